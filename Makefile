@@ -1,0 +1,34 @@
+# The two commands README.md names first: `make run` and `make test`.
+JOBS  := $(shell nproc)
+NATIVE := build/native
+WIN32  := build/win32
+
+.PHONY: all deps native win32 test test-native test-win32 run clean
+
+all: native win32
+
+deps:
+	@scripts/install-deps.sh
+
+native: deps
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(NATIVE) -j$(JOBS)
+
+win32: deps
+	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
+	cmake --build $(WIN32) -j$(JOBS)
+
+test: native win32
+	$(MAKE) --no-print-directory test-native test-win32
+
+test-native:
+	ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
+
+test-win32:
+	scripts/run-win32-suite.sh $(WIN32) ctest --test-dir $(WIN32) --output-on-failure -j$(JOBS)
+
+run: win32
+	scripts/run-window.sh $(WIN32)
+
+clean:
+	rm -rf build

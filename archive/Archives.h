@@ -1,0 +1,40 @@
+#pragma once
+// The archive entries and the scanner that reads them from the local file headers.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TFile {
+  std::string ShortName;  // base part when the name fits 8.3, else empty
+  std::string ShortExt;   // extension without its dot when the name fits 8.3, else empty
+  std::string FileName;   // path as stored, "/" turned into "\", OEM code page
+  uint32_t Size = 0;      // uncompressed size from the local header
+  uint32_t FileDate = 0;  // DOS date-time: time in the low half, date in the high half
+};
+
+struct TArchive : TFile {
+  uint32_t PackedSize = 0;
+  bool HasPath = false;   // FileName has a directory part
+  bool LongName = false;  // the name part does not fit 8.3
+};
+
+struct TZIPFile : TArchive {
+  uint16_t Method = 0;  // compression method as stored
+};
+
+// One entry per listed local header, in file order; owned by the caller.
+using TEntryList = std::vector<TZIPFile>;
+
+enum TReadResult : int {
+  rrOK = 0,          // read up to the central directory
+  rrOpenFailed = 1,  // exists but cannot be opened
+  rrReadFailed = 2,  // damaged, cut short, or not ending at a central directory
+  rrNotZIP = 3,      // does not begin with a local file header
+  rrNotFound = 4,    // no such file, or a directory
+};
+
+// Sets HasPath, LongName, ShortName and ShortExt from FileName; only ever sets flags.
+void AnalyzeName(TZIPFile& Entry);
+
+// Appends the archive's listed entries to List; entries appended before a failure stay.
+int ReadZIPFile(const std::string& FileName, TEntryList& List);

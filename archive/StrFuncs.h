@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// Source with every occurrence of Pattern replaced by Replacement, the search starting
+// again at the beginning after each replacement, so that no occurrence is left.
+std::string ReplaceString(const std::string& Source, const std::string& Pattern,
+                          const std::string& Replacement);

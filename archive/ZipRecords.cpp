@@ -1,0 +1,64 @@
+#include "archive/ZipRecords.h"
+
+namespace {
+
+// Fills the buffer afresh and reads the whole name field; of a field over 255 bytes
+// the first 255 are kept and the rest is passed over.
+bool ReadName(TFileStream& Stream, uint16_t Length, TNameBuffer& Name) {
+  Name.Bytes.fill(0);
+  const size_t Kept = Length < NameBufferSize ? Length : NameBufferSize - 1;
+  if (Stream.Read(Name.Bytes.data(), Kept) != Kept) return false;
+  return Length == Kept || Stream.Move(Length - Kept);
+}
+
+template <typename THeader>
+bool WriteBack(TFileStream& Stream, const THeader& Header) {
+  const int64_t Back = static_cast<int64_t>(Header.NameLength()) + Header.Bytes.size();
+  return Stream.Move(-Back) &&
+         Stream.Write(Header.Bytes.data(), Header.Bytes.size()) == Header.Bytes.size() &&
+         Stream.Move(Header.NameLength());
+}
+
+}  // namespace
+
+std::string TNameBuffer::Text() const { return std::string(Bytes.data()); }
+
+bool IsListedHeader(const TLocalHeader& Header) {
+  return Header.Flags() != 0 || Header.Crc() != 0 || Header.Size() != 0 ||
+         Header.PackedSize() != 0 || Header.Method() != 0;
+}
+
+bool ReadSignature(TFileStream& Stream, uint32_t& Signature) {
+  uint8_t Bytes[SignatureSize];
+  if (Stream.Read(Bytes, SignatureSize) != SignatureSize) return false;
+  Signature = ReadLE32(Bytes);
+  return true;
+}
+
+bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name) {
+  return Stream.Read(Header.Bytes.data(), LocalHeaderSize) == LocalHeaderSize &&
+         ReadName(Stream, Header.NameLength(), Name);
+}
+
+bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name) {
+  return Stream.Read(Header.Bytes.data(), CentralHeaderSize) == CentralHeaderSize &&
+         ReadName(Stream, Header.NameLength(), Name);
+}
+
+bool SkipToNextRecord(TFileStream& Stream, const TLocalHeader& Header) {
+  uint64_t Skip = static_cast<uint64_t>(Header.ExtraLength()) + Header.PackedSize();
+  if (Header.Flags() & FlagDataDescriptor) Skip += DataDescriptorSize;
+  return Stream.Move(static_cast<int64_t>(Skip));
+}
+
+bool SkipToNextRecord(TFileStream& Stream, const TCentralHeader& Header) {
+  return Stream.Move(static_cast<int64_t>(Header.ExtraLength()) + Header.CommentLength());
+}
+
+bool WriteBackFixedPart(TFileStream& Stream, const TLocalHeader& Header) {
+  return WriteBack(Stream, Header);
+}
+
+bool WriteBackFixedPart(TFileStream& Stream, const TCentralHeader& Header) {
+  return WriteBack(Stream, Header);
+}

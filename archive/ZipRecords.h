@@ -1,0 +1,96 @@
+#pragma once
+// The ZIP records this program reads and rewrites (APPNOTE), kept as bytes: a fixed part
+// is read in one piece and written back from the same bytes, the stamp alone replaced.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/FileStream.h"
+
+constexpr uint32_t LocalHeaderSignature = 0x04034B50;
+constexpr uint32_t CentralHeaderSignature = 0x02014B50;
+constexpr uint32_t EndOfCentralDirSignature = 0x06054B50;
+
+constexpr size_t SignatureSize = 4;
+constexpr size_t LocalHeaderSize = 26;    // after the signature
+constexpr size_t CentralHeaderSize = 42;  // after the signature
+constexpr size_t DataDescriptorSize = 12;  // without a signature of its own
+constexpr size_t NameBufferSize = 256;
+
+constexpr uint16_t FlagDataDescriptor = 0x0008;
+
+// Field offsets within the fixed parts, counted from the end of the signature.
+namespace LocalField {
+constexpr size_t Version = 0, Flags = 2, Method = 4, Stamp = 6, Crc = 10, PackedSize = 14,
+                 Size = 18, NameLength = 22, ExtraLength = 24;
+}
+namespace CentralField {
+constexpr size_t VersionMadeBy = 0, Version = 2, Flags = 4, Method = 6, Stamp = 8, Crc = 12,
+                 PackedSize = 16, Size = 20, NameLength = 24, ExtraLength = 26,
+                 CommentLength = 28, DiskStart = 30, InternalAttributes = 32,
+                 ExternalAttributes = 34, LocalHeaderOffset = 38;
+}
+
+inline uint16_t ReadLE16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | P[1] << 8); }
+inline uint32_t ReadLE32(const uint8_t* P) {
+  return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 |
+         static_cast<uint32_t>(P[2]) << 16 | static_cast<uint32_t>(P[3]) << 24;
+}
+inline void WriteLE32(uint8_t* P, uint32_t V) {
+  P[0] = static_cast<uint8_t>(V);
+  P[1] = static_cast<uint8_t>(V >> 8);
+  P[2] = static_cast<uint8_t>(V >> 16);
+  P[3] = static_cast<uint8_t>(V >> 24);
+}
+
+// The 26 bytes after a local file header's signature.
+struct TLocalHeader {
+  std::array<uint8_t, LocalHeaderSize> Bytes{};
+
+  uint16_t Flags() const { return ReadLE16(&Bytes[LocalField::Flags]); }
+  uint16_t Method() const { return ReadLE16(&Bytes[LocalField::Method]); }
+  uint32_t Stamp() const { return ReadLE32(&Bytes[LocalField::Stamp]); }
+  void SetStamp(uint32_t Value) { WriteLE32(&Bytes[LocalField::Stamp], Value); }
+  uint32_t Crc() const { return ReadLE32(&Bytes[LocalField::Crc]); }
+  uint32_t PackedSize() const { return ReadLE32(&Bytes[LocalField::PackedSize]); }
+  uint32_t Size() const { return ReadLE32(&Bytes[LocalField::Size]); }
+  uint16_t NameLength() const { return ReadLE16(&Bytes[LocalField::NameLength]); }
+  uint16_t ExtraLength() const { return ReadLE16(&Bytes[LocalField::ExtraLength]); }
+};
+
+// The 42 bytes after a central directory file header's signature.
+struct TCentralHeader {
+  std::array<uint8_t, CentralHeaderSize> Bytes{};
+
+  uint16_t Flags() const { return ReadLE16(&Bytes[CentralField::Flags]); }
+  uint16_t Method() const { return ReadLE16(&Bytes[CentralField::Method]); }
+  uint32_t Stamp() const { return ReadLE32(&Bytes[CentralField::Stamp]); }
+  void SetStamp(uint32_t Value) { WriteLE32(&Bytes[CentralField::Stamp], Value); }
+  uint32_t PackedSize() const { return ReadLE32(&Bytes[CentralField::PackedSize]); }
+  uint32_t Size() const { return ReadLE32(&Bytes[CentralField::Size]); }
+  uint16_t NameLength() const { return ReadLE16(&Bytes[CentralField::NameLength]); }
+  uint16_t ExtraLength() const { return ReadLE16(&Bytes[CentralField::ExtraLength]); }
+  uint16_t CommentLength() const { return ReadLE16(&Bytes[CentralField::CommentLength]); }
+  uint32_t LocalHeaderOffset() const { return ReadLE32(&Bytes[CentralField::LocalHeaderOffset]); }
+};
+
+// A header's name: at most 255 bytes kept, always zero-terminated.
+struct TNameBuffer {
+  std::array<char, NameBufferSize> Bytes{};
+  // The text up to the first zero byte.
+  std::string Text() const;
+};
+
+// The listing test: a local header counts only when one of flag, CRC, sizes and method is set.
+bool IsListedHeader(const TLocalHeader& Header);
+
+// The record operations; each is true only when every byte asked for was moved.
+bool ReadSignature(TFileStream& Stream, uint32_t& Signature);
+bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name);
+bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name);
+// From right after the name to the next record's signature.
+bool SkipToNextRecord(TFileStream& Stream, const TLocalHeader& Header);
+bool SkipToNextRecord(TFileStream& Stream, const TCentralHeader& Header);
+// From right after the name: writes the fixed part back and returns to right after the name.
+bool WriteBackFixedPart(TFileStream& Stream, const TLocalHeader& Header);
+bool WriteBackFixedPart(TFileStream& Stream, const TCentralHeader& Header);

@@ -1,0 +1,17 @@
+#include "platform/FileSystem.h"
+
+#include <ctime>
+#include <sys/stat.h>
+
+#include "platform/posix/LocalTime.h"
+
+bool FileExists(const std::string& FileName) {
+  struct stat Info {};
+  return stat(FileName.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+}
+
+std::optional<double> FileLastWriteLocal(const std::string& FileName) {
+  struct stat Info {};
+  if (stat(FileName.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) return std::nullopt;
+  return UnixTimeToLocalDateTime(Info.st_mtim.tv_sec, Info.st_mtim.tv_nsec / 1'000'000);
+}

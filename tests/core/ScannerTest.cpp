@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "archive/Archives.h"
+#include "tests/support/HeldFile.h"
+#include "tests/support/ZipBuilder.h"
+
+namespace {
+
+TBytes ThreeFiles() {
+  return TZipBuilder()
+      .Add({.Name = "readme.txt", .Data = BytesOf("read me"), .Stamp = 0x2EEF72D2})
+      .Add({.Name = "dir/sub/file.txt", .Data = BytesOf("xy"), .Method = 8, .Stamp = 0x3C2248A3})
+      .Add({.Name = "b.bin", .Data = BytesOf("123"), .Stamp = 0x00210000})
+      .Build();
+}
+
+int Scan(const std::string& Path, TEntryList* Out = nullptr) {
+  TEntryList List;
+  const int Code = ReadZIPFile(Path, List);
+  if (Out) *Out = std::move(List);
+  return Code;
+}
+
+}  // namespace
+
+TEST(AnalyzeName, Table) {
+  struct TCase {
+    const char* FileName;
+    bool HasPath, LongName;
+    const char *ShortName, *ShortExt;
+  } Cases[] = {
+      {"readme.txt", false, false, "readme", "txt"},
+      {"docs\\readme.txt", true, false, "readme", "txt"},
+      {"12345678.txt", false, false, "12345678", "txt"},
+      {"123456789.txt", false, true, "", ""},
+      {"index.html", false, true, "", ""},
+      {"Makefile", false, false, "Makefile", ""},
+      {"a.b.txt", false, false, "a.b", "txt"},
+      {"abc.", false, false, "abc", ""},
+      {".profile", false, true, "", ""},
+      {"docs\\", true, false, "", ""},
+      {"c:x.txt", true, false, "x", "txt"},
+      {"docs.old\\readme", true, false, "readme", ""},
+  };
+  for (const auto& C : Cases) {
+    TZIPFile E;
+    E.FileName = C.FileName;
+    AnalyzeName(E);
+    EXPECT_EQ(E.HasPath, C.HasPath) << C.FileName;
+    EXPECT_EQ(E.LongName, C.LongName) << C.FileName;
+    EXPECT_EQ(E.ShortName, C.ShortName) << C.FileName;
+    EXPECT_EQ(E.ShortExt, C.ShortExt) << C.FileName;
+  }
+}
+
+TEST(ReadZIPFile, ListsEntriesInFileOrder) {
+  TTempDir Dir;
+  TEntryList List;
+  ASSERT_EQ(Scan(Dir.Write("a.zip", ThreeFiles()), &List), 0);
+  ASSERT_EQ(List.size(), 3u);
+  EXPECT_EQ(List[0].FileName, "readme.txt");
+  EXPECT_EQ(List[0].Size, 7u);
+  EXPECT_EQ(List[0].FileDate, 0x2EEF72D2u);
+  EXPECT_EQ(List[1].FileName, "dir\\sub\\file.txt");
+  EXPECT_TRUE(List[1].HasPath);
+  EXPECT_EQ(List[1].Method, 8);
+  EXPECT_EQ(List[1].PackedSize, 2u);
+  EXPECT_EQ(List[2].FileName, "b.bin");
+  EXPECT_EQ(List[2].FileDate, 0x00210000u);
+}
+
+TEST(ReadZIPFile, ResultCodes) {
+  TTempDir Dir;
+  const TBytes Good = ThreeFiles();
+  const TBytes EndOnly = TZipBuilder().Build();
+  TBytes CutInHeader(Good.begin(), Good.begin() + 30 + 10 + 7 + 20);
+  TBytes CutInName(Good.begin(), Good.begin() + 30 + 10 + 7 + 30 + 5);
+  TBytes CutInSignature(Good.begin(), Good.begin() + 30 + 10 + 7 + 2);
+  const TBytes Streaming =
+      TZipBuilder()
+          .Add({.Name = "first.txt", .Data = BytesOf("one")})
+          .Add({.Name = "stream.txt", .Data = BytesOf("streamed data"), .Method = 8, .Flags = 8,
+                .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::WithSignature})
+          .Add({.Name = "after.txt", .Data = BytesOf("two")})
+          .Build();
+  const TBytes SelfExtractor = TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build();
+  std::filesystem::create_directory(Dir.Path("folder"));
+
+  struct TCase {
+    const char* What;
+    std::string Path;
+    int Code;
+    size_t Entries;
+  } Cases[] = {
+      {"missing file", Dir.Path("missing.zip"), 4, 0},
+      {"directory", Dir.Path("folder"), 4, 0},
+      {"not a ZIP", Dir.Write("text.zip", BytesOf("just some text here")), 3, 0},
+      {"empty file", Dir.Write("empty.zip", {}), 3, 0},
+      {"3-byte file", Dir.Write("three.zip", BytesOf("PK\3")), 3, 0},
+      {"end record only", Dir.Write("end.zip", EndOnly), 3, 0},
+      {"self-extractor", Dir.Write("sfx.zip", SelfExtractor), 3, 0},
+      {"streaming entry", Dir.Write("stream.zip", Streaming), 2, 2},
+      {"cut in a fixed part", Dir.Write("cut1.zip", CutInHeader), 2, 1},
+      {"cut in a name", Dir.Write("cut2.zip", CutInName), 2, 1},
+      {"cut in a signature", Dir.Write("cut3.zip", CutInSignature), 2, 1},
+  };
+  for (const auto& C : Cases) {
+    TEntryList List;
+    EXPECT_EQ(Scan(C.Path, &List), C.Code) << C.What;
+    EXPECT_EQ(List.size(), C.Entries) << C.What;
+  }
+}
+
+TEST(ReadZIPFile, FileHeldOpenForWritingCannotBeOpened) {
+  TTempDir Dir;
+  const std::string Path = Dir.Write("held.zip", ThreeFiles());
+  {
+    THeldFile Holder(Path);
+    ASSERT_TRUE(Holder.Holding());
+    EXPECT_EQ(Scan(Path), 1);
+  }
+  EXPECT_EQ(Scan(Path), 0);
+}
+
+TEST(ReadZIPFile, ListingTestSkipsAllZeroHeadersUnlessAFlagIsSet) {
+  TTempDir Dir;
+  for (const uint16_t Flags : {0, 0x800}) {
+    TEntryList List;
+    const TBytes Archive = TZipBuilder()
+                               .Add({.Name = "docs/", .Flags = Flags})
+                               .Add({.Name = "empty.txt", .Flags = Flags})
+                               .Add({.Name = "docs/a.txt", .Data = BytesOf("a")})
+                               .Build();
+    ASSERT_EQ(Scan(Dir.Write("a.zip", Archive), &List), 0);
+    ASSERT_EQ(List.size(), Flags ? 3u : 1u);
+    EXPECT_EQ(List.back().FileName, "docs\\a.txt");
+    if (Flags) {
+      EXPECT_EQ(List[0].FileName, "docs\\");
+      EXPECT_EQ(List[0].Size, 0u);
+      EXPECT_EQ(List[0].PackedSize, 0u);
+    }
+  }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A fresh directory for one test, removed with everything in it afterwards.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using TBytes = std::vector<uint8_t>;
+
+class TTempDir {
+public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  // The path of Name inside the directory, as the code under test takes it.
+  std::string Path(const std::string& Name) const;
+  std::string Write(const std::string& Name, const TBytes& Bytes) const;
+
+private:
+  std::filesystem::path Root;
+};
+
+TBytes ReadBytes(const std::string& FileName);
+void WriteBytes(const std::string& FileName, const TBytes& Bytes);
+// Where the test run put the real writers' archives.
+std::string FixturePath(const std::string& Name);

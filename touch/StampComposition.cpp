@@ -1,0 +1,42 @@
+#include "touch/StampComposition.h"
+
+#include <cmath>
+
+#include "platform/Calendar.h"
+
+double WholeDays(double Value) {
+  if (!std::isfinite(Value) || std::fabs(Value) >= 9.0e18) return std::trunc(Value);
+  return static_cast<double>(static_cast<int64_t>(Value));
+}
+
+double DayFraction(double Value) { return Value - WholeDays(Value); }
+
+double ComposeStamp(double Old, const StampOptions& Options) {
+  if (Options.ModifyDate && !Options.ModifyTime)
+    return WholeDays(Options.NewDate) + DayFraction(Old);
+  if (!Options.ModifyDate && Options.ModifyTime)
+    return WholeDays(Old) + DayFraction(Options.NewTime);
+  return WholeDays(Options.NewDate) + DayFraction(Options.NewTime);
+}
+
+std::optional<double> DosStampToDateTime(uint32_t Stamp) {
+  const uint32_t Time = Stamp & 0xFFFF, Date = Stamp >> 16;
+  TCalendarTime C;
+  C.Year = 1980 + static_cast<int>(Date >> 9);
+  C.Month = static_cast<int>(Date >> 5 & 15);
+  C.Day = static_cast<int>(Date & 31);
+  C.Hour = static_cast<int>(Time >> 11);
+  C.Minute = static_cast<int>(Time >> 5 & 63);
+  C.Second = static_cast<int>(2 * (Time & 31));
+  if (!IsValidCalendarDate(C.Year, C.Month, C.Day)) return std::nullopt;
+  if (C.Hour >= 24 || C.Minute >= 60 || C.Second >= 60) return std::nullopt;
+  return CalendarToDateTime(C);
+}
+
+std::optional<uint32_t> DateTimeToDosStamp(double Value) {
+  const auto C = DateTimeToCalendar(Value);
+  if (!C || C->Year < 1980 || C->Year > 2099) return std::nullopt;
+  const uint32_t Time = static_cast<uint32_t>(C->Second / 2 | C->Minute << 5 | C->Hour << 11);
+  const uint32_t Date = static_cast<uint32_t>(C->Day | C->Month << 5 | (C->Year - 1980) << 9);
+  return Date << 16 | Time;
+}

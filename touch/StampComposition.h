@@ -1,0 +1,23 @@
+#pragma once
+// The rule that composes a new stamp from an old one and the user's choices, and the
+// conversions between a header's DOS date-time and a date-time value.
+#include <cstdint>
+#include <optional>
+
+struct StampOptions {
+  bool ModifyDate = false;
+  double NewDate = 0;  // only its whole days are used
+  bool ModifyTime = false;
+  double NewTime = 0;  // only its fraction is used
+};
+
+// x truncated toward zero, and x minus that.
+double WholeDays(double Value);
+double DayFraction(double Value);
+
+double ComposeStamp(double Old, const StampOptions& Options);
+
+// Nothing when a field of the stamp is out of range (an invalid date or time).
+std::optional<double> DosStampToDateTime(uint32_t Stamp);
+// Nothing for a value whose year lies outside 1980 to 2099.
+std::optional<uint32_t> DateTimeToDosStamp(double Value);
