@@ -1,6 +1,6 @@
 #include "archive/Archives.h"
 
-
+#include "archive/LocalSkip.h"
 #include "archive/StrFuncs.h"
 #include "archive/ZipRecords.h"
 #include "platform/FileSystem.h"
@@ -31,19 +31,22 @@ int Walk(TFileStream& Stream, TEntryList& List) {
   if (!ReadSignature(Stream, Signature) || Signature != LocalHeaderSignature) return rrNotZIP;
   TLocalHeader Header;
   TNameBuffer Name;
+  TLocalSkip Skip(Stream);
   while (Signature == LocalHeaderSignature) {
     if (!ReadLocalHeader(Stream, Header, Name)) return rrReadFailed;
     if (IsListedHeader(Header)) {
+      TEntrySizes Sizes;
+      if (!Skip.Sizes(Header, Sizes)) return rrReadFailed;
       TZIPFile Entry;
       Entry.FileName = ReplaceString(Name.Text(), "/", "\\");
-      Entry.Size = Header.Size();
-      Entry.PackedSize = Header.PackedSize();
+      Entry.Size = Sizes.Size;
+      Entry.PackedSize = Sizes.PackedSize;
       Entry.FileDate = Header.Stamp();
       Entry.Method = Header.Method();
       AnalyzeName(Entry);
       List.push_back(std::move(Entry));
     }
-    if (!SkipToNextRecord(Stream, Header) || !ReadSignature(Stream, Signature))
+    if (!Skip.SkipToNextRecord(Header) || !ReadSignature(Stream, Signature))
       return rrReadFailed;
   }
   // Anything but the central directory after the local headers means entries are

@@ -8,12 +8,13 @@ struct TFile {
   std::string ShortName;  // base part when the name fits 8.3, else empty
   std::string ShortExt;   // extension without its dot when the name fits 8.3, else empty
   std::string FileName;   // path as stored, "/" turned into "\", OEM code page
-  uint32_t Size = 0;      // uncompressed size from the local header
+  uint64_t Size = 0;      // uncompressed size: the local header's, or the central directory's
+                          // when the local header leaves it to a descriptor or to ZIP64
   uint32_t FileDate = 0;  // DOS date-time: time in the low half, date in the high half
 };
 
 struct TArchive : TFile {
-  uint32_t PackedSize = 0;
+  uint64_t PackedSize = 0;  // compressed size, from the same record as Size
   bool HasPath = false;   // FileName has a directory part
   bool LongName = false;  // the name part does not fit 8.3
 };

@@ -28,6 +28,20 @@ bool IsListedHeader(const TLocalHeader& Header) {
          Header.PackedSize() != 0 || Header.Method() != 0;
 }
 
+const uint8_t* FindExtraField(const uint8_t* Extra, size_t Length, uint16_t Tag, size_t& Size) {
+  for (size_t P = 0; Length - P >= ExtraFieldHeaderSize;) {
+    const size_t FieldSize = ReadLE16(Extra + P + 2);
+    const size_t Data = P + ExtraFieldHeaderSize;
+    if (FieldSize > Length - Data) return nullptr;
+    if (ReadLE16(Extra + P) == Tag) {
+      Size = FieldSize;
+      return Extra + Data;
+    }
+    P = Data + FieldSize;
+  }
+  return nullptr;
+}
+
 bool ReadSignature(TFileStream& Stream, uint32_t& Signature) {
   uint8_t Bytes[SignatureSize];
   if (Stream.Read(Bytes, SignatureSize) != SignatureSize) return false;

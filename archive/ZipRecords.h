@@ -10,14 +10,26 @@
 constexpr uint32_t LocalHeaderSignature = 0x04034B50;
 constexpr uint32_t CentralHeaderSignature = 0x02014B50;
 constexpr uint32_t EndOfCentralDirSignature = 0x06054B50;
+constexpr uint32_t DataDescriptorSignature = 0x08074B50;
+constexpr uint32_t Zip64EndOfCentralDirSignature = 0x06064B50;
+constexpr uint32_t Zip64EndLocatorSignature = 0x07064B50;
 
 constexpr size_t SignatureSize = 4;
 constexpr size_t LocalHeaderSize = 26;    // after the signature
 constexpr size_t CentralHeaderSize = 42;  // after the signature
 constexpr size_t DataDescriptorSize = 12;  // without a signature of its own
+constexpr size_t Zip64DataDescriptorSize = 20;  // the same with 8-byte sizes
+constexpr size_t EndOfCentralDirSize = 18;     // after the signature, before the comment
+constexpr size_t MaxCommentLength = 0xFFFF;
+constexpr size_t Zip64EndOfCentralDirSize = 52;  // after the signature
+constexpr size_t Zip64EndLocatorSize = 16;       // after the signature
 constexpr size_t NameBufferSize = 256;
 
 constexpr uint16_t FlagDataDescriptor = 0x0008;
+// A 32-bit size or offset of this value stands in for a 64-bit one in the ZIP64 extra field.
+constexpr uint32_t Zip64Marker = 0xFFFFFFFF;
+constexpr uint16_t Zip64ExtraTag = 0x0001;
+constexpr size_t ExtraFieldHeaderSize = 4;  // tag and size of one sub-field
 
 // Field offsets within the fixed parts, counted from the end of the signature.
 namespace LocalField {
@@ -30,11 +42,25 @@ constexpr size_t VersionMadeBy = 0, Version = 2, Flags = 4, Method = 6, Stamp = 
                  CommentLength = 28, DiskStart = 30, InternalAttributes = 32,
                  ExternalAttributes = 34, LocalHeaderOffset = 38;
 }
+namespace EndField {
+constexpr size_t Disk = 0, CentralDisk = 2, DiskEntries = 4, Entries = 6, CentralSize = 8,
+                 CentralOffset = 12, CommentLength = 16;
+}
+namespace Zip64EndField {
+constexpr size_t RecordSize = 0, VersionMadeBy = 8, Version = 10, Disk = 12, CentralDisk = 16,
+                 DiskEntries = 20, Entries = 28, CentralSize = 36, CentralOffset = 44;
+}
+namespace Zip64LocatorField {
+constexpr size_t EndDisk = 0, EndOffset = 4, Disks = 12;
+}
 
 inline uint16_t ReadLE16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | P[1] << 8); }
 inline uint32_t ReadLE32(const uint8_t* P) {
   return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 |
          static_cast<uint32_t>(P[2]) << 16 | static_cast<uint32_t>(P[3]) << 24;
+}
+inline uint64_t ReadLE64(const uint8_t* P) {
+  return static_cast<uint64_t>(ReadLE32(P)) | static_cast<uint64_t>(ReadLE32(P + 4)) << 32;
 }
 inline void WriteLE32(uint8_t* P, uint32_t V) {
   P[0] = static_cast<uint8_t>(V);
@@ -83,6 +109,10 @@ struct TNameBuffer {
 
 // The listing test: a local header counts only when one of flag, CRC, sizes and method is set.
 bool IsListedHeader(const TLocalHeader& Header);
+
+// The data of the first sub-field with Tag in an extra field of Length bytes, or nullptr;
+// the parse ends at a sub-field that runs past the extra field.
+const uint8_t* FindExtraField(const uint8_t* Extra, size_t Length, uint16_t Tag, size_t& Size);
 
 // The record operations; each is true only when every byte asked for was moved.
 bool ReadSignature(TFileStream& Stream, uint32_t& Signature);

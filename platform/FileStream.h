@@ -16,6 +16,7 @@ public:
   bool Move(int64_t Delta);
   bool MoveTo(uint64_t Offset);
   uint64_t Position() const { return Pos; }
+  bool Size(uint64_t& Result) const { return File.Size(Result); }
 
 private:
   TFileHandle File;

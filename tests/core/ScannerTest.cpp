@@ -99,7 +99,10 @@ TEST(ReadZIPFile, ResultCodes) {
       {"3-byte file", Dir.Write("three.zip", BytesOf("PK\3")), 3, 0},
       {"end record only", Dir.Write("end.zip", EndOnly), 3, 0},
       {"self-extractor", Dir.Write("sfx.zip", SelfExtractor), 3, 0},
-      {"streaming entry", Dir.Write("stream.zip", Streaming), 2, 2},
+      // Its sizes come from the central directory; without one the skip lands in its data.
+      {"streaming entry", Dir.Write("stream.zip", Streaming), 0, 3},
+      {"streaming entry, no end record",
+       Dir.Write("stream-cut.zip", TBytes(Streaming.begin(), Streaming.end() - 22)), 2, 2},
       {"cut in a fixed part", Dir.Write("cut1.zip", CutInHeader), 2, 1},
       {"cut in a name", Dir.Write("cut2.zip", CutInName), 2, 1},
       {"cut in a signature", Dir.Write("cut3.zip", CutInSignature), 2, 1},

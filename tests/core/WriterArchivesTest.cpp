@@ -12,7 +12,8 @@ namespace {
 // One entry as Python's zipfile lists it, kept when the scanner's listing test passes it.
 struct TReference {
   std::string Name;
-  uint32_t Size, PackedSize, Method, Stamp;
+  uint64_t Size, PackedSize;
+  uint32_t Method, Stamp;
 };
 
 std::vector<TReference> ListedReference(const std::string& Archive) {
@@ -43,7 +44,9 @@ void ExpectSame(const TZIPFile& E, const TReference& R) {
 }  // namespace
 
 TEST(WriterArchives, ScannerListsWhatTheWritersWrote) {
-  for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip"}) {
+  // bsdtar, jar and zip to a pipe write data descriptors; zip -fz writes ZIP64 sizes.
+  for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip",
+                              "bsdtar.zip", "jar.zip", "zip64.zip", "zip64-pipe.zip"}) {
     SCOPED_TRACE(Archive);
     const auto Reference = ListedReference(Archive);
     ASSERT_FALSE(Reference.empty());
@@ -52,15 +55,4 @@ TEST(WriterArchives, ScannerListsWhatTheWritersWrote) {
     ASSERT_EQ(List.size(), Reference.size());
     for (size_t I = 0; I < List.size(); ++I) ExpectSame(List[I], Reference[I]);
   }
-}
-
-TEST(WriterArchives, StreamingWriterIsReportedIncomplete) {
-  // bsdtar writes every entry with flag bit 3 and zero sizes: the walk cannot find the
-  // second header, and says so rather than listing one entry as the whole archive.
-  const auto Reference = ListedReference("bsdtar.zip");
-  TEntryList List;
-  EXPECT_EQ(ReadZIPFile(FixturePath("bsdtar.zip"), List), 2);
-  ASSERT_EQ(List.size(), 1u);
-  EXPECT_EQ(List[0].FileName, Reference[0].Name);
-  EXPECT_EQ(List[0].FileDate, Reference[0].Stamp);
 }

@@ -1,0 +1,169 @@
+// Archives whose local headers leave the sizes to a data descriptor or to ZIP64: the
+// scanner takes them from the central directory, or, where none can be trusted, walks as
+// it did without one.
+#include <gtest/gtest.h>
+
+#include "archive/Archives.h"
+#include "tests/support/ZipBuilder.h"
+
+namespace {
+
+const TBytes StreamedData = BytesOf("streamed data, with PK\3\4 inside to mislead a search");
+
+TZipEntrySpec Streamed(TDescriptor Descriptor, bool Zip64 = false) {
+  TZipEntrySpec Entry{.Name = "docs/stream.txt",
+                      .Data = StreamedData,
+                      .Flags = 8,
+                      .Descriptor = Descriptor,
+                      .Zip64 = Zip64};
+  if (!Zip64) Entry.LocalPackedSize = Entry.LocalSize = 0;
+  return Entry;
+}
+
+// The entry under test between two ordinary ones.
+TZipBuilder Around(TZipEntrySpec Middle) {
+  TZipBuilder Builder;
+  Builder.Add({.Name = "first.txt", .Data = BytesOf("one")})
+      .Add(std::move(Middle))
+      .Add({.Name = "after.txt", .Data = BytesOf("two")});
+  return Builder;
+}
+
+int Scan(const TTempDir& Dir, const TBytes& Archive, TEntryList& List) {
+  return ReadZIPFile(Dir.Write("a.zip", Archive), List);
+}
+
+void ExpectComplete(const TEntryList& List, uint64_t Size, uint64_t PackedSize) {
+  ASSERT_EQ(List.size(), 3u);
+  EXPECT_EQ(List[0].FileName, "first.txt");
+  EXPECT_EQ(List[1].FileName, "docs\\stream.txt");
+  EXPECT_EQ(List[1].Size, Size);
+  EXPECT_EQ(List[1].PackedSize, PackedSize);
+  EXPECT_EQ(List[2].FileName, "after.txt");
+  EXPECT_EQ(List[2].Size, 3u);
+}
+
+}  // namespace
+
+TEST(DeferredSizes, EveryDescriptorFormIsPassed) {
+  TZipEntrySpec CrcLikeASignature = Streamed(TDescriptor::Plain);
+  CrcLikeASignature.Crc = 0x08074B50;
+  struct TCase {
+    const char* What;
+    TZipBuilder Builder;
+  } Cases[] = {
+      {"12 bytes, no signature", Around(Streamed(TDescriptor::Plain))},
+      {"16 bytes, with signature", Around(Streamed(TDescriptor::WithSignature))},
+      {"20 bytes, ZIP64", Around(Streamed(TDescriptor::Plain, true))},
+      {"24 bytes, ZIP64 with signature", Around(Streamed(TDescriptor::WithSignature, true))},
+      {"24 bytes, ZIP64 end records",
+       Around(Streamed(TDescriptor::WithSignature, true)).Zip64End()},
+      {"12 bytes, CRC equal to the signature", Around(CrcLikeASignature)},
+  };
+  TTempDir Dir;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TEntryList List;
+    EXPECT_EQ(Scan(Dir, C.Builder.Build(), List), 0);
+    ExpectComplete(List, StreamedData.size(), StreamedData.size());
+  }
+}
+
+TEST(DeferredSizes, Zip64SizesAreTakenWhole) {
+  const uint64_t FiveGiB = 5ull << 30;
+  TEntryList List;
+  TTempDir Dir;
+  const TBytes Archive = Around({.Name = "docs/stream.txt",
+                                 .Data = StreamedData,
+                                 .Method = 8,
+                                 .Zip64 = true,
+                                 .Zip64Size = FiveGiB})
+                             .Zip64End()
+                             .Build();
+  EXPECT_EQ(Scan(Dir, Archive, List), 0);
+  ExpectComplete(List, FiveGiB, StreamedData.size());
+}
+
+TEST(DeferredSizes, TheEndRecordIsFoundBehindCommentsAndTrailingBytes) {
+  // A comment holding what looks like an end record, pointing nowhere: the real record's
+  // comment reaches exactly to the end of the file, the stray one's does not.
+  TBytes Stray;
+  PutLE32(Stray, 0x06054B50);
+  for (const uint16_t Field : {0, 0, 1, 1}) PutLE16(Stray, Field);
+  PutLE32(Stray, 1000);
+  PutLE32(Stray, 5);
+  PutLE16(Stray, 0);
+  const std::string Comment = std::string(Stray.begin(), Stray.end()) + " and text after it";
+  TBytes Trailing = Around(Streamed(TDescriptor::WithSignature)).Build();
+  for (const uint8_t B : BytesOf("bytes appended after the archive")) Trailing.push_back(B);
+  struct TCase {
+    const char* What;
+    TBytes Archive;
+  } Cases[] = {
+      {"stray record in the comment",
+       Around(Streamed(TDescriptor::WithSignature)).Comment(Comment).Build()},
+      {"bytes after the end record", Trailing},
+      {"longest comment",
+       Around(Streamed(TDescriptor::Plain)).Comment(std::string(0xFFFF, 'c')).Build()},
+  };
+  TTempDir Dir;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TEntryList List;
+    EXPECT_EQ(Scan(Dir, C.Archive, List), 0);
+    ExpectComplete(List, StreamedData.size(), StreamedData.size());
+  }
+}
+
+TEST(DeferredSizes, ADirectoryThatDoesNotFitIsNone) {
+  // Each walks as without a central directory: the skip lands in the streamed data.
+  TZipLayout L, L64;
+  const TBytes Good = Around(Streamed(TDescriptor::WithSignature)).Build(&L);
+  const TBytes Good64 = Around(Streamed(TDescriptor::WithSignature, true)).Zip64End().Build(&L64);
+  const uint32_t CentralSize = static_cast<uint32_t>(L.End - L.Central[0]);
+  const uint32_t CentralSize64 = static_cast<uint32_t>(L64.Zip64End - L64.Central[0]);
+  const auto Damaged = [](TBytes Bytes, size_t At, uint32_t Value) {
+    SetLE32(Bytes, At, Value);
+    return Bytes;
+  };
+  struct TCase {
+    const char* What;
+    TBytes Archive;
+    bool Zip64 = false;  // the local header's size, the listed one, is then the marker
+  } Cases[] = {
+      {"no end record", TBytes(Good.begin(), Good.begin() + L.End)},
+      {"directory past the end of the file",
+       Damaged(Good, L.End + 16, uint32_t(Good.size()) + 100)},
+      {"directory running into the end record", Damaged(Good, L.End + 12, CentralSize + 1)},
+      {"last header running past the directory", Damaged(Good, L.End + 12, CentralSize - 1)},
+      {"no central header where one should be", Damaged(Good, L.Central[1], 0x04034B50)},
+      {"name running past the directory", Damaged(Good, L.Central[2] + 28, 0x0100)},
+      {"directory without the entry", Damaged(Good, L.Central[1] + 42, uint32_t(L.Local[1] + 1))},
+      {"ZIP64 locator past the end of the file",
+       Damaged(Good64, L64.Zip64Locator + 8, uint32_t(Good64.size())), true},
+      {"ZIP64 locator on the locator itself",
+       Damaged(Good64, L64.Zip64Locator + 8, uint32_t(L64.Zip64Locator)), true},
+      {"ZIP64 end record without its signature", Damaged(Good64, L64.Zip64End, 0), true},
+      {"ZIP64 directory past its end record", Damaged(Good64, L64.Zip64End + 40, CentralSize64 + 1),
+       true},
+  };
+  TTempDir Dir;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TEntryList List;
+    EXPECT_EQ(Scan(Dir, C.Archive, List), 2);
+    ASSERT_EQ(List.size(), 2u);
+    EXPECT_EQ(List[1].Size, C.Zip64 ? 0xFFFFFFFF : 0u);
+  }
+}
+
+TEST(DeferredSizes, TheDirectoryIsReadOnlyWhenAHeaderNeedsIt) {
+  // A broken central directory does not matter to a walk that never asks it.
+  TZipLayout L;
+  TBytes Archive = Around({.Name = "docs/stream.txt", .Data = StreamedData}).Build(&L);
+  SetLE32(Archive, L.End + 16, 0xFFFFFF00);
+  TTempDir Dir;
+  TEntryList List;
+  EXPECT_EQ(Scan(Dir, Archive, List), 0);
+  ExpectComplete(List, StreamedData.size(), StreamedData.size());
+}
