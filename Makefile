@@ -2,8 +2,9 @@
 JOBS  := $(shell nproc)
 NATIVE := build/native
 WIN32  := build/win32
+BENCH  := build/bench
 
-.PHONY: all deps native win32 test test-native test-win32 run clean
+.PHONY: all deps native win32 test test-native test-win32 run bench clean
 
 all: native win32
 
@@ -29,6 +30,13 @@ test-win32:
 
 run: win32
 	scripts/run-window.sh $(WIN32)
+
+# Speed and memory against the peers and the floors, in a Release tree of its own.
+bench: deps
+	@scripts/install-bench-deps.sh
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
+	cmake --build $(BENCH) -j$(JOBS) --target stampora_bench $(if $(wildcard cli/CMakeLists.txt),stampora)
+	python3 bench/compare.py $(BENCH) --markdown $(BENCH)/results.md
 
 clean:
 	rm -rf build

@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Runs the core benchmarks and the whole-process comparison with the peers, and prints
+the table: our figures, the floors, each peer, the ratios, and the targets.
+
+Every whole-process run works on a fresh copy of the generated archive. Times are medians
+of several runs (min-max beside them); peak memory is GNU time's maximum resident set size
+from one more run.
+
+Usage: compare.py BUILD_DIR [--markdown FILE]
+"""
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ARCHIVES = ["many-10000", "infozip-10000", "many-100000", "big-1GiB"]
+EPOCH = 1700000000  # 2023-11-14 22:13:20 UTC
+RUNS = 7
+SLOW_RUNS = 3       # for a tool whose first run takes over SLOW seconds
+SLOW = 2.0
+ONCE = 20.0         # a tool this slow runs once, and that run gives its memory too
+
+
+def peers(stampora):
+    epoch = str(EPOCH)
+    touch = [
+        ("stampora touch", lambda f: [stampora, "touch", "--epoch", epoch, f], ARCHIVES),
+        ("ziptool", lambda f: ["ziptool", f, "set_file_mtime_all", epoch], ARCHIVES),
+        ("python zipfile", lambda f: [sys.executable, os.path.join(HERE, "zipfile-rewrite.py"), f, epoch],
+         ARCHIVES),
+        # Quadratic in the number of entries: 10,000 already take tens of seconds.
+        ("strip-nondeterminism", lambda f: ["strip-nondeterminism", "-t", "zip", "-T", epoch, f],
+         ["many-10000"]),
+    ]
+    listing = [
+        ("stampora list", lambda f: [stampora, "list", f], ARCHIVES),
+        ("unzip -Z1", lambda f: ["unzip", "-Z1", f], ARCHIVES),
+    ]
+    return touch, listing
+
+
+def fresh_copy(source, work):
+    shutil.copyfile(source, work)
+    os.sync()  # no write-back of the copy competes with the run
+
+
+def run_once(command, gnu_time=False):
+    """Wall time in seconds, and the peak resident set in KiB when run under GNU time."""
+    if gnu_time:
+        command = ["/usr/bin/time", "-v"] + command
+    start = time.perf_counter()
+    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        raise RuntimeError(f"{' '.join(command)}: exit {done.returncode}: {done.stderr.strip()[-300:]}")
+    peak = None
+    if gnu_time:
+        peak = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr).group(1))
+    return elapsed, peak
+
+
+def measure(make_command, source, work):
+    times = []
+    fresh_copy(source, work)
+    first, peak = run_once(make_command(work), gnu_time=True)
+    if first > ONCE:
+        return {"times": [first], "peak_kib": peak}
+    runs = SLOW_RUNS if first > SLOW else RUNS
+    for _ in range(runs):
+        fresh_copy(source, work)
+        times.append(run_once(make_command(work))[0])
+    return {"times": times, "peak_kib": peak}
+
+
+def whole_process(build, stampora):
+    archives = os.path.join(build, "archives")
+    work = os.path.join(build, "work", "peer.zip")
+    os.makedirs(os.path.dirname(work), exist_ok=True)
+    results = {}
+    for section, tools in zip(("touch", "list"), peers(stampora)):
+        for tool, make_command, names in tools:
+            for name in names:
+                key = (section, tool, name)
+                print(f"  {section}: {tool} on {name}", file=sys.stderr)
+                try:
+                    if tool.startswith("stampora") and not stampora:
+                        raise RuntimeError("stampora not built")
+                    results[key] = measure(make_command, os.path.join(archives, name + ".zip"), work)
+                except (RuntimeError, OSError) as error:
+                    results[key] = {"error": str(error)}
+    os.remove(work)
+    return results
+
+
+def core_benchmarks(build):
+    binary = os.path.join(build, "bench", "stampora_bench")
+    out = subprocess.run([binary, "--benchmark_format=json"], check=True, capture_output=True, text=True)
+    report = json.loads(out.stdout)
+    figures = {}
+    for b in report["benchmarks"]:
+        if b.get("error_occurred"):
+            continue
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        figures[b["name"]] = b["real_time"] * scale
+    return figures
+
+
+def find_stampora(build):
+    for root, _, files in os.walk(build):
+        if "stampora" in files and os.access(os.path.join(root, "stampora"), os.X_OK):
+            return os.path.join(root, "stampora")
+    return None
+
+
+def ms(seconds):
+    return f"{seconds * 1000:.1f}" if seconds * 1000 >= 10 else f"{seconds * 1000:.2f}"
+
+
+def median(result):
+    return statistics.median(result["times"])
+
+
+def table(header, rows):
+    lines = ["| " + " | ".join(header) + " |", "|" + "|".join("---" for _ in header) + "|"]
+    lines += ["| " + " | ".join(str(c) for c in row) + " |" for row in rows]
+    return "\n".join(lines)
+
+
+def process_table(section, ours, results):
+    rows = []
+    for name in ARCHIVES:
+        base = results.get((section, ours, name), {})
+        for (s, tool, n), r in results.items():
+            if s != section or n != name:
+                continue
+            if "error" in r:
+                rows.append([name, tool, "failed", "", "", r["error"][:80]])
+                continue
+            ratio = f"{median(r) / median(base):.1f}x" if "times" in base else ""
+            rows.append([name, tool, ms(median(r)), f"{ms(min(r['times']))}-{ms(max(r['times']))}",
+                         f"{r['peak_kib'] / 1024:.1f}", ratio])
+    return table(["archive", "tool", "median ms", "min-max ms", "peak MiB", f"time / {ours}"], rows)
+
+
+CORE_COLUMNS = [
+    ("ReadZIPFile", "ReadZIPFile"),
+    ("TouchEntries all", "TouchEntries/all"),
+    ("TouchEntries 100 named", "TouchEntries/selected-100"),
+    ("floor (a) pread per header", "Floor/a-PreadPerHeader"),
+    ("floor (b) central dir + pread per local", "Floor/b-CentralDirPlusLocal"),
+    ("floor (c) mmap", "Floor/c-MappedHeaders"),
+    ("4-byte write per header", "Floor/StampWritePerHeader"),
+]
+
+
+def core_table(figures):
+    rows = []
+    for name in ARCHIVES:
+        row = [name]
+        for _, prefix in CORE_COLUMNS:
+            value = figures.get(f"{prefix}/{name}")
+            row.append(f"{value:.3f}" if value is not None else "-")
+        touch, floor = figures.get(f"TouchEntries/all/{name}"), figures.get(f"Floor/b-CentralDirPlusLocal/{name}")
+        row.append(f"{touch / floor:.2f}x" if touch and floor else "-")
+        rows.append(row)
+    return table(["archive"] + [c for c, _ in CORE_COLUMNS] + ["TouchEntries / floor (b)"], rows)
+
+
+def targets(figures, results):
+    def proc(section, tool, name):
+        r = results.get((section, tool, name), {})
+        return r if "times" in r else None
+
+    checks = []
+    for name in ("many-10000", "many-100000"):
+        ours, peer = proc("touch", "stampora touch", name), proc("touch", "ziptool", name)
+        if ours and peer:
+            ratio = median(peer) / median(ours)
+            checks.append((f"touch {name}: at least 4x faster than ziptool", f"{ratio:.1f}x", ratio >= 4))
+        touch, floor = figures.get(f"TouchEntries/all/{name}"), figures.get(f"Floor/b-CentralDirPlusLocal/{name}")
+        if touch and floor:
+            checks.append((f"touch {name}: within 2x of floor (b)", f"{touch / floor:.2f}x", touch / floor <= 2))
+    ours, peer = proc("list", "stampora list", "many-100000"), proc("list", "unzip -Z1", "many-100000")
+    if ours and peer:
+        checks.append(("list many-100000: no slower than unzip -Z1",
+                       f"{ms(median(ours))} ms vs {ms(median(peer))} ms", median(ours) <= median(peer)))
+    big = proc("touch", "stampora touch", "big-1GiB")
+    if big:
+        checks.append(("touch big-1GiB: under 10 ms whole process", f"{ms(median(big))} ms", median(big) < 0.010))
+    small, large = proc("touch", "stampora touch", "many-10000"), proc("touch", "stampora touch", "many-100000")
+    if small and large:
+        grow = (large["peak_kib"] - small["peak_kib"]) / 1024
+        checks.append(("touch peak memory, 100,000 vs 10,000 entries: within 2 MiB", f"{grow:+.2f} MiB",
+                       abs(grow) <= 2))
+    return table(["target", "measured", "met"], [[t, m, "yes" if ok else "NO"] for t, m, ok in checks])
+
+
+def machine():
+    model = platform.processor() or platform.machine()
+    try:
+        with open("/proc/cpuinfo") as f:
+            model = next(line.split(":", 1)[1].strip() for line in f if line.startswith("model name"))
+    except (OSError, StopIteration):
+        pass
+    return f"{os.cpu_count()} cores ({model}), Linux {platform.release()}, {datetime.date.today().isoformat()}"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--markdown", help="also write the tables to this file")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+
+    subprocess.run([sys.executable, os.path.join(HERE, "make-archives.py"), os.path.join(build, "archives")],
+                   check=True)
+    print("core benchmarks ...", file=sys.stderr)
+    figures = core_benchmarks(build)
+    print("whole-process runs ...", file=sys.stderr)
+    results = whole_process(build, find_stampora(build))
+
+    report = "\n\n".join([
+        f"Machine: {machine()}",
+        "In process (Google Benchmark), ms per call:\n\n" + core_table(figures),
+        "Whole process, touch (`--epoch " + str(EPOCH) + "`):\n\n" + process_table("touch", "stampora touch", results),
+        "Whole process, listing:\n\n" + process_table("list", "stampora list", results),
+        "Targets:\n\n" + targets(figures, results),
+    ]) + "\n"
+    print(report)
+    if args.markdown:
+        with open(args.markdown, "w") as f:
+            f.write(report)
+
+
+if __name__ == "__main__":
+    main()
