@@ -2,28 +2,20 @@
 
 #include <windows.h>
 
+#include "platform/FileHandle.h"
 #include "platform/win32/SystemTime.h"
 
-namespace {
-
-struct TOwnedFile {
-  HANDLE Handle;
-  ~TOwnedFile() {
-    if (Handle != INVALID_HANDLE_VALUE) CloseHandle(Handle);
-  }
-};
-
-}  // namespace
-
+// CreateFileA with GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ and OPEN_EXISTING, then the
+// file time services in the order the conversions need them, and CloseHandle on every path.
 bool ReplaceLastWriteTime(const std::string& FileName,
                           const std::function<double(double)>& Compose) {
-  TOwnedFile File{CreateFileA(FileName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (File.Handle == INVALID_HANDLE_VALUE) return false;
+  TFileHandle File;
+  if (!File.Open(FileName, TOpenMode::ReadWrite)) return false;
+  const HANDLE Handle = reinterpret_cast<HANDLE>(File.Native());
 
   FILETIME LastWrite, Local;
   SYSTEMTIME Split;
-  if (!GetFileTime(File.Handle, nullptr, nullptr, &LastWrite) ||
+  if (!GetFileTime(Handle, nullptr, nullptr, &LastWrite) ||
       !FileTimeToLocalFileTime(&LastWrite, &Local) || !FileTimeToSystemTime(&Local, &Split))
     return false;
   const auto Old = SystemTimeToDateTime(Split);
@@ -34,5 +26,5 @@ bool ReplaceLastWriteTime(const std::string& FileName,
   New->wMilliseconds = 0;
   FILETIME NewLocal, NewUtc;
   return SystemTimeToFileTime(&*New, &NewLocal) && LocalFileTimeToFileTime(&NewLocal, &NewUtc) &&
-         SetFileTime(File.Handle, nullptr, nullptr, &NewUtc);
+         SetFileTime(Handle, nullptr, nullptr, &NewUtc);
 }
