@@ -25,7 +25,10 @@ constexpr size_t Zip64EndOfCentralDirSize = 52;  // after the signature
 constexpr size_t Zip64EndLocatorSize = 16;       // after the signature
 constexpr size_t NameBufferSize = 256;
 
+constexpr uint16_t FlagEncrypted = 0x0001;
 constexpr uint16_t FlagDataDescriptor = 0x0008;
+constexpr uint16_t FlagStrongEncryption = 0x0040;
+constexpr uint16_t MethodAesEncrypted = 99;
 // A 32-bit size or offset of this value stands in for a 64-bit one in the ZIP64 extra field.
 constexpr uint32_t Zip64Marker = 0xFFFFFFFF;
 constexpr uint16_t Zip64ExtraTag = 0x0001;

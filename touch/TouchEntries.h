@@ -11,8 +11,13 @@ enum class TTouchOutcome { Completed, OpenFailure, ReadFailure };
 
 struct TTouchResult {
   TTouchOutcome Outcome = TTouchOutcome::Completed;
-  size_t Rewritten = 0;  // headers whose stamp was (or, in a dry run, would be) rewritten
-  size_t Kept = 0;       // touched headers that keep their stamp (see the .cpp for why)
+  // Headers whose stamp was (in a dry run: would be) rewritten. After a read failure, the
+  // headers rewritten before it: none, unless a write failed.
+  size_t Rewritten = 0;
+  // Headers chosen for touching that keep their stamp: a composed stamp outside 1980-2099,
+  // an encrypted entry whose password check needs the old time, or, with OnlyIfNewer, a
+  // stamp not later than the new one.
+  size_t Kept = 0;
 };
 
 // What the command line adds to the window's choices; the window passes the defaults.
@@ -23,7 +28,8 @@ struct TTouchSettings {
 };
 
 // SelectedNames are the names as the list shows them: path and file name, "\" separated,
-// ANSI code page. Used only when OnlySelected is set.
+// ANSI code page. Used only when OnlySelected is set. Any failure but a failing write is
+// found before the first byte is written, and then the file is left as it was.
 TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
                           bool OnlySelected, const std::vector<std::string>& SelectedNames,
                           const TTouchSettings& Settings = {});

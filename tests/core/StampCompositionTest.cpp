@@ -3,14 +3,11 @@
 #include <cmath>
 
 #include "platform/Calendar.h"
+#include "tests/support/DateTimes.h"
 #include "touch/StampComposition.h"
 
 namespace {
 
-double Date(int Y, int M, int D) { return static_cast<double>(DayNumber(Y, M, D)); }
-double Time(int H, int Mi, int S, int Ms = 0) {
-  return (H * 3'600'000.0 + Mi * 60'000.0 + S * 1'000.0 + Ms) / 86'400'000.0;
-}
 uint32_t Stored(double Old, const StampOptions& O) { return DateTimeToDosStamp(ComposeStamp(Old, O)).value(); }
 
 }  // namespace

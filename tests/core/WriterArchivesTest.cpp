@@ -1,35 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "archive/Archives.h"
 #include "archive/StrFuncs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriterReference.h"
 
 namespace {
 
-// One entry as Python's zipfile lists it, kept when the scanner's listing test passes it.
-struct TReference {
-  std::string Name;
-  uint64_t Size, PackedSize;
-  uint32_t Method, Stamp;
-};
-
+// The entries the scanner's listing test passes.
 std::vector<TReference> ListedReference(const std::string& Archive) {
-  std::ifstream In(FixturePath(Archive + ".expected"));
   std::vector<TReference> Result;
-  std::string Line;
-  while (std::getline(In, Line)) {
-    std::istringstream Fields(Line);
-    TReference R;
-    std::string Stamp;
-    uint32_t Flags, Crc;
-    std::getline(Fields, R.Name, '\t');
-    Fields >> R.Size >> R.PackedSize >> R.Method >> Stamp >> Flags >> Crc;
-    R.Stamp = static_cast<uint32_t>(std::stoul(Stamp, nullptr, 16));
-    if (Flags || Crc || R.Size || R.PackedSize || R.Method) Result.push_back(R);
-  }
+  for (const TReference& R : WriterReference(Archive))
+    if (R.Listed()) Result.push_back(R);
   return Result;
 }
 

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/DateTimes.h"
+#include "tests/support/HeldFile.h"
+#include "tests/support/TouchCheck.h"
+#include "tests/support/ZipBuilder.h"
+
+namespace {
+
+constexpr uint32_t July2003 = 0x2EEF72D2;  // 15 July 2003 14:22:36
+constexpr uint32_t Year2105 = (125u << 9 | 3 << 5 | 4) << 16 | 10u << 11;  // 4 March 2105 10:00
+const StampOptions NewDate = DateOnly(2010, 1, 2);
+
+TZipEntrySpec Stored(const std::string& Name, const std::string& Data, uint32_t Stamp = July2003) {
+  return {.Name = Name, .Data = BytesOf(Data), .Stamp = Stamp};
+}
+TZipEntrySpec Directory(const std::string& Name, uint32_t Stamp = July2003) {
+  return {.Name = Name, .Stamp = Stamp};
+}
+
+TBytes Archive(std::vector<TZipEntrySpec> Entries) {
+  TZipBuilder Builder;
+  for (auto& E : Entries) Builder.Add(std::move(E));
+  return Builder.Build();
+}
+
+TBytes Cut(TBytes Bytes, size_t FromEnd) {
+  Bytes.resize(Bytes.size() - FromEnd);
+  return Bytes;
+}
+
+// The byte FromEnd bytes before the end (a signature's first) changed.
+TBytes Spoilt(TBytes Bytes, size_t FromEnd) {
+  Bytes[Bytes.size() - FromEnd] = 'X';
+  return Bytes;
+}
+
+struct TCase {
+  const char* What;
+  TBytes Bytes;
+  StampOptions Options = NewDate;
+  bool OnlySelected = false;
+  std::vector<std::string> Names;
+  TTouchOutcome Outcome = TTouchOutcome::Completed;
+  std::string Changed;
+  size_t Rewritten = 0, Kept = 0;
+  TTouchSettings Settings = {};
+};
+
+void RunCases(const std::vector<TCase>& Cases) {
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTempDir Dir;
+    const auto Check = TouchAndCheck(Dir.Write("a.zip", C.Bytes), C.Options, C.OnlySelected,
+                                     C.Names, C.Settings);
+    EXPECT_STREQ(OutcomeName(Check.Result.Outcome), OutcomeName(C.Outcome));
+    EXPECT_EQ(Check.Changed, C.Changed);
+    EXPECT_EQ(Check.Result.Rewritten, C.Rewritten);
+    EXPECT_EQ(Check.Result.Kept, C.Kept);
+  }
+}
+
+const TBytes Mixed = Archive({Stored("readme.txt", "read me"), Directory("docs/"),
+                              Stored("empty.txt", ""), Stored("docs/img/a.gif", "GIF89a"),
+                              Stored("a.gif", "GIF")});
+
+}  // namespace
+
+TEST(TouchEntries, WalkEdgeCases) {
+  const TBytes Plain = Archive({Stored("one.txt", "1"), Stored("two.txt", "2")});
+  const TBytes BadLocalStamp = Archive({Stored("one.txt", "1"), Stored("zero.txt", "0", 0)});
+  const TBytes BadCentralStamp = Archive({Stored("readme.txt", "read me"), Directory("docs/", 0)});
+  auto Descriptor = [](TDescriptor Kind) {
+    return Archive({{.Name = "d.txt", .Data = BytesOf("data"), .Flags = 8, .Descriptor = Kind},
+                    Stored("after.txt", "after")});
+  };
+  const TBytes Streaming =
+      Archive({Stored("first.txt", "1"),
+               {.Name = "s.txt", .Data = BytesOf("streamed"), .Method = 8, .Flags = 8,
+                .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::WithSignature}});
+  const TBytes SelfExtractor = TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add(Stored("a", "a")).Build();
+
+  RunCases({
+      {.What = "end record only", .Bytes = TZipBuilder().Build()},
+      {.What = "empty file", .Bytes = {}, .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "3-byte file", .Bytes = BytesOf("PK\3"), .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "not a ZIP", .Bytes = BytesOf("just some text"), .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "self-extractor prefix", .Bytes = SelfExtractor, .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "plain archive", .Bytes = Plain, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "directory and empty file: central header only", .Bytes = Mixed,
+       .Changed = "L0 L3 L4 C0 C1 C2 C3 C4", .Rewritten = 8},
+      {.What = "stamp 0 in a local header", .Bytes = BadLocalStamp, .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "directory with stamp 0 in both headers", .Bytes = BadCentralStamp,
+       .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "descriptor without signature", .Bytes = Descriptor(TDescriptor::Plain), .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "descriptor with signature", .Bytes = Descriptor(TDescriptor::WithSignature),
+       .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "streaming entry", .Bytes = Streaming, .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "cut inside the central directory", .Bytes = Cut(Plain, 22 + 20),
+       .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "cut inside the end record's signature", .Bytes = Cut(Plain, 20),
+       .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "unknown record after the central directory", .Bytes = Spoilt(Plain, 22),
+       .Outcome = TTouchOutcome::ReadFailure},
+  });
+}
+
+TEST(TouchEntries, SelectionByShownName) {
+  const std::string Long(300, 'n');
+  const TBytes Names = Archive({Stored("readme.txt", "r"), Stored("docs/img/a.gif", "x"),
+                                Stored("a.gif", "y"), Stored("\x84rger.txt", "z"),
+                                Stored("same.txt", "1"), Stored("same.txt", "2"),
+                                Stored(Long, "l")});
+  auto Selected = [&](const char* What, std::vector<std::string> Chosen, std::string Changed) {
+    const size_t Count = Changed.empty() ? 0 : (Changed.size() + 1) / 3;
+    return TCase{.What = What, .Bytes = Names, .OnlySelected = true, .Names = std::move(Chosen),
+                 .Changed = std::move(Changed), .Rewritten = Count};
+  };
+  RunCases({
+      Selected("no names", {}, ""),
+      Selected("root name", {"readme.txt"}, "L0 C0"),
+      Selected("path with backslashes, not the root entry", {"docs\\img\\a.gif"}, "L1 C1"),
+      Selected("root entry, not the one in a folder", {"a.gif"}, "L2 C2"),
+      Selected("slashes as stored do not match", {"docs/img/a.gif"}, ""),
+      Selected("case distinct", {"README.TXT", "A.GIF"}, ""),
+      Selected("OEM name matched in ANSI", {"\xE4rger.txt"}, "L3 C3"),
+      Selected("OEM bytes as stored do not match", {"\x84rger.txt"}, ""),
+      Selected("duplicate names both touched", {"same.txt"}, "L4 L5 C4 C5"),
+      Selected("long name: its first 255 bytes", {Long.substr(0, 255)}, "L6 C6"),
+      Selected("long name in full does not match", {Long}, ""),
+      Selected("several names", {"a.gif", "readme.txt"}, "L0 L2 C0 C2"),
+      {.What = "not only selected: names ignored", .Bytes = Names, .Names = {"a.gif"},
+       .Changed = "L0 L1 L2 L3 L4 L5 L6 C0 C1 C2 C3 C4 C5 C6", .Rewritten = 14},
+  });
+}
+
+TEST(TouchEntries, StampsOutsideTheCoveredYearsAreKept) {
+  const TBytes Plain = Archive({Stored("one.txt", "1"), Stored("two.txt", "2")});
+  const TBytes Late = Archive({Stored("late.txt", "1", Year2105), Stored("now.txt", "2")});
+  RunCases({
+      {.What = "date before 1980", .Bytes = Plain, .Options = DateOnly(1979, 12, 31), .Kept = 4},
+      {.What = "date after 2099", .Bytes = Plain, .Options = DateOnly(2100, 1, 1), .Kept = 4},
+      {.What = "last covered day", .Bytes = Plain, .Options = DateOnly(2099, 12, 31), .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "entry of 2105, time only", .Bytes = Late, .Options = TimeOnly(9, 5, 7), .Changed = "L1 C1", .Rewritten = 2,
+       .Kept = 2},
+      {.What = "entry of 2105, date only", .Bytes = Late, .Options = NewDate, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+  });
+}
+
+TEST(TouchEntries, TraditionallyEncryptedEntriesWithDescriptorKeepTheirPasswordCheck) {
+  auto Encrypted = [](uint16_t Flags, uint16_t Method = 8) {
+    const TDescriptor D = Flags & 8 ? TDescriptor::Plain : TDescriptor::None;
+    return Archive({{.Name = "secret.txt", .Data = BytesOf("ciphertext"), .Method = Method,
+                     .Flags = Flags, .Descriptor = D},
+                    Stored("open.txt", "plain")});
+  };
+  // 14:22:36 has the high time byte 0x72, as has 14:17:00; 09:05:07 has 0x48.
+  RunCases({
+      {.What = "date only keeps the time", .Bytes = Encrypted(9), .Options = NewDate, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "time with another high byte", .Bytes = Encrypted(9), .Options = TimeOnly(9, 5, 7), .Changed = "L1 C1",
+       .Rewritten = 2, .Kept = 2},
+      {.What = "time with the same high byte", .Bytes = Encrypted(9), .Options = TimeOnly(14, 17, 0),
+       .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "both, another high byte", .Bytes = Encrypted(9), .Options = DateAndTime(2011, 1, 1, 1, 1, 1),
+       .Changed = "L1 C1", .Rewritten = 2, .Kept = 2},
+      {.What = "no descriptor: checked against the CRC", .Bytes = Encrypted(1), .Options = TimeOnly(9, 5, 7),
+       .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "strong encryption", .Bytes = Encrypted(9 | 0x40), .Options = TimeOnly(9, 5, 7), .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "AES (method 99)", .Bytes = Encrypted(9, 99), .Options = TimeOnly(9, 5, 7), .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "descriptor without encryption", .Bytes = Encrypted(8), .Options = TimeOnly(9, 5, 7),
+       .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+  });
+}
+
+TEST(TouchEntries, Settings) {
+  const uint32_t Year2015 = (35u << 9 | 6 << 5 | 7) << 16 | 8u << 11;  // 7 June 2015 08:00
+  const TBytes TwoAges = Archive({Stored("old.txt", "1"), Stored("new.txt", "2", Year2015)});
+  const TBytes Equal = Archive({Stored("equal.txt", "1")});
+  RunCases({
+      {.What = "dry run counts and writes nothing", .Bytes = TwoAges, .Rewritten = 4,
+       .Settings = {.DryRun = true}},
+      {.What = "dry run finds the same failures", .Bytes = Cut(TwoAges, 30), .Outcome = TTouchOutcome::ReadFailure,
+       .Settings = {.DryRun = true}},
+      {.What = "only newer: the later stamp is clamped", .Bytes = TwoAges, .Changed = "L1 C1", .Rewritten = 2,
+       .Kept = 2, .Settings = {.OnlyIfNewer = true}},
+      {.What = "only newer: an equal stamp stays", .Bytes = Equal, .Options = DateOnly(2003, 7, 15), .Kept = 2,
+       .Settings = {.OnlyIfNewer = true}},
+      {.What = "only newer, dry run", .Bytes = TwoAges, .Rewritten = 2, .Kept = 2,
+       .Settings = {.DryRun = true, .OnlyIfNewer = true}},
+  });
+}
+
+TEST(TouchEntries, OpenFailureLeavesTheFileAlone) {
+  TTempDir Dir;
+  const TBytes Bytes = Archive({Stored("one.txt", "1")});
+  EXPECT_EQ(TouchEntries(Dir.Path("missing.zip"), NewDate, false, {}).Outcome,
+            TTouchOutcome::OpenFailure);
+  std::filesystem::create_directory(Dir.Path("folder"));
+  EXPECT_EQ(TouchEntries(Dir.Path("folder"), NewDate, false, {}).Outcome,
+            TTouchOutcome::OpenFailure);
+
+  const std::string ReadOnly = Dir.Write("readonly.zip", Bytes);
+  std::filesystem::permissions(ReadOnly, std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_EQ(TouchAndCheck(ReadOnly, NewDate).Result.Outcome, TTouchOutcome::OpenFailure);
+
+  const std::string Held = Dir.Write("held.zip", Bytes);
+  {
+    THeldFile Holder(Held);
+    ASSERT_TRUE(Holder.Holding());
+    EXPECT_EQ(TouchAndCheck(Held, NewDate).Result.Outcome, TTouchOutcome::OpenFailure);
+  }
+  EXPECT_EQ(TouchAndCheck(Held, NewDate).Changed, "L0 C0");
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Runs the touch pass on a file and checks the rule it keeps: after a failure the file is
+// byte for byte as it was; after a completed pass it has its old length and differs only in
+// the 4 stamp bytes of headers, each holding the stamp composed from the one it replaced.
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+#include "touch/TouchEntries.h"
+
+// A header as a plain walk over the bytes finds it (local headers by their sizes, then
+// central headers), without the code under test.
+struct TStampSite {
+  bool Local = false;
+  size_t Index = 0;   // among the headers of its kind
+  size_t Offset = 0;  // of the 4 stamp bytes
+  uint32_t Stamp = 0;
+};
+std::vector<TStampSite> StampSites(const TBytes& Archive);
+
+struct TTouchCheck {
+  TTouchResult Result;
+  // The headers whose stamp changed, in file order, as "L0 L2 C0 C1 C2".
+  std::string Changed;
+};
+
+// Reports every breach of the rule as a test failure.
+TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options,
+                          bool OnlySelected = false,
+                          const std::vector<std::string>& SelectedNames = {},
+                          const TTouchSettings& Settings = {});
+
+const char* OutcomeName(TTouchOutcome Outcome);

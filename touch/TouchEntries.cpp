@@ -1,0 +1,141 @@
+#include "touch/TouchEntries.h"
+
+#include <algorithm>
+
+#include "archive/StrFuncs.h"
+#include "archive/Win32pas.h"
+#include "archive/ZipRecords.h"
+
+// The archive is walked twice on one open: first without writing, reading every record
+// whole and composing every new stamp, then, only when that walk has reached the end
+// record, once more from offset 0, writing. A touch that fails therefore leaves the file
+// as it was, short of a write that fails on the way.
+
+namespace {
+
+enum class TWalkMode { Check, Write };
+
+struct TPass {
+  TFileStream& Stream;
+  const StampOptions& Options;
+  bool OnlySelected;
+  const std::vector<std::string>& SelectedNames;
+  const TTouchSettings& Settings;
+  TWalkMode Mode;
+  TTouchResult Counts;
+};
+
+enum class TStampFate { Unreadable, Kept, Rewritten };
+
+struct TNewStamp {
+  TStampFate Fate;
+  uint32_t Stamp = 0;
+};
+
+uint8_t HighTimeByte(uint32_t Stamp) { return static_cast<uint8_t>(Stamp >> 8); }
+
+// Traditional PKWARE encryption of an entry with a data descriptor: readers check the
+// password against the high byte of the stored time, so that byte must stay.
+bool ChecksPasswordAgainstTime(uint16_t Flags, uint16_t Method) {
+  return (Flags & FlagEncrypted) && !(Flags & FlagStrongEncryption) &&
+         Method != MethodAesEncrypted && (Flags & FlagDataDescriptor);
+}
+
+TNewStamp ComposeHeaderStamp(const TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t Method) {
+  const auto OldValue = DosStampToDateTime(Old);
+  if (!OldValue) return {TStampFate::Unreadable};
+  const double Value = ComposeStamp(*OldValue, Pass.Options);
+  const auto New = DateTimeToDosStamp(Value);
+  // Outside the years a stamp can hold, the old stamp stays: no reader could take the new one.
+  if (!New) return {TStampFate::Kept};
+  if (Pass.Settings.OnlyIfNewer && !(*OldValue > Value)) return {TStampFate::Kept};
+  if (ChecksPasswordAgainstTime(Flags, Method) && HighTimeByte(*New) != HighTimeByte(Old))
+    return {TStampFate::Kept};
+  return {TStampFate::Rewritten, *New};
+}
+
+bool IsSelected(const TPass& Pass, const TNameBuffer& Name) {
+  if (!Pass.OnlySelected) return true;
+  if (Pass.SelectedNames.empty()) return false;
+  // The name as the list shows it.
+  const std::string Shown = OemToAnsiStr(ReplaceString(Name.Text(), "/", "\\"));
+  return std::find(Pass.SelectedNames.begin(), Pass.SelectedNames.end(), Shown) !=
+         Pass.SelectedNames.end();
+}
+
+bool ReadHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name) {
+  return ReadLocalHeader(Stream, Header, Name);
+}
+bool ReadHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name) {
+  return ReadCentralHeader(Stream, Header, Name);
+}
+
+// A local header only when the list shows its entry; a central header always.
+bool IsCandidate(const TLocalHeader& Header) { return IsListedHeader(Header); }
+bool IsCandidate(const TCentralHeader&) { return true; }
+
+// From right after the name, back to right after the name.
+template <typename THeader>
+bool TouchHeader(TPass& Pass, THeader& Header) {
+  const TNewStamp New = ComposeHeaderStamp(Pass, Header.Stamp(), Header.Flags(), Header.Method());
+  if (New.Fate == TStampFate::Unreadable) return false;
+  if (New.Fate == TStampFate::Kept) {
+    ++Pass.Counts.Kept;
+    return true;
+  }
+  if (Pass.Mode == TWalkMode::Write) {
+    Header.SetStamp(New.Stamp);
+    if (!WriteBackFixedPart(Pass.Stream, Header)) return false;
+  }
+  ++Pass.Counts.Rewritten;
+  return true;
+}
+
+template <typename THeader>
+bool HandleHeader(TPass& Pass) {
+  THeader Header;
+  TNameBuffer Name;
+  if (!ReadHeader(Pass.Stream, Header, Name)) return false;
+  if (IsCandidate(Header) && IsSelected(Pass, Name) && !TouchHeader(Pass, Header)) return false;
+  return SkipToNextRecord(Pass.Stream, Header);
+}
+
+// True when the walk reached the end record with every record before it read whole.
+bool Walk(TPass& Pass) {
+  uint32_t Signature = 0;
+  if (!ReadSignature(Pass.Stream, Signature)) return false;
+  for (;;) {
+    if (Signature == LocalHeaderSignature) {
+      if (!HandleHeader<TLocalHeader>(Pass)) return false;
+    } else if (Signature == CentralHeaderSignature) {
+      if (!HandleHeader<TCentralHeader>(Pass)) return false;
+    } else {
+      return Signature == EndOfCentralDirSignature;
+    }
+    if (!ReadSignature(Pass.Stream, Signature)) return false;
+  }
+}
+
+TTouchResult Failed(const TTouchResult& Counts) {
+  return {TTouchOutcome::ReadFailure, Counts.Rewritten, 0};
+}
+
+}  // namespace
+
+TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
+                          bool OnlySelected, const std::vector<std::string>& SelectedNames,
+                          const TTouchSettings& Settings) {
+  TFileStream Stream;
+  if (!Stream.Open(ArchivePath, TOpenMode::ReadWrite)) return {TTouchOutcome::OpenFailure};
+  try {
+    TPass Check{Stream, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Check};
+    if (!Walk(Check)) return Failed({});
+    if (Settings.DryRun) return Check.Counts;
+    TPass Write{Stream, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Write};
+    if (!Stream.MoveTo(0) || !Walk(Write)) return Failed(Write.Counts);
+    return Write.Counts;
+  } catch (...) {
+    // Nothing in the walk throws but a failed allocation; it is no reason to crash.
+    return Failed({});
+  }
+}
