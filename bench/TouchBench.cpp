@@ -1,0 +1,56 @@
+// The touch pass on a copy of each archive: every entry, and only 100 entries named as the
+// window's selected rows name them.
+#include "archive/Archives.h"
+#include "archive/Win32pas.h"
+#include "bench/BenchArchives.h"
+#include "touch/TouchEntries.h"
+
+namespace {
+
+// 2023-11-14 22:13:20, as a date-time value.
+constexpr double NewStamp = 25569 + 1700000000 / 86400.0;
+constexpr size_t SelectedCount = 100;
+
+StampOptions NewDateAndTime() {
+  StampOptions Options;
+  Options.ModifyDate = Options.ModifyTime = true;
+  Options.NewDate = Options.NewTime = NewStamp;
+  return Options;
+}
+
+// Names spread evenly over the archive, in the form the list shows them.
+std::vector<std::string> SpreadNames(const std::string& Path) {
+  TEntryList List;
+  ReadZIPFile(Path, List);
+  std::vector<std::string> Names;
+  const size_t Step = List.size() > SelectedCount ? List.size() / SelectedCount : 1;
+  for (size_t I = 0; I < List.size() && Names.size() < SelectedCount; I += Step)
+    Names.push_back(OemToAnsiStr(List[I].FileName));
+  return Names;
+}
+
+void Touch(benchmark::State& State, const std::string& Path, bool OnlySelected,
+           const std::vector<std::string>& Names) {
+  const StampOptions Options = NewDateAndTime();
+  for (auto _ : State) {
+    if (TouchEntries(Path, Options, OnlySelected, Names).Outcome != TTouchOutcome::Completed) {
+      State.SkipWithError("the touch did not complete");
+      return;
+    }
+  }
+}
+
+void TouchAll(benchmark::State& State, const std::string& Name) {
+  if (RequireArchive(State, Name)) Touch(State, BenchWorkCopy(Name), false, {});
+}
+
+void TouchSelected(benchmark::State& State, const std::string& Name) {
+  if (!RequireArchive(State, Name)) return;
+  const std::string Path = BenchWorkCopy(Name);
+  Touch(State, Path, true, SpreadNames(Path));
+}
+
+const bool Registered = RegisterForEachArchive("TouchEntries/all", TouchAll) &&
+                        RegisterForEachArchive("TouchEntries/selected-100", TouchSelected);
+
+}  // namespace
