@@ -1,0 +1,350 @@
+#include "gui/SortableListView.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "gui/ListSettings.h"
+#include "gui/Registry.h"
+#include "gui/SmartCompare.h"
+#include "gui/UserLocale.h"
+
+namespace {
+
+const std::string NoText;
+
+int FormatOf(TColumnAlignment Alignment) {
+  switch (Alignment) {
+    case TColumnAlignment::Right: return LVCFMT_RIGHT;
+    case TColumnAlignment::Center: return LVCFMT_CENTER;
+    default: return LVCFMT_LEFT;
+  }
+}
+
+}  // namespace
+
+TSortableListView::~TSortableListView() {
+  // Destroying the control here still saves the settings while the rows exist.
+  if (Window) DestroyWindow(Window);
+}
+
+bool TSortableListView::Create(HWND Parent, int Id, int X, int Y, int W, int H) {
+  const INITCOMMONCONTROLSEX Classes{sizeof Classes, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&Classes);
+  Window = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS |
+                               LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
+                           X, Y, W, H, Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
+                           GetModuleHandleA(nullptr), nullptr);
+  if (!Window) return false;
+  // Our notification handling reads the 8-bit forms.
+  SendMessageA(Window, CCM_SETUNICODEFORMAT, FALSE, 0);
+  SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ControlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TSortableListView::SubclassProc)));
+  return true;
+}
+
+LRESULT CALLBACK TSortableListView::SubclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  auto* Self = reinterpret_cast<TSortableListView*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
+  LRESULT Result = 0;
+  if (Self->HandleMessage(Message, WParam, LParam, Result)) return Result;
+  const WNDPROC ControlProc = Self->ControlProc;
+  if (Message == WM_DESTROY && !Self->SettingsKey.empty()) Self->SaveSettings(Self->SettingsKey);
+  if (Message == WM_NCDESTROY) {
+    SetWindowLongPtrA(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc));
+    SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
+    Self->Window = nullptr;
+  }
+  return CallWindowProcA(ControlProc, Window, Message, WParam, LParam);
+}
+
+bool TSortableListView::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+int TSortableListView::AddColumn(const std::string& Caption, int Width, TColumnAlignment Alignment) {
+  LVCOLUMNA Column{};
+  Column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+  Column.fmt = FormatOf(Alignment);
+  Column.cx = std::max(Width, 0);
+  Column.pszText = const_cast<char*>(Caption.c_str());
+  Column.iSubItem = ColumnCount();
+  const int Index = static_cast<int>(
+      SendMessageA(Window, LVM_INSERTCOLUMNA, ColumnCount(), reinterpret_cast<LPARAM>(&Column)));
+  if (Index < 0) return -1;
+  ++Columns;
+  if (Width < 0) SetColumnWidth(Index, Width);
+  ShowSortArrows();
+  return Index;
+}
+
+void TSortableListView::SetColumnWidth(int Column, int Width) {
+  if (ColumnUpdateCount > 0)
+    PendingWidths.emplace_back(Column, Width);
+  else
+    ApplyColumnWidth(Column, Width);
+}
+
+void TSortableListView::ApplyColumnWidth(int Column, int Width) const {
+  // Fitting the cells needs the control to know every row, also inside the update bracket.
+  if (Width == FitCells) SyncItemCount();
+  SendMessageA(Window, LVM_SETCOLUMNWIDTH, Column, Width);
+}
+
+int TSortableListView::ColumnWidth(int Column) const {
+  return static_cast<int>(SendMessageA(Window, LVM_GETCOLUMNWIDTH, Column, 0));
+}
+
+void TSortableListView::BeginColumnUpdate() { ++ColumnUpdateCount; }
+
+void TSortableListView::EndColumnUpdate() {
+  if (ColumnUpdateCount == 0 || --ColumnUpdateCount > 0) return;
+  for (const auto& [Column, Width] : PendingWidths) ApplyColumnWidth(Column, Width);
+  PendingWidths.clear();
+}
+
+void TSortableListView::Clear() {
+  Rows.clear();
+  SendMessageA(Window, LVM_DELETEALLITEMS, 0, 0);
+  Changed();
+}
+
+int TSortableListView::AddRow(const std::string& Caption, int ImageIndex) {
+  Rows.push_back({Caption, ImageIndex, {}});
+  const int Row = RowCount() - 1;
+  Changed();
+  const std::vector<int> Moves = Resort();
+  return Moves.empty() ? Row : Moves[Row];
+}
+
+void TSortableListView::AddSubItem(int Row, const std::string& Text) {
+  if (Row < 0 || Row >= RowCount()) return;
+  Rows[Row].SubItems.push_back(Text);
+  Changed();
+  Resort();
+}
+
+const std::string& TSortableListView::Cell(const TRow& Row, int Column) const {
+  if (Column == 0) return Row.Caption;
+  if (Column < 1 || static_cast<size_t>(Column) > Row.SubItems.size()) return NoText;
+  return Row.SubItems[Column - 1];
+}
+
+const std::string& TSortableListView::Caption(int Row) const {
+  return Row >= 0 && Row < RowCount() ? Rows[Row].Caption : NoText;
+}
+
+int TSortableListView::ImageIndex(int Row) const { return Row >= 0 && Row < RowCount() ? Rows[Row].ImageIndex : -1; }
+
+const std::string& TSortableListView::SubItem(int Row, int Index) const {
+  return Row >= 0 && Row < RowCount() && Index >= 1 ? Cell(Rows[Row], Index) : NoText;
+}
+
+int TSortableListView::SelectedCount() const {
+  return static_cast<int>(SendMessageA(Window, LVM_GETSELECTEDCOUNT, 0, 0));
+}
+
+bool TSortableListView::IsSelected(int Row) const {
+  return SendMessageA(Window, LVM_GETITEMSTATE, Row, LVIS_SELECTED) & LVIS_SELECTED;
+}
+
+void TSortableListView::Select(int Row, bool Selected) {
+  LVITEMA Item{};
+  Item.stateMask = LVIS_SELECTED;
+  Item.state = Selected ? LVIS_SELECTED : 0;
+  SendMessageA(Window, LVM_SETITEMSTATE, Row, reinterpret_cast<LPARAM>(&Item));
+}
+
+void TSortableListView::SetSmallImages(HIMAGELIST Images) {
+  SendMessageA(Window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Images));
+}
+
+void TSortableListView::BeginUpdate() {
+  if (UpdateCount++ == 0) SendMessageA(Window, WM_SETREDRAW, FALSE, 0);
+}
+
+void TSortableListView::EndUpdate() {
+  if (UpdateCount == 0 || --UpdateCount > 0) return;
+  if (std::exchange(RowsPending, false)) ApplyRows();
+  SendMessageA(Window, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(Window, nullptr, TRUE);
+  if (std::exchange(ChangePending, false)) Changed();
+}
+
+void TSortableListView::SetSort(int Column, bool Ascending) {
+  SortCol = Column;
+  SortAscending = Ascending;
+  ShowSortArrows();
+  Resort();
+}
+
+void TSortableListView::ToggleSort(int Column) { SetSort(Column, Column == SortCol ? !SortAscending : true); }
+
+void TSortableListView::Changed() {
+  if (UpdateCount > 0)
+    ChangePending = true;
+  else if (OnChange)
+    OnChange();
+}
+
+std::vector<int> TSortableListView::Resort() {
+  if (UpdateCount > 0) {
+    RowsPending = true;
+    return {};
+  }
+  return ApplyRows();
+}
+
+std::vector<int> TSortableListView::ApplyRows() {
+  std::vector<int> Moves = SortRows();
+  SyncItemCount();
+  InvalidateRect(Window, nullptr, TRUE);
+  return Moves;
+}
+
+std::vector<int> TSortableListView::SortRows() {
+  const int Count = RowCount();
+  std::vector<int> Order(Count);
+  std::iota(Order.begin(), Order.end(), 0);
+  if (Count > 1) {
+    // Each cell is read once; the sort then only compares what was read.
+    const TSmartCellReader Reader(UserRegionalFormats());
+    std::vector<TSmartCell> Cells;
+    Cells.reserve(Count);
+    for (const TRow& Row : Rows) Cells.push_back(Reader.Read(Cell(Row, SortCol)));
+    // Stable, so rows that compare equal keep their order, and safe with an order that
+    // mixes moments, numbers and text.
+    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
+      const auto Smart = CompareSmartCells(Cells[A], Cells[B]);
+      const int Result = Smart ? *Smart : CompareLocaleText(Cell(Rows[A], SortCol), Cell(Rows[B], SortCol));
+      return SortAscending ? Result < 0 : Result > 0;
+    });
+  }
+  std::vector<int> Moves(Count);
+  for (int I = 0; I < Count; ++I) Moves[Order[I]] = I;
+
+  // The control keeps the selection by position: it moves with its rows.
+  std::vector<int> Selected;
+  for (int I = -1; (I = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;)
+    Selected.push_back(I);
+  const int Focused = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+
+  std::vector<TRow> Sorted;
+  Sorted.reserve(Count);
+  for (int Index : Order) Sorted.push_back(std::move(Rows[Index]));
+  Rows.swap(Sorted);
+
+  if (Selected.empty() && Focused < 0) return Moves;
+  Notifying = false;
+  LVITEMA Item{};
+  Item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Item));
+  for (int Index : Selected) {
+    if (Index >= Count) continue;
+    Item.stateMask = Item.state = LVIS_SELECTED;
+    SendMessageA(Window, LVM_SETITEMSTATE, Moves[Index], reinterpret_cast<LPARAM>(&Item));
+  }
+  if (Focused >= 0 && Focused < Count) {
+    Item.stateMask = Item.state = LVIS_FOCUSED;
+    SendMessageA(Window, LVM_SETITEMSTATE, Moves[Focused], reinterpret_cast<LPARAM>(&Item));
+  }
+  Notifying = true;
+  Changed();
+  return Moves;
+}
+
+void TSortableListView::SyncItemCount() const {
+  SendMessageA(Window, LVM_SETITEMCOUNT, Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+void TSortableListView::ShowSortArrows() const {
+  const HWND Header = reinterpret_cast<HWND>(SendMessageA(Window, LVM_GETHEADER, 0, 0));
+  for (int I = 0; I < ColumnCount(); ++I) {
+    HDITEMA Item{};
+    Item.mask = HDI_FORMAT;
+    SendMessageA(Header, HDM_GETITEMA, I, reinterpret_cast<LPARAM>(&Item));
+    Item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (I == SortCol) Item.fmt |= SortAscending ? HDF_SORTUP : HDF_SORTDOWN;
+    SendMessageA(Header, HDM_SETITEMA, I, reinterpret_cast<LPARAM>(&Item));
+  }
+}
+
+bool TSortableListView::HandleNotify(const NMHDR& Header, LRESULT& Result) {
+  if (!Window || Header.hwndFrom != Window) return false;
+  // The control hands its questions over in the notification itself, to be answered in place.
+  NMHDR& Notification = const_cast<NMHDR&>(Header);
+  Result = 0;
+  switch (Header.code) {
+    case LVN_GETDISPINFOA:
+      FillDisplayInfo(reinterpret_cast<NMLVDISPINFOA&>(Notification));
+      return true;
+    case LVN_ODFINDITEMA:
+      Result = FindCaption(reinterpret_cast<const NMLVFINDITEMA&>(Notification));
+      return true;
+    case LVN_COLUMNCLICK:
+      ToggleSort(reinterpret_cast<const NMLISTVIEW&>(Notification).iSubItem);
+      return true;
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED:
+      if (Notifying) Changed();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TSortableListView::FillDisplayInfo(NMLVDISPINFOA& Info) const {
+  LVITEMA& Item = Info.item;
+  if (Item.iItem < 0 || Item.iItem >= RowCount()) return;
+  const TRow& Row = Rows[Item.iItem];
+  if ((Item.mask & LVIF_TEXT) && Item.pszText && Item.cchTextMax > 0)
+    lstrcpynA(Item.pszText, Cell(Row, Item.iSubItem).c_str(), Item.cchTextMax);
+  if ((Item.mask & LVIF_IMAGE) && Item.iSubItem == 0) Item.iImage = Row.ImageIndex;
+}
+
+int TSortableListView::FindCaption(const NMLVFINDITEMA& Find) const {
+  // Typing the first letters of a caption jumps to the next row that starts with them.
+  const LVFINDINFOA& Info = Find.lvfi;
+  if (!(Info.flags & (LVFI_STRING | LVFI_PARTIAL)) || !Info.psz || RowCount() == 0) return -1;
+  const int Length = lstrlenA(Info.psz);
+  const int Start = std::clamp(Find.iStart, 0, RowCount());
+  const int Span = (Info.flags & LVFI_WRAP) ? RowCount() : RowCount() - Start;
+  for (int Step = 0; Step < Span; ++Step) {
+    const int Row = (Start + Step) % RowCount();
+    const std::string& Caption = Rows[Row].Caption;
+    const int Compared = (Info.flags & LVFI_PARTIAL) ? std::min<int>(Length, static_cast<int>(Caption.size()))
+                                                     : static_cast<int>(Caption.size());
+    if ((Info.flags & LVFI_PARTIAL) && Compared < Length) continue;
+    if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Caption.c_str(), Compared, Info.psz, Length) ==
+        CSTR_EQUAL)
+      return Row;
+  }
+  return -1;
+}
+
+void TSortableListView::LoadSettings(const std::string& Key) {
+  SettingsKey = Key;
+  if (const auto Columns = TRegistryKey::OpenCurrentUser(Key + "\\Columns"))
+    if (const auto Text = Columns->ReadString("Sizes"))
+      if (const auto Widths = DecodeColumnSizes(*Text))
+        for (int I = 0; I < std::min<int>(static_cast<int>(Widths->size()), ColumnCount()); ++I)
+          SetColumnWidth(I, (*Widths)[I]);
+  bool Ascending = true;
+  int Column = 0;
+  if (const auto Sort = TRegistryKey::OpenCurrentUser(Key + "\\Sort")) {
+    if (const auto Text = Sort->ReadString("Ascending")) Ascending = DecodeAscending(*Text).value_or(true);
+    if (const auto Text = Sort->ReadString("SortCol")) Column = DecodeSortColumn(*Text).value_or(0);
+  }
+  SetSort(ClampSortColumn(Column, ColumnCount()), Ascending);
+}
+
+void TSortableListView::SaveSettings(const std::string& Key) const {
+  if (auto Columns = TRegistryKey::CreateCurrentUser(Key + "\\Columns")) {
+    std::vector<int> Widths;
+    for (int I = 0; I < ColumnCount(); ++I) Widths.push_back(ColumnWidth(I));
+    Columns->WriteString("Sizes", EncodeColumnSizes(Widths));
+  }
+  if (auto Sort = TRegistryKey::CreateCurrentUser(Key + "\\Sort")) {
+    Sort->WriteString("Ascending", EncodeAscending(SortAscending));
+    Sort->WriteString("SortCol", EncodeSortColumn(SortCol));
+  }
+}

@@ -1,0 +1,131 @@
+#pragma once
+// A report list view that sorts itself: a click on a header sorts by that column (again
+// on the same column: the other way), the sort column shows an arrow, every change to
+// the rows re-sorts, and update brackets hold repaints and re-sorts until they close.
+// Column widths and the sort order persist under a registry key.
+//
+// The rows live here and the control asks for their texts (an owner-data list), so a
+// load of many rows costs one sort of our own records and one repaint. The parent must
+// therefore hand its WM_NOTIFY messages to HandleNotify.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class TColumnAlignment { Left, Right, Center };
+
+class TSortableListView {
+public:
+  // Any change of a row: added, removed, text, image, state or selection.
+  using TChangeEvent = std::function<void()>;
+
+  static constexpr int FitCells = LVSCW_AUTOSIZE;             // -1: fit the widest cell
+  static constexpr int FitHeader = LVSCW_AUTOSIZE_USEHEADER;  // -2: fit the header; the last column reaches the right edge
+
+  TSortableListView() = default;
+  virtual ~TSortableListView();
+  TSortableListView(const TSortableListView&) = delete;
+  TSortableListView& operator=(const TSortableListView&) = delete;
+
+  // A child control: report view, selection kept visible when unfocused, several rows
+  // selectable, no label editing.
+  bool Create(HWND Parent, int Id, int X, int Y, int W, int H);
+  HWND Handle() const { return Window; }
+
+  // Columns, left to right. Column 0 shows the row caption, column N sub-item N.
+  int AddColumn(const std::string& Caption, int Width, TColumnAlignment Alignment);
+  int ColumnCount() const { return static_cast<int>(Columns); }
+  // Width in pixels, or FitCells / FitHeader. Inside the column bracket the change is
+  // applied when the bracket closes.
+  void SetColumnWidth(int Column, int Width);
+  int ColumnWidth(int Column) const;
+  void BeginColumnUpdate();
+  void EndColumnUpdate();
+
+  // Rows. Outside the update bracket every change re-sorts at once, so a row index is
+  // good until the next change; build rows inside BeginUpdate/EndUpdate, where rows keep
+  // the index AddRow returned until the bracket closes.
+  void Clear();
+  int AddRow(const std::string& Caption, int ImageIndex);
+  // Sub-items are added in column order (1, 2, ...); trailing ones may be left out.
+  void AddSubItem(int Row, const std::string& Text);
+  int RowCount() const { return static_cast<int>(Rows.size()); }
+  const std::string& Caption(int Row) const;
+  int ImageIndex(int Row) const;
+  // Sub-item Index (>= 1) of Row; empty when the row has none there.
+  const std::string& SubItem(int Row, int Index) const;
+
+  int SelectedCount() const;
+  bool IsSelected(int Row) const;
+  void Select(int Row, bool Selected);
+
+  // Shown as the rows' small icons; the list shares it and never destroys it.
+  void SetSmallImages(HIMAGELIST Images);
+
+  // Nestable. While open, rows are not repainted and re-sorts wait; the outermost
+  // EndUpdate sorts once (when rows changed) and repaints once.
+  void BeginUpdate();
+  void EndUpdate();
+
+  int SortColumn() const { return SortCol; }
+  bool Ascending() const { return SortAscending; }
+  void SetSort(int Column, bool Ascending);
+  // The header click: a new column sorts ascending, the same column the other way.
+  void ToggleSort(int Column);
+
+  TChangeEvent OnChange;
+
+  // For the parent's WM_NOTIFY: true when the message was the list's (Result is then set).
+  bool HandleNotify(const NMHDR& Header, LRESULT& Result);
+
+  // Reads the widths and sort order saved under Key (HKEY_CURRENT_USER) and applies them;
+  // from then on destroying the control writes them back there.
+  void LoadSettings(const std::string& Key);
+  void SaveSettings(const std::string& Key) const;
+
+protected:
+  // Every message the control receives passes here first; an extension handles one by
+  // returning true with its result. The default handles none.
+  virtual bool HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
+
+private:
+  struct TRow {
+    std::string Caption;
+    int ImageIndex = -1;
+    std::vector<std::string> SubItems;
+  };
+
+  static LRESULT CALLBACK SubclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+  const std::string& Cell(const TRow& Row, int Column) const;
+  void Changed();
+  // Each returns where every row went (old index -> new index); Resort returns nothing
+  // when the sort waits for the bracket to close.
+  std::vector<int> Resort();
+  std::vector<int> ApplyRows();
+  std::vector<int> SortRows();
+  void ShowSortArrows() const;
+  void SyncItemCount() const;
+  void ApplyColumnWidth(int Column, int Width) const;
+  void FillDisplayInfo(NMLVDISPINFOA& Info) const;
+  int FindCaption(const NMLVFINDITEMA& Find) const;
+
+  HWND Window = nullptr;
+  WNDPROC ControlProc = nullptr;
+  size_t Columns = 0;
+  std::vector<TRow> Rows;
+
+  int UpdateCount = 0;
+  bool RowsPending = false;
+  bool ChangePending = false;
+  bool Notifying = true;
+
+  int ColumnUpdateCount = 0;
+  std::vector<std::pair<int, int>> PendingWidths;
+
+  int SortCol = 0;
+  bool SortAscending = true;
+
+  std::string SettingsKey;
+};

@@ -1,0 +1,36 @@
+#include "gui/UserLocale.h"
+
+#include <windows.h>
+
+namespace {
+
+std::string LocaleText(LCTYPE Type) {
+  char Buffer[100] = {};
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, Type, Buffer, sizeof Buffer) == 0) return {};
+  return Buffer;
+}
+
+}  // namespace
+
+TRegionalFormats UserRegionalFormats() {
+  TRegionalFormats Formats;
+  if (auto Date = LocaleText(LOCALE_SSHORTDATE); !Date.empty()) Formats.ShortDate = Date;
+  Formats.TimeFormats.clear();
+  const std::string LongTime = LocaleText(LOCALE_STIMEFORMAT);
+  for (const std::string& Picture : {LongTime, LocaleText(LOCALE_SSHORTTIME), WithoutSeconds(LongTime)})
+    if (!Picture.empty()) Formats.TimeFormats.push_back(Picture);
+  Formats.AM = LocaleText(LOCALE_S1159);
+  Formats.PM = LocaleText(LOCALE_S2359);
+  for (LCTYPE I = 0; I < 12; ++I) {
+    Formats.MonthNames[I] = LocaleText(LOCALE_SMONTHNAME1 + I);
+    Formats.AbbreviatedMonthNames[I] = LocaleText(LOCALE_SABBREVMONTHNAME1 + I);
+  }
+  if (auto Decimal = LocaleText(LOCALE_SDECIMAL); Decimal.size() == 1) Formats.DecimalSeparator = Decimal[0];
+  return Formats;
+}
+
+int CompareLocaleText(const std::string& A, const std::string& B) {
+  return CompareStringA(LOCALE_USER_DEFAULT, 0, A.c_str(), static_cast<int>(A.size()), B.c_str(),
+                        static_cast<int>(B.size())) -
+         CSTR_EQUAL;
+}

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gui/SmartCompare.h"
+#include "platform/Calendar.h"
+
+namespace {
+
+int64_t At(int Year, int Month, int Day, int Hour = 0, int Minute = 0, int Second = 0) {
+  return DayNumber(Year, Month, Day) * 86'400 + Hour * 3'600 + Minute * 60 + Second;
+}
+int64_t Time(int Hour, int Minute, int Second = 0) { return Hour * 3'600 + Minute * 60 + Second; }
+
+TRegionalFormats UnitedStates() { return {}; }
+
+TRegionalFormats Germany() {
+  TRegionalFormats F;
+  F.ShortDate = "dd.MM.yyyy";
+  F.TimeFormats = {"HH:mm:ss", "HH:mm"};
+  F.AM = F.PM = "";
+  F.DecimalSeparator = ',';
+  return F;
+}
+
+TRegionalFormats Named() {
+  TRegionalFormats F;
+  F.ShortDate = "d MMM yy";
+  F.TimeFormats = {"tt h'h'mm"};
+  F.AbbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  F.MonthNames = {"January", "February", "March", "April", "May", "June", "July", "August", "September",
+                  "October", "November", "December"};
+  return F;
+}
+
+}  // namespace
+
+TEST(PlainNumber, Table) {
+  struct TCase {
+    const char* Text;
+    char Decimal;
+    std::optional<double> Expected;
+  } Cases[] = {
+      {"0", '.', 0},          {"42", '.', 42},         {"-42", '.', -42},        {"+42", '.', 42},
+      {"3.25", '.', 3.25},    {".5", '.', 0.5},        {"5.", '.', 5},           {"1e3", '.', 1000},
+      {"1.5E-2", '.', 0.015}, {"-2e+2", '.', -200},    {"3,25", ',', 3.25},      {"007", '.', 7},
+      {"", '.', {}},          {"-", '.', {}},          {".", '.', {}},           {"e5", '.', {}},
+      {"1e", '.', {}},        {"1e+", '.', {}},        {"1,234", '.', {}},       {"1.234,5", ',', {}},
+      {"3.25", ',', {}},      {" 42", '.', {}},        {"42 ", '.', {}},         {"62 %", '.', {}},
+      {"12kB", '.', {}},      {"0x1F", '.', {}},       {"1-2", '.', {}},         {"--1", '.', {}},
+      {"inf", '.', {}},       {"nan", '.', {}},        {"1e99999", '.', {}},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(ParsePlainNumber(Case.Text, Case.Decimal), Case.Expected) << Case.Text;
+}
+
+TEST(TimePicture, WithoutSecondsTable) {
+  struct TCase {
+    const char *Picture, *Expected;
+  } Cases[] = {
+      {"h:mm:ss tt", "h:mm tt"}, {"HH:mm:ss", "HH:mm"},         {"H.mm.ss", "H.mm"},
+      {"tt h:mm:ss", "tt h:mm"}, {"HH'h'mm':'ss", "HH'h'mm"},  {"HH:mm", "HH:mm"},
+      {"ss", ""},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(WithoutSeconds(Case.Picture), Case.Expected) << Case.Picture;
+}
+
+TEST(RegionalDateTime, UnitedStatesTable) {
+  const TSmartCellReader Reader(UnitedStates());
+  struct TCase {
+    const char* Text;
+    std::optional<int64_t> Expected;
+  } Cases[] = {
+      {"12/31/1999", At(1999, 12, 31)},
+      {"1/2/2000", At(2000, 1, 2)},
+      {"01/02/2000", At(2000, 1, 2)},
+      {"12/31/1999 11:59 PM", At(1999, 12, 31, 23, 59)},
+      {"12/31/1999 12:00 AM", At(1999, 12, 31, 0, 0)},
+      {"12/31/1999 12:30 PM", At(1999, 12, 31, 12, 30)},
+      {"12/31/1999 11:59:58 pm", At(1999, 12, 31, 23, 59, 58)},
+      {"12/31/1999  1:05 AM", At(1999, 12, 31, 1, 5)},
+      {"1:05 AM", Time(1, 5)},
+      {"2/29/2000", At(2000, 2, 29)},
+      {"1/1/29", At(2029, 1, 1)},
+      {"1/1/30", At(1930, 1, 1)},
+      {"2/29/1999", std::nullopt},
+      {"13/1/2000", std::nullopt},
+      {"0/1/2000", std::nullopt},
+      {"12/31/1999 13:00 PM", std::nullopt},
+      {"12/31/1999 0:30 AM", std::nullopt},
+      {"12/31/1999 11:60 PM", std::nullopt},
+      {"12/31/1999 11:59", std::nullopt},
+      {"12/31/1999 11:59 PM x", std::nullopt},
+      {"12/31/1999x", std::nullopt},
+      {"12/31/1999 ", std::nullopt},
+      {"12.31.1999", std::nullopt},
+      {"2000", std::nullopt},
+      {"", std::nullopt},
+      {"readme.txt", std::nullopt},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(Reader.ReadDateTime(Case.Text), Case.Expected) << Case.Text;
+}
+
+TEST(RegionalDateTime, OtherRegionsTable) {
+  const TSmartCellReader German(Germany()), Names(Named());
+  struct TCase {
+    const TSmartCellReader& Reader;
+    const char* Text;
+    std::optional<int64_t> Expected;
+  } Cases[] = {
+      {German, "31.12.1999 23:59", At(1999, 12, 31, 23, 59)},
+      {German, "31.12.1999 23:59:58", At(1999, 12, 31, 23, 59, 58)},
+      {German, "01.02.2000", At(2000, 2, 1)},
+      {German, "23:59", Time(23, 59)},
+      {German, "24:00", std::nullopt},
+      {German, "12/31/1999", std::nullopt},
+      {Names, "5 Mar 01", At(2001, 3, 5)},
+      {Names, "5 March 01", At(2001, 3, 5)},
+      {Names, "5 mar 01 PM 1h07", At(2001, 3, 5, 13, 7)},
+      {Names, "AM 12h00", Time(0, 0)},
+      {Names, "5 Mrz 01", std::nullopt},
+      {Names, "5 Mar 01 1h07", std::nullopt},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(Case.Reader.ReadDateTime(Case.Text), Case.Expected) << Case.Text;
+}
+
+TEST(SmartOrder, Table) {
+  const TSmartCellReader Reader(UnitedStates());
+  struct TCase {
+    const char *A, *B;
+    std::optional<int> Expected;  // nothing: compared as text
+  } Cases[] = {
+      {"12/31/1999 11:59 PM", "1/1/2000 12:00 AM", -1},  // as text "1..." would come first
+      {"2/1/2000", "10/1/1999", 1},
+      {"1/1/2000", "1/1/2000 12:00 AM", 0},
+      {"9", "10", -1},
+      {"-3", "2", -1},
+      {"1e3", "999", 1},
+      {"2.50", "2.5", 0},
+      {"10", "1/1/2000", std::nullopt},
+      {"1,234", "999", std::nullopt},
+      {"62 %", "8 %", std::nullopt},
+      {"b.txt", "a.txt", std::nullopt},
+      {"", "5", std::nullopt},
+      {"", "", std::nullopt},
+  };
+  for (const auto& Case : Cases) {
+    const auto Forward = CompareSmartCells(Reader.Read(Case.A), Reader.Read(Case.B));
+    const auto Backward = CompareSmartCells(Reader.Read(Case.B), Reader.Read(Case.A));
+    ASSERT_EQ(Forward.has_value(), Case.Expected.has_value()) << Case.A << " vs " << Case.B;
+    if (!Forward) continue;
+    EXPECT_EQ(*Forward, *Case.Expected) << Case.A << " vs " << Case.B;
+    EXPECT_EQ(*Backward, -*Case.Expected) << Case.B << " vs " << Case.A;
+  }
+}

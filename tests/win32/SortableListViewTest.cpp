@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gui/Registry.h"
+#include "gui/SortableListView.h"
+
+namespace {
+
+const std::string SettingsKey = "Software\\Brenvik\\StamporaTests\\ListView";
+
+void DeleteSettings() { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Brenvik\\StamporaTests"); }
+
+// The list counts the paints and messages it gets, through the extension hook.
+class TWatchedListView : public TSortableListView {
+public:
+  int Paints = 0;
+
+protected:
+  bool HandleMessage(UINT Message, WPARAM, LPARAM, LRESULT&) override {
+    if (Message == WM_PAINT) ++Paints;
+    return false;
+  }
+};
+
+// A real top-level window with the list as its child, handing the list its notifications
+// as the main window does.
+class THost {
+public:
+  THost() {
+    static const ATOM Class = [] {
+      WNDCLASSA C{};
+      C.lpfnWndProc = &THost::Proc;
+      C.hInstance = GetModuleHandleA(nullptr);
+      C.lpszClassName = "StamporaListHost";
+      C.hCursor = LoadCursor(nullptr, IDC_ARROW);
+      return RegisterClassA(&C);
+    }();
+    Window = CreateWindowExA(0, MAKEINTATOM(Class), "List host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 300,
+                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    RECT Client;
+    GetClientRect(Window, &Client);
+    List->Create(Window, 100, 0, 0, Client.right, Client.bottom);
+  }
+  ~THost() {
+    if (Window) DestroyWindow(Window);
+  }
+
+  void AddColumns(int Count) {
+    static const char* const Captions[] = {"Filename", "Type", "Time stamp", "Size", "Packed size", "Ratio", "Path"};
+    for (int I = 0; I < Count; ++I)
+      List->AddColumn(Captions[I], 60, I >= 3 && I <= 5 ? TColumnAlignment::Right : TColumnAlignment::Left);
+  }
+
+  void Pump() {
+    MSG Message;
+    while (PeekMessageA(&Message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&Message);
+  }
+
+  std::string ControlText(int Row, int Column) {
+    char Buffer[260] = {};
+    LVITEMA Item{};
+    Item.iSubItem = Column;
+    Item.pszText = Buffer;
+    Item.cchTextMax = sizeof Buffer;
+    SendMessageA(List->Handle(), LVM_GETITEMTEXTA, Row, reinterpret_cast<LPARAM>(&Item));
+    return Buffer;
+  }
+
+  std::vector<std::string> Captions() {
+    std::vector<std::string> Result;
+    for (int I = 0; I < List->RowCount(); ++I) Result.push_back(List->Caption(I));
+    return Result;
+  }
+
+  // A click on the header of Column, as the mouse gives it.
+  void ClickHeader(int Column) {
+    const HWND Header = reinterpret_cast<HWND>(SendMessageA(List->Handle(), LVM_GETHEADER, 0, 0));
+    RECT Rect{};
+    SendMessageA(Header, HDM_GETITEMRECT, Column, reinterpret_cast<LPARAM>(&Rect));
+    const LPARAM Point = MAKELPARAM((Rect.left + Rect.right) / 2, (Rect.top + Rect.bottom) / 2);
+    SendMessageA(Header, WM_LBUTTONDOWN, MK_LBUTTON, Point);
+    SendMessageA(Header, WM_LBUTTONUP, 0, Point);
+    Pump();
+  }
+
+  int HeaderFormat(int Column) {
+    const HWND Header = reinterpret_cast<HWND>(SendMessageA(List->Handle(), LVM_GETHEADER, 0, 0));
+    HDITEMA Item{};
+    Item.mask = HDI_FORMAT;
+    SendMessageA(Header, HDM_GETITEMA, Column, reinterpret_cast<LPARAM>(&Item));
+    return Item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+  }
+
+  HWND Window = nullptr;
+  std::unique_ptr<TWatchedListView> List = std::make_unique<TWatchedListView>();
+  int Notifications = 0;
+
+private:
+  static LRESULT CALLBACK Proc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+    auto* Self = reinterpret_cast<THost*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
+    if (Message == WM_NOTIFY && Self && Self->List) {
+      ++Self->Notifications;
+      LRESULT Result = 0;
+      if (Self->List->HandleNotify(*reinterpret_cast<const NMHDR*>(LParam), Result)) return Result;
+    }
+    if (Message == WM_NCDESTROY && Self) Self->Window = nullptr;
+    return DefWindowProcA(Window, Message, WParam, LParam);
+  }
+};
+
+void AddRows(TSortableListView& List, std::initializer_list<std::vector<std::string>> Rows) {
+  for (const auto& Cells : Rows) {
+    const int Row = List.AddRow(Cells[0], 0);
+    for (size_t I = 1; I < Cells.size(); ++I) List.AddSubItem(Row, Cells[I]);
+  }
+}
+
+using TCaptions = std::vector<std::string>;
+
+}  // namespace
+
+TEST(SortableListView, RowsAddedInBracketsSortOnceWhenTheOutermostCloses) {
+  THost Host;
+  Host.AddColumns(3);
+  int Changes = 0;
+  Host.List->OnChange = [&] { ++Changes; };
+  Host.Pump();
+
+  Host.List->BeginUpdate();
+  Host.List->BeginUpdate();
+  AddRows(*Host.List, {{"c.txt", "Text", "x"}, {"a.txt", "Text"}, {"b.txt", "Text", "y"}});
+  Host.List->EndUpdate();
+  // Still inside the outer bracket: archive order, nothing shown, nothing announced.
+  EXPECT_EQ(Host.Captions(), (TCaptions{"c.txt", "a.txt", "b.txt"}));
+  Host.List->Paints = 0;
+  Host.Pump();
+  EXPECT_EQ(Host.List->Paints, 0);
+  EXPECT_EQ(Changes, 0);
+
+  Host.List->EndUpdate();
+  EXPECT_EQ(Host.Captions(), (TCaptions{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(Changes, 1);
+  Host.Pump();
+  EXPECT_EQ(Host.List->Paints, 1);
+
+  // The control reads the same rows; a missing sub-item is empty.
+  EXPECT_EQ(SendMessageA(Host.List->Handle(), LVM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(Host.ControlText(0, 0), "a.txt");
+  EXPECT_EQ(Host.ControlText(0, 2), "");
+  EXPECT_EQ(Host.ControlText(2, 2), "x");
+  EXPECT_EQ(Host.List->SubItem(0, 2), "");
+  EXPECT_EQ(Host.List->SubItem(0, 6), "");
+  EXPECT_EQ(Host.List->SubItem(2, 1), "Text");
+}
+
+TEST(SortableListView, ChangesOutsideBracketsResortAtOnce) {
+  THost Host;
+  Host.AddColumns(2);
+  AddRows(*Host.List, {{"m"}, {"z"}});
+  EXPECT_EQ(Host.List->AddRow("a", 0), 0);
+  EXPECT_EQ(Host.Captions(), (TCaptions{"a", "m", "z"}));
+
+  Host.List->SetSort(1, true);
+  const int Row = Host.List->AddRow("q", 0);
+  Host.List->AddSubItem(Row, "0");
+  // "q" has the only Type cell; the others compare as empty text and come first.
+  EXPECT_EQ(Host.Captions(), (TCaptions{"a", "m", "z", "q"}));
+  Host.List->Clear();
+  EXPECT_EQ(Host.List->RowCount(), 0);
+  EXPECT_EQ(SendMessageA(Host.List->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
+}
+
+TEST(SortableListView, HeaderClickTogglesSortAndArrows) {
+  THost Host;
+  Host.AddColumns(4);
+  AddRows(*Host.List, {{"b", "x", "2/1/2000 9:00 AM", "10"},
+                       {"a", "y", "12/31/1999 11:59 PM", "9"},
+                       {"c", "w", "1/15/2000 12:00 AM", "100"}});
+  EXPECT_EQ(Host.List->SortColumn(), 0);
+  EXPECT_TRUE(Host.List->Ascending());
+  EXPECT_EQ(Host.HeaderFormat(0), HDF_SORTUP);
+
+  struct TStep {
+    int Column;
+    bool Ascending;
+    TCaptions Order;
+  } Steps[] = {
+      {0, false, {"c", "b", "a"}},  // same column: the other way
+      {3, true, {"a", "b", "c"}},   // new column: ascending, as numbers
+      {3, false, {"c", "b", "a"}},
+      {2, true, {"a", "c", "b"}},  // as points in time
+      {1, true, {"c", "b", "a"}},
+      {1, false, {"a", "b", "c"}},
+  };
+  for (const auto& Step : Steps) {
+    Host.ClickHeader(Step.Column);
+    EXPECT_EQ(Host.List->SortColumn(), Step.Column);
+    EXPECT_EQ(Host.List->Ascending(), Step.Ascending);
+    EXPECT_EQ(Host.Captions(), Step.Order) << "column " << Step.Column;
+    for (int Column = 0; Column < 4; ++Column)
+      EXPECT_EQ(Host.HeaderFormat(Column),
+                Column == Step.Column ? (Step.Ascending ? HDF_SORTUP : HDF_SORTDOWN) : 0)
+          << "column " << Column;
+  }
+}
+
+TEST(SortableListView, SelectionFollowsItsRowsAndIsAnnounced) {
+  THost Host;
+  Host.AddColumns(2);
+  AddRows(*Host.List, {{"a", "3"}, {"b", "1"}, {"c", "2"}});
+  int Changes = 0;
+  Host.List->OnChange = [&] { ++Changes; };
+  Host.List->Select(0, true);
+  EXPECT_GT(Changes, 0);
+  EXPECT_EQ(Host.List->SelectedCount(), 1);
+
+  Host.List->SetSort(1, true);  // b c a
+  EXPECT_EQ(Host.Captions(), (TCaptions{"b", "c", "a"}));
+  EXPECT_TRUE(Host.List->IsSelected(2));
+  EXPECT_FALSE(Host.List->IsSelected(0));
+  EXPECT_EQ(Host.List->SelectedCount(), 1);
+
+  Changes = 0;
+  Host.List->Clear();
+  EXPECT_EQ(Host.List->SelectedCount(), 0);
+  EXPECT_GT(Changes, 0);
+}
+
+TEST(SortableListView, WidthsFitCellsAndHeader) {
+  THost Host;
+  Host.AddColumns(3);
+  Host.List->BeginUpdate();
+  Host.List->BeginColumnUpdate();
+  AddRows(*Host.List, {{"a", "x", "a rather long directory\\name\\that needs room\\"}, {"b", "y"}});
+  Host.List->SetColumnWidth(2, TSortableListView::FitCells);
+  EXPECT_EQ(Host.List->ColumnWidth(2), 60);  // waits for the bracket
+  Host.List->EndColumnUpdate();
+  Host.List->EndUpdate();
+  const int Fitted = Host.List->ColumnWidth(2);
+  EXPECT_GT(Fitted, 150);
+
+  // Fitting the header of the last column stretches it to the right edge.
+  Host.List->SetColumnWidth(2, TSortableListView::FitHeader);
+  RECT Client;
+  GetClientRect(Host.List->Handle(), &Client);
+  EXPECT_EQ(Host.List->ColumnWidth(0) + Host.List->ColumnWidth(1) + Host.List->ColumnWidth(2), Client.right);
+
+  Host.List->SetColumnWidth(2, 45);
+  EXPECT_EQ(Host.List->ColumnWidth(2), 45);
+}
+
+TEST(SortableListView, SettingsAreReadAtBuildAndWrittenAtDestroy) {
+  struct TCase {
+    const char *Sizes, *Ascending, *SortCol;
+    std::vector<int> Widths;
+    bool ExpectAscending;
+    int ExpectColumn;
+  } Cases[] = {
+      {"100,90,80,70,66,55,44", "0", "3", {100, 90, 80, 70, 66, 55, 44}, false, 3},
+      {"100,90", "1", "9", {100, 90, 60, 60, 60, 60, 60}, true, 6},       // fewer widths; column clamped
+      {"1,2,3,4,5,6,7,8,9", "0", "-4", {1, 2, 3, 4, 5, 6, 7}, false, 0},  // more widths; column clamped
+      {"100,x", "maybe", "one", {60, 60, 60, 60, 60, 60, 60}, true, 0},   // unreadable: defaults
+      {nullptr, nullptr, nullptr, {60, 60, 60, 60, 60, 60, 60}, true, 0}, // missing: defaults
+  };
+  for (const auto& Case : Cases) {
+    DeleteSettings();
+    if (Case.Sizes) {
+      auto Columns = TRegistryKey::CreateCurrentUser(SettingsKey + "\\Columns");
+      auto Sort = TRegistryKey::CreateCurrentUser(SettingsKey + "\\Sort");
+      ASSERT_TRUE(Columns && Sort);
+      Columns->WriteString("Sizes", Case.Sizes);
+      Sort->WriteString("Ascending", Case.Ascending);
+      Sort->WriteString("SortCol", Case.SortCol);
+    }
+    THost Host;
+    Host.AddColumns(7);
+    AddRows(*Host.List, {{"a", "1", "1/1/2000", "1", "1", "1 %", "p\\"}, {"b", "2", "1/2/2000", "2", "2", "2 %", "q\\"}});
+    Host.List->LoadSettings(SettingsKey);
+    for (int I = 0; I < 7; ++I) EXPECT_EQ(Host.List->ColumnWidth(I), Case.Widths[I]) << Case.Sizes << " " << I;
+    EXPECT_EQ(Host.List->Ascending(), Case.ExpectAscending) << Case.Sizes;
+    EXPECT_EQ(Host.List->SortColumn(), Case.ExpectColumn) << Case.Sizes;
+    EXPECT_EQ(Host.List->Caption(0), Case.ExpectAscending ? "a" : "b") << Case.Sizes;
+
+    Host.List->SetColumnWidth(1, 77);
+    Host.ClickHeader(5);
+    DestroyWindow(Host.Window);
+    auto Columns = TRegistryKey::OpenCurrentUser(SettingsKey + "\\Columns");
+    auto Sort = TRegistryKey::OpenCurrentUser(SettingsKey + "\\Sort");
+    ASSERT_TRUE(Columns && Sort);
+    std::vector<int> Saved = Case.Widths;
+    Saved[1] = 77;
+    std::string Sizes = std::to_string(Saved[0]);
+    for (size_t I = 1; I < Saved.size(); ++I) Sizes.append(",").append(std::to_string(Saved[I]));
+    EXPECT_EQ(Columns->ReadString("Sizes"), Sizes);
+    EXPECT_EQ(Sort->ReadString("SortCol"), "5");
+    EXPECT_EQ(Sort->ReadString("Ascending"), "1");
+  }
+  DeleteSettings();
+}
+
+TEST(SortableListView, DestroyedWithItsOwnerSavesToo) {
+  DeleteSettings();
+  {
+    THost Host;
+    Host.AddColumns(2);
+    Host.List->LoadSettings(SettingsKey);
+    Host.List->SetSort(1, false);
+    Host.List.reset();  // the wrapper goes first: it takes its control with it
+  }
+  auto Sort = TRegistryKey::OpenCurrentUser(SettingsKey + "\\Sort");
+  ASSERT_TRUE(Sort);
+  EXPECT_EQ(Sort->ReadString("SortCol"), "1");
+  EXPECT_EQ(Sort->ReadString("Ascending"), "0");
+  DeleteSettings();
+}
