@@ -1,5 +1,7 @@
 #include "platform/FileStream.h"
 
+#include "platform/FaultInjection.h"
+
 bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
   Pos = 0;
   Synced = true;
@@ -12,6 +14,7 @@ bool TFileStream::Sync() {
 }
 
 size_t TFileStream::Read(void* Buffer, size_t Count) {
+  Count = FaultLimit(Count);
   if (!Sync()) return 0;
   const size_t Done = File.Read(Buffer, Count);
   Pos += Done;
@@ -19,6 +22,7 @@ size_t TFileStream::Read(void* Buffer, size_t Count) {
 }
 
 size_t TFileStream::Write(const void* Buffer, size_t Count) {
+  Count = FaultLimit(Count);
   if (!Sync()) return 0;
   const size_t Done = File.Write(Buffer, Count);
   Pos += Done;
@@ -26,11 +30,14 @@ size_t TFileStream::Write(const void* Buffer, size_t Count) {
 }
 
 bool TFileStream::Move(int64_t Delta) {
+  if (!FaultAllowsMove()) return false;
   if (Delta < 0 && static_cast<uint64_t>(-Delta) > Pos) return false;
-  return MoveTo(Pos + static_cast<uint64_t>(Delta));
+  return Reposition(Pos + static_cast<uint64_t>(Delta));
 }
 
-bool TFileStream::MoveTo(uint64_t Offset) {
+bool TFileStream::MoveTo(uint64_t Offset) { return FaultAllowsMove() && Reposition(Offset); }
+
+bool TFileStream::Reposition(uint64_t Offset) {
   if (Offset > static_cast<uint64_t>(INT64_MAX)) return false;
   if (Offset != Pos) Synced = false;
   Pos = Offset;

@@ -23,4 +23,5 @@ private:
   uint64_t Pos = 0;
   bool Synced = true;  // the OS position equals Pos
   bool Sync();
+  bool Reposition(uint64_t Offset);
 };

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "archive/Archives.h"
+#include "platform/FaultInjection.h"
+#include "platform/FileStream.h"
+#include "tests/support/ZipBuilder.h"
+
+namespace {
+
+constexpr TFaultKind Kinds[] = {TFaultKind::Fail, TFaultKind::Short};
+
+const char* KindName(TFaultKind Kind) { return Kind == TFaultKind::Fail ? "fail" : "short"; }
+
+// Archives to run the faults through: one from the builder with a directory entry (passed
+// over by the listing test) and an extra field, and one from Info-ZIP.
+struct TFixture {
+  const char* What;
+  TBytes Bytes;
+};
+
+std::vector<TFixture> Fixtures() {
+  const TBytes Built = TZipBuilder()
+                           .Add({.Name = "readme.txt", .Data = BytesOf("read me"), .LocalExtra = BytesOf("UT\1\0\1")})
+                           .Add({.Name = "docs/"})
+                           .Add({.Name = "docs/a.gif", .Data = BytesOf("GIF89a"), .Method = 8, .Stamp = 0x3C2248A3, .Comment = "a picture"})
+                           .Build();
+  return {{"builder", Built}, {"infozip", ReadBytes(FixturePath("infozip-extra.zip"))}};
+}
+
+// A handle left open by the code under test keeps its share lock, and this open fails.
+bool OpensForWritingAlone(const std::string& Path) {
+  TFileStream Stream;
+  return Stream.Open(Path, TOpenMode::ReadWrite);
+}
+
+int ScanWith(TFaultPlan& Plan, const std::string& Path, TEntryList& List) {
+  TFaultInjection Injection(Plan);
+  return ReadZIPFile(Path, List);
+}
+
+}  // namespace
+
+TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
+  for (const auto& F : Fixtures()) {
+    SCOPED_TRACE(F.What);
+    TTempDir Dir;
+    const std::string Path = Dir.Write("a.zip", F.Bytes);
+    TFaultPlan Clean;
+    TEntryList Complete;
+    ASSERT_EQ(ScanWith(Clean, Path, Complete), rrOK);
+    ASSERT_GT(Clean.Calls, 4u);
+
+    for (const TFaultKind Kind : Kinds) {
+      for (size_t N = 1; N <= Clean.Calls; ++N) {
+        SCOPED_TRACE(testing::Message() << KindName(Kind) << " at call " << N);
+        TFaultPlan Plan{.FaultAt = N, .Kind = Kind};
+        TEntryList List;
+        // A first signature that does not arrive whole cannot be told from a file too
+        // short to be an archive.
+        EXPECT_EQ(ScanWith(Plan, Path, List), N == 1 ? rrNotZIP : rrReadFailed);
+        // What was listed before the fault is the start of the complete listing: no
+        // header is listed from bytes that did not arrive.
+        ASSERT_LE(List.size(), Complete.size());
+        for (size_t I = 0; I < List.size(); ++I) {
+          EXPECT_EQ(List[I].FileName, Complete[I].FileName);
+          EXPECT_EQ(List[I].FileDate, Complete[I].FileDate);
+          EXPECT_EQ(List[I].Size, Complete[I].Size);
+        }
+        EXPECT_TRUE(OpensForWritingAlone(Path));
+      }
+    }
+  }
+}
