@@ -3,8 +3,15 @@ JOBS  := $(shell nproc)
 NATIVE := build/native
 WIN32  := build/win32
 BENCH  := build/bench
+ASAN   := build/asan
+FUZZ   := build/fuzz
+# Seconds each fuzz target runs in `make fuzz` and inside `make test`.
+FUZZ_SECONDS      ?= 60
+FUZZ_TEST_SECONDS ?= 15
+SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
+.PHONY: asan fuzz-build fuzz test-asan test-fuzz
 
 all: native win32
 
@@ -19,14 +26,35 @@ win32: deps
 	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
 	cmake --build $(WIN32) -j$(JOBS)
 
-test: native win32
-	$(MAKE) --no-print-directory test-native test-win32
+# The native suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS=$(SANITIZE)" "-DCMAKE_CXX_FLAGS=$(SANITIZE)"
+	cmake --build $(ASAN) -j$(JOBS)
+
+fuzz-build: deps
+	cmake -S . -B $(FUZZ) -DSTAMPORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	cmake --build $(FUZZ) -j$(JOBS)
+
+test: native win32 asan fuzz-build
+	$(MAKE) --no-print-directory test-native test-win32 test-asan test-fuzz
 
 test-native:
 	ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
 
 test-win32:
 	scripts/run-win32-suite.sh $(WIN32) ctest --test-dir $(WIN32) --output-on-failure -j$(JOBS)
+
+test-asan:
+	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
+
+test-fuzz:
+	STAMPORA_FUZZ_SECONDS=$(FUZZ_TEST_SECONDS) ctest --test-dir $(FUZZ) --output-on-failure -j$(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS on its corpus in build/fuzz/corpus; findings and
+# logs land in build/fuzz/findings.
+fuzz: fuzz-build
+	STAMPORA_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(FUZZ) --output-on-failure -j$(JOBS)
+	@grep -H 'stat::number_of_executed_units' $(FUZZ)/findings/*.log
 
 run: win32
 	scripts/run-window.sh $(WIN32)

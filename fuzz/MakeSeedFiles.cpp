@@ -1,0 +1,133 @@
+// Writes the seed corpora: archives from the test builder for the odd cases, plus the real
+// writers' archives named on the command line, each in the form every target reads.
+// Usage: make-seed-files CORPUS_DIR [ARCHIVE...]
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "fuzz/FuzzInputs.h"
+#include "tests/support/ZipBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::pair<std::string, TBytes>> BuilderArchives() {
+  const TBytes Long255(255, 'n'), Long300(300, 'l');
+  return {
+      {"three-files", TZipBuilder()
+                          .Add({.Name = "readme.txt", .Data = BytesOf("read me")})
+                          .Add({.Name = "dir/sub/file.txt", .Data = BytesOf("xy"), .Method = 8, .Stamp = 0x3C2248A3})
+                          .Add({.Name = "b.bin", .Data = BytesOf("123"), .Stamp = 0x00210000})
+                          .Build()},
+      {"directories", TZipBuilder()
+                          .Add({.Name = "docs/"})
+                          .Add({.Name = "empty.txt"})
+                          .Add({.Name = "docs/img/a.gif", .Data = BytesOf("GIF89a")})
+                          .Add({.Name = "flagged/", .Flags = 0x800})
+                          .Build()},
+      {"extras-comments", TZipBuilder()
+                              .Add({.Name = "a.txt", .Data = BytesOf("a"), .LocalExtra = BytesOf("UT\5\0\1\1\2\3\4"),
+                                    .CentralExtra = BytesOf("UT\5\0\1\1\2\3\4"), .Comment = "first"})
+                              .Add({.Name = "b.txt", .Data = BytesOf("bb"), .Comment = "second"})
+                              .Build()},
+      {"streaming", TZipBuilder()
+                        .Add({.Name = "first.txt", .Data = BytesOf("one")})
+                        .Add({.Name = "stream.txt", .Data = BytesOf("streamed data"), .Method = 8, .Flags = 8,
+                              .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::WithSignature})
+                        .Add({.Name = "after.txt", .Data = BytesOf("two")})
+                        .Build()},
+      {"descriptor-plain", TZipBuilder()
+                               .Add({.Name = "d.txt", .Data = BytesOf("described"), .Flags = 8, .Descriptor = TDescriptor::Plain})
+                               .Add({.Name = "e.txt", .Data = BytesOf("e")})
+                               .Build()},
+      {"zip64-marker", TZipBuilder()
+                           .Add({.Name = "big.bin", .Data = BytesOf("small really"), .LocalPackedSize = 0xFFFFFFFF,
+                                 .LocalSize = 0xFFFFFFFF})
+                           .Build()},
+      {"long-names", TZipBuilder()
+                         .Add({.Name = std::string(Long255.begin(), Long255.end()), .Data = BytesOf("x")})
+                         .Add({.Name = std::string(Long300.begin(), Long300.end()), .Data = BytesOf("y")})
+                         .Add({.Name = std::string("cut\0here", 8), .Data = BytesOf("z")})
+                         .Build()},
+      {"odd-stamps", TZipBuilder()
+                         .Add({.Name = "new.txt", .Data = BytesOf("n"), .Stamp = (125u << 9 | 3 << 5 | 4) << 16})
+                         .Add({.Name = "zero.txt", .Data = BytesOf("z"), .Stamp = 0})
+                         .Build()},
+      {"oem-and-twins", TZipBuilder()
+                            .Add({.Name = "m\x84rz.txt", .Data = BytesOf("umlaut")})
+                            .Add({.Name = "twin.txt", .Data = BytesOf("1")})
+                            .Add({.Name = "twin.txt", .Data = BytesOf("2")})
+                            .Add({.Name = "Twin.txt", .Data = BytesOf("3")})
+                            .Build()},
+      {"self-extractor", TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build()},
+      {"end-only", TZipBuilder().Build()},
+  };
+}
+
+void Save(const fs::path& Path, const TBytes& Bytes) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+}
+
+TBytes Load(const fs::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return TBytes(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+// The choices the seeds try on every archive: date only on all, time only on a selection,
+// both with a date beyond 2099, a dry run, and a selection of nothing.
+std::vector<TTouchFields> TouchChoices() {
+  const uint16_t Day2010 = 40180 - 28221, Day2105 = 75000 - 28221;
+  return {
+      {{TChoiceFields::ModifyDate, Day2010, 128, 0, 0}, 0},
+      {{TChoiceFields::ModifyTime | TTouchFields::OnlySelected, 0, 0, 32'707'250, 31000}, 0b101},
+      {{TChoiceFields::ModifyDate | TChoiceFields::ModifyTime, Day2105, 0, 86'399'999, 0}, 0},
+      {{TChoiceFields::ModifyDate | TTouchFields::DryRun, Day2010, 0, 0, 0}, 0},
+      {{TChoiceFields::ModifyDate | TTouchFields::OnlySelected | TTouchFields::OnlyIfNewer, Day2010, 0, 0, 0}, 0},
+  };
+}
+
+std::vector<TConversionFields> ConversionSeeds() {
+  const uint64_t Day2003 = 0x40E27FE000000000;  // 37887.0 as a double: 23 September 2003
+  return {
+      {0x2EEF72D2, {TChoiceFields::ModifyDate, 40180 - 28221, 200, 0, 0}, Day2003},
+      {0x2EEF72D2, {TChoiceFields::ModifyTime, 0, 0, 32'707'250, 34000}, 0x7FF8000000000000},
+      {0xFF9FBF7D, {TChoiceFields::ModifyTime, 0, 0, 86'399'999, 0}, 0xFFF0000000000000},
+      {0x00210000, {TChoiceFields::ModifyDate | TChoiceFields::ModifyTime, 65535, 255, 0, 0}, 0xBFF4000000000000},
+      {0, {0, 0, 0, 0, 0}, 0},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: make-seed-files CORPUS_DIR [ARCHIVE...]\n";
+    return 2;
+  }
+  const fs::path Corpus = argv[1];
+  for (const char* Target : {"scanner_fuzzer", "touch_fuzzer", "conversions_fuzzer"})
+    fs::create_directories(Corpus / Target);
+
+  auto Archives = BuilderArchives();
+  for (int I = 2; I < argc; ++I) Archives.push_back({"writer-" + fs::path(argv[I]).filename().string(), Load(argv[I])});
+  for (const auto& [Name, Bytes] : Archives) {
+    Save(Corpus / "scanner_fuzzer" / ("seed-" + Name), Bytes);
+    int Variant = 0;
+    for (const TTouchFields& Choices : TouchChoices()) {
+      TFieldWriter Out;
+      Choices.Write(Out);
+      Out.Bytes.insert(Out.Bytes.end(), Bytes.begin(), Bytes.end());
+      Save(Corpus / "touch_fuzzer" / ("seed-" + Name + "-" + std::to_string(Variant++)), Out.Bytes);
+    }
+  }
+  int Variant = 0;
+  for (const TConversionFields& Fields : ConversionSeeds()) {
+    TFieldWriter Out;
+    Fields.Write(Out);
+    Save(Corpus / "conversions_fuzzer" / ("seed-" + std::to_string(Variant++)), Out.Bytes);
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+// The scanner on any input: every result code is allowed, but the entries it lists must
+// be consistent, and nothing may crash, leak or read outside its buffers.
+#include <cstdlib>
+
+#include "archive/Archives.h"
+#include "archive/ZipRecords.h"
+#include "fuzz/MemoryFile.h"
+
+namespace {
+
+void Check(bool Ok) {
+  if (!Ok) std::abort();
+}
+
+bool HasSeparator(const std::string& Name) {
+  return Name.find_first_of("\\:") != std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+  static TMemoryFile File;
+  File.Fill(TFuzzBytes(Data, Data + Size));
+  TEntryList List;
+  const int Code = ReadZIPFile(File.Path(), List);
+
+  Check(Code >= rrOK && Code <= rrNotFound);
+  if (Code != rrOK && Code != rrReadFailed) Check(List.empty());
+  // Every listed header took at least its fixed part from the file.
+  Check(List.size() <= Size / (SignatureSize + LocalHeaderSize));
+  for (const TZIPFile& E : List) {
+    Check(E.FileName.size() <= NameBufferSize - 1);
+    Check(E.FileName.find('/') == std::string::npos);
+    Check(E.FileName.find('\0') == std::string::npos);
+    Check(E.HasPath == HasSeparator(E.FileName));
+    Check(E.ShortName.size() <= 8 && E.ShortExt.size() <= 3);
+    if (E.LongName) Check(E.ShortName.empty() && E.ShortExt.empty());
+  }
+  return 0;
+}
