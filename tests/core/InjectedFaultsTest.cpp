@@ -4,6 +4,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FileStream.h"
 #include "tests/support/ZipBuilder.h"
+#include "touch/TouchEntries.h"
 
 namespace {
 
@@ -38,6 +39,13 @@ int ScanWith(TFaultPlan& Plan, const std::string& Path, TEntryList& List) {
   return ReadZIPFile(Path, List);
 }
 
+TTouchOutcome TouchWith(TFaultPlan& Plan, const std::string& Path, const TTouchSettings& Settings = {}) {
+  // A new date and a new time: every header's stamp changes.
+  const StampOptions Options{true, 40180.25, true, 0.75};  // 2 January 2010, 18:00
+  TFaultInjection Injection(Plan);
+  return TouchEntries(Path, Options, false, {}, Settings).Outcome;
+}
+
 }  // namespace
 
 TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
@@ -65,6 +73,41 @@ TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
           EXPECT_EQ(List[I].FileName, Complete[I].FileName);
           EXPECT_EQ(List[I].FileDate, Complete[I].FileDate);
           EXPECT_EQ(List[I].Size, Complete[I].Size);
+        }
+        EXPECT_TRUE(OpensForWritingAlone(Path));
+      }
+    }
+  }
+}
+
+TEST(InjectedFaults, EveryFaultInATouchIsAReadFailureThatWritesOnlyWhatTheTouchWould) {
+  for (const auto& F : Fixtures()) {
+    SCOPED_TRACE(F.What);
+    TTempDir Dir;
+    const std::string Path = Dir.Write("a.zip", F.Bytes);
+    // A dry run makes the checking walk alone.
+    TFaultPlan CheckingWalk;
+    ASSERT_EQ(TouchWith(CheckingWalk, Path, {.DryRun = true}), TTouchOutcome::Completed);
+    TFaultPlan Clean;
+    ASSERT_EQ(TouchWith(Clean, Path), TTouchOutcome::Completed);
+    const TBytes Touched = ReadBytes(Path);
+    ASSERT_NE(Touched, F.Bytes);
+    ASSERT_GT(Clean.Calls, CheckingWalk.Calls);
+
+    for (const TFaultKind Kind : Kinds) {
+      for (size_t N = 1; N <= Clean.Calls; ++N) {
+        SCOPED_TRACE(testing::Message() << KindName(Kind) << " at call " << N);
+        WriteBytes(Path, F.Bytes);
+        TFaultPlan Plan{.FaultAt = N, .Kind = Kind};
+        EXPECT_EQ(TouchWith(Plan, Path), TTouchOutcome::ReadFailure);
+        const TBytes After = ReadBytes(Path);
+        if (N <= CheckingWalk.Calls) {
+          EXPECT_EQ(After, F.Bytes);
+        } else {
+          // Headers before the fault rewritten, the rest as they were; no other byte.
+          ASSERT_EQ(After.size(), F.Bytes.size());
+          for (size_t I = 0; I < After.size(); ++I)
+            ASSERT_TRUE(After[I] == F.Bytes[I] || After[I] == Touched[I]) << "byte " << I;
         }
         EXPECT_TRUE(OpensForWritingAlone(Path));
       }
