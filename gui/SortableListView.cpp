@@ -47,16 +47,17 @@ bool TSortableListView::Create(HWND Parent, int Id, int X, int Y, int W, int H) 
 
 LRESULT CALLBACK TSortableListView::SubclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   auto* Self = reinterpret_cast<TSortableListView*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
-  LRESULT Result = 0;
-  if (Self->HandleMessage(Message, WParam, LParam, Result)) return Result;
   const WNDPROC ControlProc = Self->ControlProc;
+  // Saving and letting go of the control happen whatever an extension does with these.
   if (Message == WM_DESTROY && !Self->SettingsKey.empty()) Self->SaveSettings(Self->SettingsKey);
+  LRESULT Result = 0;
+  const bool Handled = Self->HandleMessage(Message, WParam, LParam, Result);
   if (Message == WM_NCDESTROY) {
     SetWindowLongPtrA(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc));
     SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
     Self->Window = nullptr;
   }
-  return CallWindowProcA(ControlProc, Window, Message, WParam, LParam);
+  return Handled ? Result : CallWindowProcA(ControlProc, Window, Message, WParam, LParam);
 }
 
 bool TSortableListView::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
@@ -84,10 +85,66 @@ void TSortableListView::SetColumnWidth(int Column, int Width) {
     ApplyColumnWidth(Column, Width);
 }
 
-void TSortableListView::ApplyColumnWidth(int Column, int Width) const {
-  // Fitting the cells needs the control to know every row, also inside the update bracket.
-  if (Width == FitCells) SyncItemCount();
+void TSortableListView::ApplyColumnWidth(int Column, int Width) {
+  if (Width == FitCells && RowCount() > 0) return FitWidestCell(Column);
+  // A last column stretched to the right edge must see the scroll bar that the rows
+  // bring, and the control sets its scroll bars only while it redraws.
+  if (Width == FitHeader && UpdateCount > 0) return HeaderFits.push_back(Column);
   SendMessageA(Window, LVM_SETCOLUMNWIDTH, Column, Width);
+}
+
+void TSortableListView::FitWidestCell(int Column) {
+  // The control would ask for and measure every row; it gets the widest one only, as its
+  // one row, and sizes the column with its own margins.
+  const TSelection Selection = SavedSelection();
+  const bool Redrawing = UpdateCount == 0;
+  if (Redrawing) SendMessageA(Window, WM_SETREDRAW, FALSE, 0);
+  Notifying = false;
+  MeasuredRow = WidestRow(Column);
+  SendMessageA(Window, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  SendMessageA(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
+  MeasuredRow = -1;
+  SyncItemCount();
+  Notifying = true;
+  std::vector<int> Unmoved(Rows.size());
+  std::iota(Unmoved.begin(), Unmoved.end(), 0);
+  RestoreSelection(Selection, Unmoved);
+  if (Redrawing) {
+    SendMessageA(Window, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Window, nullptr, TRUE);
+  }
+}
+
+int TSortableListView::WidestRow(int Column) const {
+  const HDC Context = GetDC(Window);
+  HFONT Font = reinterpret_cast<HFONT>(SendMessageA(Window, WM_GETFONT, 0, 0));
+  if (!Font) Font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ Previous = SelectObject(Context, Font);
+  // In a single-byte code page a text is as wide as its characters together.
+  CPINFO CodePage{};
+  const bool SingleByte = GetCPInfo(CP_ACP, &CodePage) && CodePage.MaxCharSize == 1;
+  int CharWidths[256] = {};
+  if (SingleByte) GetCharWidth32A(Context, 0, 255, CharWidths);
+  auto WidthOf = [&](const std::string& Text) {
+    int Width = 0;
+    if (SingleByte) {
+      for (unsigned char C : Text) Width += CharWidths[C];
+    } else {
+      SIZE Size{};
+      GetTextExtentPoint32A(Context, Text.c_str(), static_cast<int>(Text.size()), &Size);
+      Width = Size.cx;
+    }
+    return Width;
+  };
+  int Widest = 0, WidestWidth = -1;
+  for (int Row = 0; Row < RowCount(); ++Row)
+    if (const int Width = WidthOf(Cell(Rows[Row], Column)); Width > WidestWidth) {
+      Widest = Row;
+      WidestWidth = Width;
+    }
+  SelectObject(Context, Previous);
+  ReleaseDC(Window, Context);
+  return Widest;
 }
 
 int TSortableListView::ColumnWidth(int Column) const {
@@ -166,6 +223,7 @@ void TSortableListView::EndUpdate() {
   if (UpdateCount == 0 || --UpdateCount > 0) return;
   if (std::exchange(RowsPending, false)) ApplyRows();
   SendMessageA(Window, WM_SETREDRAW, TRUE, 0);
+  for (int Column : std::exchange(HeaderFits, {})) ApplyColumnWidth(Column, FitHeader);
   InvalidateRect(Window, nullptr, TRUE);
   if (std::exchange(ChangePending, false)) Changed();
 }
@@ -206,16 +264,22 @@ std::vector<int> TSortableListView::SortRows() {
   std::vector<int> Order(Count);
   std::iota(Order.begin(), Order.end(), 0);
   if (Count > 1) {
-    // Each cell is read once; the sort then only compares what was read.
+    // Each cell is read once, and its text's sort key made once when a comparison first
+    // needs it; the sort then only compares what was read.
     const TSmartCellReader Reader(UserRegionalFormats());
     std::vector<TSmartCell> Cells;
     Cells.reserve(Count);
     for (const TRow& Row : Rows) Cells.push_back(Reader.Read(Cell(Row, SortCol)));
+    std::vector<std::optional<std::string>> Keys(Count);
+    auto Key = [&](int Index) -> const std::string& {
+      if (!Keys[Index]) Keys[Index] = LocaleSortKey(Cell(Rows[Index], SortCol));
+      return *Keys[Index];
+    };
     // Stable, so rows that compare equal keep their order, and safe with an order that
     // mixes moments, numbers and text.
     std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
       const auto Smart = CompareSmartCells(Cells[A], Cells[B]);
-      const int Result = Smart ? *Smart : CompareLocaleText(Cell(Rows[A], SortCol), Cell(Rows[B], SortCol));
+      const int Result = Smart ? *Smart : Key(A).compare(Key(B));
       return SortAscending ? Result < 0 : Result > 0;
     });
   }
@@ -223,33 +287,40 @@ std::vector<int> TSortableListView::SortRows() {
   for (int I = 0; I < Count; ++I) Moves[Order[I]] = I;
 
   // The control keeps the selection by position: it moves with its rows.
-  std::vector<int> Selected;
-  for (int I = -1; (I = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;)
-    Selected.push_back(I);
-  const int Focused = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
-
+  const TSelection Selection = SavedSelection();
   std::vector<TRow> Sorted;
   Sorted.reserve(Count);
   for (int Index : Order) Sorted.push_back(std::move(Rows[Index]));
   Rows.swap(Sorted);
-
-  if (Selected.empty() && Focused < 0) return Moves;
-  Notifying = false;
-  LVITEMA Item{};
-  Item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Item));
-  for (int Index : Selected) {
-    if (Index >= Count) continue;
-    Item.stateMask = Item.state = LVIS_SELECTED;
-    SendMessageA(Window, LVM_SETITEMSTATE, Moves[Index], reinterpret_cast<LPARAM>(&Item));
-  }
-  if (Focused >= 0 && Focused < Count) {
-    Item.stateMask = Item.state = LVIS_FOCUSED;
-    SendMessageA(Window, LVM_SETITEMSTATE, Moves[Focused], reinterpret_cast<LPARAM>(&Item));
-  }
-  Notifying = true;
-  Changed();
+  if (RestoreSelection(Selection, Moves)) Changed();
   return Moves;
+}
+
+TSortableListView::TSelection TSortableListView::SavedSelection() const {
+  TSelection Selection;
+  for (int I = -1; (I = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;)
+    Selection.Selected.push_back(I);
+  Selection.Focused = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+  return Selection;
+}
+
+bool TSortableListView::RestoreSelection(const TSelection& Selection, const std::vector<int>& Moves) {
+  if (Selection.Selected.empty() && Selection.Focused < 0) return false;
+  // Gives State to the row that was at Index.
+  auto Add = [&](int Index, UINT State) {
+    if (Index < 0 || Index >= static_cast<int>(Moves.size())) return;
+    LVITEMA Item{};
+    Item.stateMask = Item.state = State;
+    SendMessageA(Window, LVM_SETITEMSTATE, Moves[Index], reinterpret_cast<LPARAM>(&Item));
+  };
+  Notifying = false;
+  LVITEMA None{};
+  None.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&None));
+  for (int Index : Selection.Selected) Add(Index, LVIS_SELECTED);
+  Add(Selection.Focused, LVIS_FOCUSED);
+  Notifying = true;
+  return !Selection.Selected.empty();
 }
 
 void TSortableListView::SyncItemCount() const {
@@ -295,7 +366,7 @@ bool TSortableListView::HandleNotify(const NMHDR& Header, LRESULT& Result) {
 void TSortableListView::FillDisplayInfo(NMLVDISPINFOA& Info) const {
   LVITEMA& Item = Info.item;
   if (Item.iItem < 0 || Item.iItem >= RowCount()) return;
-  const TRow& Row = Rows[Item.iItem];
+  const TRow& Row = Rows[MeasuredRow >= 0 ? MeasuredRow : Item.iItem];
   if ((Item.mask & LVIF_TEXT) && Item.pszText && Item.cchTextMax > 0)
     lstrcpynA(Item.pszText, Cell(Row, Item.iSubItem).c_str(), Item.cchTextMax);
   if ((Item.mask & LVIF_IMAGE) && Item.iSubItem == 0) Item.iImage = Row.ImageIndex;

@@ -38,7 +38,8 @@ public:
   int AddColumn(const std::string& Caption, int Width, TColumnAlignment Alignment);
   int ColumnCount() const { return static_cast<int>(Columns); }
   // Width in pixels, or FitCells / FitHeader. Inside the column bracket the change is
-  // applied when the bracket closes.
+  // applied when the bracket closes; a fit to the header inside the rows' bracket when
+  // that closes, once the rows' scroll bar shows.
   void SetColumnWidth(int Column, int Width);
   int ColumnWidth(int Column) const;
   void BeginColumnUpdate();
@@ -97,6 +98,11 @@ private:
     std::vector<std::string> SubItems;
   };
 
+  struct TSelection {
+    std::vector<int> Selected;
+    int Focused = -1;
+  };
+
   static LRESULT CALLBACK SubclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
   const std::string& Cell(const TRow& Row, int Column) const;
   void Changed();
@@ -106,8 +112,13 @@ private:
   std::vector<int> ApplyRows();
   std::vector<int> SortRows();
   void ShowSortArrows() const;
+  TSelection SavedSelection() const;
+  // Puts the selection back where Moves took its rows; true when rows were selected.
+  bool RestoreSelection(const TSelection& Selection, const std::vector<int>& Moves);
   void SyncItemCount() const;
-  void ApplyColumnWidth(int Column, int Width) const;
+  void ApplyColumnWidth(int Column, int Width);
+  void FitWidestCell(int Column);
+  int WidestRow(int Column) const;
   void FillDisplayInfo(NMLVDISPINFOA& Info) const;
   int FindCaption(const NMLVFINDITEMA& Find) const;
 
@@ -115,6 +126,7 @@ private:
   WNDPROC ControlProc = nullptr;
   size_t Columns = 0;
   std::vector<TRow> Rows;
+  int MeasuredRow = -1;  // while fitting a column: the row the control's one row shows
 
   int UpdateCount = 0;
   bool RowsPending = false;
@@ -123,6 +135,7 @@ private:
 
   int ColumnUpdateCount = 0;
   std::vector<std::pair<int, int>> PendingWidths;
+  std::vector<int> HeaderFits;  // fitted to their headers when the rows' bracket closes
 
   int SortCol = 0;
   bool SortAscending = true;

@@ -29,8 +29,13 @@ TRegionalFormats UserRegionalFormats() {
   return Formats;
 }
 
-int CompareLocaleText(const std::string& A, const std::string& B) {
-  return CompareStringA(LOCALE_USER_DEFAULT, 0, A.c_str(), static_cast<int>(A.size()), B.c_str(),
-                        static_cast<int>(B.size())) -
-         CSTR_EQUAL;
+std::string LocaleSortKey(const std::string& Text) {
+  char Buffer[256];
+  if (int Size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, Text.c_str(), -1, Buffer, sizeof Buffer))
+    return std::string(Buffer, Size - 1);
+  std::string Key(LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, Text.c_str(), -1, nullptr, 0), '\0');
+  if (Key.empty()) return Key;
+  LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, Text.c_str(), -1, Key.data(), static_cast<int>(Key.size()));
+  Key.pop_back();  // its terminating zero
+  return Key;
 }

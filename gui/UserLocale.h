@@ -9,5 +9,6 @@
 // without seconds, as times are shown), AM/PM markers, month names, decimal separator.
 TRegionalFormats UserRegionalFormats();
 
-// The user locale's case-sensitive order: negative, zero or positive.
-int CompareLocaleText(const std::string& A, const std::string& B);
+// The text's sort key in the user locale's case-sensitive order: two keys compare byte
+// by byte as the texts compare, and far faster than the texts themselves.
+std::string LocaleSortKey(const std::string& Text);

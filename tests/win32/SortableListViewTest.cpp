@@ -4,6 +4,7 @@
 
 #include "gui/Registry.h"
 #include "gui/SortableListView.h"
+#include "gui/UserLocale.h"
 
 namespace {
 
@@ -251,6 +252,46 @@ TEST(SortableListView, WidthsFitCellsAndHeader) {
   EXPECT_EQ(Host.List->ColumnWidth(2), 45);
 }
 
+TEST(SortableListView, FittingCellsMatchesTheControlsOwnMeasure) {
+  THost Host;
+  Host.AddColumns(3);
+  Host.List->SetSmallImages(ImageList_Create(16, 16, ILC_COLOR4, 1, 1));
+  // The widest text is not the longest one.
+  AddRows(*Host.List, {{"iiiiiiiiiiii", "WWWWWW", "short"},
+                       {"WWWWWWW", "iiiiiiiiiiiiiiiiiiii", ""},
+                       {"a", "b", "a\\b\\c\\"},
+                       {"MMMM MMMM", "", "docs\\img\\"}});
+  Host.List->Select(1, true);
+  Host.List->Select(3, true);
+  for (int Column = 0; Column < 3; ++Column) {
+    Host.List->SetColumnWidth(Column, TSortableListView::FitCells);
+    const int Ours = Host.List->ColumnWidth(Column);
+    // The control asking for every row itself.
+    SendMessageA(Host.List->Handle(), LVM_SETCOLUMNWIDTH, Column, LVSCW_AUTOSIZE);
+    EXPECT_EQ(Ours, Host.List->ColumnWidth(Column)) << "column " << Column;
+  }
+  EXPECT_EQ(SendMessageA(Host.List->Handle(), LVM_GETITEMCOUNT, 0, 0), 4);
+  EXPECT_EQ(Host.List->SelectedCount(), 2);
+  EXPECT_TRUE(Host.List->IsSelected(1));
+  EXPECT_TRUE(Host.List->IsSelected(3));
+}
+
+TEST(SortableListView, LastColumnReachesTheEdgeBesideTheScrollBar) {
+  THost Host;
+  Host.AddColumns(3);
+  Host.List->BeginUpdate();
+  Host.List->BeginColumnUpdate();
+  for (int I = 0; I < 200; ++I) Host.List->AddRow("row " + std::to_string(I), 0);
+  Host.List->SetColumnWidth(2, TSortableListView::FitHeader);
+  Host.List->EndColumnUpdate();
+  Host.List->EndUpdate();
+  Host.Pump();
+  ASSERT_TRUE(GetWindowLongA(Host.List->Handle(), GWL_STYLE) & WS_VSCROLL);
+  RECT Client;
+  GetClientRect(Host.List->Handle(), &Client);
+  EXPECT_EQ(Host.List->ColumnWidth(0) + Host.List->ColumnWidth(1) + Host.List->ColumnWidth(2), Client.right);
+}
+
 TEST(SortableListView, SettingsAreReadAtBuildAndWrittenAtDestroy) {
   struct TCase {
     const char *Sizes, *Ascending, *SortCol;
@@ -314,4 +355,17 @@ TEST(SortableListView, DestroyedWithItsOwnerSavesToo) {
   EXPECT_EQ(Sort->ReadString("SortCol"), "1");
   EXPECT_EQ(Sort->ReadString("Ascending"), "0");
   DeleteSettings();
+}
+
+TEST(LocaleSortKey, OrdersAsTheLocaleComparesTexts) {
+  const char* const Texts[] = {"",       "a",     "A",      "b",      "B",     "ab",     "a b",   "a-b",
+                               "ab-",    "co-op", "coop",   "Z",      "_x",    "1",      "10",    "9",
+                               "a.txt",  "A.TXT", "a1.txt", "a10.txt", "\xe4", "\xc4x", "ae",    "\xe9t\xe9",
+                               "zz\xff", "'s",    "s",      "~",      "!",     "Readme", "readme"};
+  auto Sign = [](int Value) { return (Value > 0) - (Value < 0); };
+  for (const char* A : Texts)
+    for (const char* B : Texts) {
+      const int ByText = CompareStringA(LOCALE_USER_DEFAULT, 0, A, -1, B, -1) - CSTR_EQUAL;
+      EXPECT_EQ(Sign(LocaleSortKey(A).compare(LocaleSortKey(B))), Sign(ByText)) << A << " vs " << B;
+    }
 }
