@@ -2,6 +2,7 @@
 // One owner per Win32 handle: the closer runs when the owner goes out of scope,
 // on every path, so no caller writes cleanup code of its own.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <cstdint>
 #include <utility>
@@ -48,5 +49,7 @@ using TUniqueFile = TUniqueHandle<HANDLE, &CloseHandle, -1>;
 using TUniqueKey = TUniqueHandle<HKEY, &RegCloseKey>;
 using TUniqueDrop = TUniqueHandle<HDROP, &DragFinish>;
 using TUniqueMenu = TUniqueHandle<HMENU, &DestroyMenu>;
+using TUniqueIcon = TUniqueHandle<HICON, &DestroyIcon>;
+using TUniqueImageList = TUniqueHandle<HIMAGELIST, &ImageList_Destroy>;
 template <typename TGdiObject>
 using TUniqueGdiObject = TUniqueHandle<TGdiObject, &DeleteObject>;

@@ -1,0 +1,31 @@
+#include "gui/Control.h"
+
+void InheritFont(HWND Child, HWND Parent) {
+  SendMessageA(Child, WM_SETFONT, SendMessageA(Parent, WM_GETFONT, 0, 0), FALSE);
+}
+
+void TControl::SetEnabled(bool Value) const {
+  if (Enabled() != Value) EnableWindow(Wnd, Value);
+}
+
+RECT TControl::Bounds() const {
+  RECT R;
+  GetWindowRect(Wnd, &R);
+  MapWindowPoints(HWND_DESKTOP, GetParent(Wnd), reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
+
+void TControl::SetBounds(const RECT& Bounds) const {
+  MoveWindow(Wnd, Bounds.left, Bounds.top, Bounds.right - Bounds.left,
+             Bounds.bottom - Bounds.top, TRUE);
+}
+
+bool TControl::CreateControl(const char* ClassName, const char* Text, DWORD Style, DWORD ExStyle,
+                             const RECT& Bounds, HWND Parent, int Id) {
+  Wnd = CreateWindowExA(ExStyle, ClassName, Text, WS_CHILD | WS_VISIBLE | Style, Bounds.left,
+                        Bounds.top, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top,
+                        Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
+                        GetModuleHandleA(nullptr), nullptr);
+  if (Wnd) InheritFont(Wnd, Parent);
+  return Wnd != nullptr;
+}

@@ -1,0 +1,84 @@
+#include "gui/SpeedButton.h"
+
+#include <string>
+
+#include "gui/UniqueHandle.h"
+#include "gui/Window.h"
+
+namespace {
+constexpr int PictureSize = 16, PictureGap = 4;
+}
+
+bool TSpeedButton::Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds,
+                          HIMAGELIST Pictures, int Picture) {
+  this->Pictures = Pictures;
+  this->Picture = Picture;
+  if (!CreateControl("BUTTON", Caption, BS_OWNERDRAW | WS_CLIPSIBLINGS, 0, Bounds, Parent, Id))
+    return false;
+  SetWindowSubclass(Wnd, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  return true;
+}
+
+LRESULT CALLBACK TSpeedButton::ButtonProc(HWND Window, UINT Message, WPARAM WParam,
+                                          LPARAM LParam, UINT_PTR, DWORD_PTR Self) {
+  auto& Button = *reinterpret_cast<TSpeedButton*>(Self);
+  switch (Message) {
+    case WM_REFLECTED_DRAWITEM:
+      Button.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(LParam));
+      return TRUE;
+    case WM_MOUSEMOVE:
+      if (!Button.Hot) {
+        TRACKMOUSEEVENT Track{sizeof(Track), TME_LEAVE, Window, 0};
+        TrackMouseEvent(&Track);
+        Button.SetHot(true);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      Button.SetHot(false);
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(Window, ButtonProc, 0);
+      break;
+  }
+  return DefSubclassProc(Window, Message, WParam, LParam);
+}
+
+void TSpeedButton::SetHot(bool Value) {
+  Hot = Value;
+  InvalidateRect(Wnd, nullptr, FALSE);
+}
+
+void TSpeedButton::Draw(const DRAWITEMSTRUCT& Item) const {
+  const HDC Canvas = Item.hDC;
+  RECT Area = Item.rcItem;
+  const bool Enabled = !(Item.itemState & ODS_DISABLED);
+  const bool Down = Item.itemState & ODS_SELECTED;
+  FillRect(Canvas, &Area, GetSysColorBrush(COLOR_BTNFACE));
+  if (Enabled && (Down || Hot)) DrawEdge(Canvas, &Area, Down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+
+  char Caption[64] = "";
+  const int Length = GetWindowTextA(Wnd, Caption, sizeof(Caption));
+  const HGDIOBJ OldFont =
+      SelectObject(Canvas, reinterpret_cast<HFONT>(SendMessageA(Wnd, WM_GETFONT, 0, 0)));
+  SIZE Text{};
+  GetTextExtentPoint32A(Canvas, Caption, Length, &Text);
+  // Picture and caption side by side, centred together; pressed, they move by a pixel.
+  const int Shift = Down ? 1 : 0;
+  const int Left = Area.left + (Area.right - Area.left - PictureSize - PictureGap - Text.cx) / 2 + Shift;
+  const int PictureTop = Area.top + (Area.bottom - Area.top - PictureSize) / 2 + Shift;
+  const int TextLeft = Left + PictureSize + PictureGap;
+  const int TextTop = Area.top + (Area.bottom - Area.top - Text.cy) / 2 + Shift;
+  SetBkMode(Canvas, TRANSPARENT);
+  if (Enabled) {
+    ImageList_Draw(Pictures, Picture, Canvas, Left, PictureTop, ILD_TRANSPARENT);
+    SetTextColor(Canvas, GetSysColor(COLOR_BTNTEXT));
+    TextOutA(Canvas, TextLeft, TextTop, Caption, Length);
+  } else {
+    const TUniqueIcon Icon(ImageList_GetIcon(Pictures, Picture, ILD_NORMAL));
+    DrawStateA(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Icon.Get()), 0, Left,
+               PictureTop, PictureSize, PictureSize, DST_ICON | DSS_DISABLED);
+    DrawStateA(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Caption), Length, TextLeft,
+               TextTop, Text.cx, Text.cy, DST_TEXT | DSS_DISABLED);
+  }
+  SelectObject(Canvas, OldFont);
+}

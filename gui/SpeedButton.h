@@ -1,0 +1,29 @@
+#pragma once
+// A flat button with a picture left of its caption: no border until the mouse is over it,
+// sunken while pressed, picture and caption greyed while disabled. It is not a tab stop.
+// A click reaches the parent as BN_CLICKED, as from any button.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "gui/Control.h"
+
+class TSpeedButton : public TControl {
+public:
+  TSpeedButton() = default;
+  TSpeedButton(const TSpeedButton&) = delete;
+  TSpeedButton& operator=(const TSpeedButton&) = delete;
+
+  // Picture: an index into Pictures, which must outlive the button.
+  bool Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds, HIMAGELIST Pictures,
+              int Picture);
+
+private:
+  static LRESULT CALLBACK ButtonProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
+                                     UINT_PTR, DWORD_PTR Self);
+  void Draw(const DRAWITEMSTRUCT& Item) const;
+  void SetHot(bool Value);
+
+  HIMAGELIST Pictures = nullptr;
+  int Picture = -1;
+  bool Hot = false;
+};

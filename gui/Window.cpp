@@ -1,0 +1,80 @@
+#include "gui/Window.h"
+
+#include <exception>
+
+#include "gui/Control.h"
+
+TWindow::~TWindow() {
+  if (Wnd) {
+    // The object goes first; the window must not call into it any more.
+    SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
+    DestroyWindow(Wnd);
+  }
+}
+
+bool TWindow::CreateWindowOf(const char* ClassName, const char* Caption, DWORD Style,
+                             DWORD ExStyle, const RECT& Bounds, HWND Parent, HMENU MenuOrId) {
+  const HINSTANCE Instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA Class{sizeof(Class)};
+  if (!GetClassInfoExA(Instance, ClassName, &Class)) {
+    Class.lpfnWndProc = Dispatch;
+    Class.hInstance = Instance;
+    Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    Class.lpszClassName = ClassName;
+    if (!RegisterClassExA(&Class)) return false;
+  }
+  CreateWindowExA(ExStyle, ClassName, Caption, Style, Bounds.left, Bounds.top,
+                  Bounds.right - Bounds.left, Bounds.bottom - Bounds.top, Parent, MenuOrId,
+                  Instance, this);
+  if (Wnd && Parent) InheritFont(Wnd, Parent);
+  return Wnd != nullptr;
+}
+
+LRESULT TWindow::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
+  switch (Message) {
+    case WM_SETFONT:
+      Font = reinterpret_cast<HFONT>(WParam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(Font);
+    case WM_DRAWITEM: {
+      const auto& Item = *reinterpret_cast<const DRAWITEMSTRUCT*>(LParam);
+      if (Item.CtlType == ODT_MENU) break;
+      return SendMessageA(Item.hwndItem, WM_REFLECTED_DRAWITEM, WParam, LParam);
+    }
+  }
+  return DefWindowProcA(Wnd, Message, WParam, LParam);
+}
+
+LRESULT CALLBACK TWindow::Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (Message == WM_NCCREATE) {
+    auto* Self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTA*>(LParam)->lpCreateParams);
+    Self->Wnd = Window;
+    SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Self));
+  }
+  auto* Self = reinterpret_cast<TWindow*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
+  if (!Self) return DefWindowProcA(Window, Message, WParam, LParam);
+  if (Message == WM_NCDESTROY) {
+    SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
+    Self->Wnd = nullptr;
+    return DefWindowProcA(Window, Message, WParam, LParam);
+  }
+  try {
+    return Self->WindowProc(Message, WParam, LParam);
+  } catch (...) {
+    ReportException(Window);
+    return 0;
+  }
+}
+
+void ReportException(HWND Owner) {
+  const char* What = "An unexpected error occurred.";
+  try {
+    throw;
+  } catch (const std::exception& E) {
+    What = E.what();
+  } catch (...) {
+  }
+  MessageBoxA(Owner, What, "Stampora", MB_ICONERROR | MB_OK);
+}
