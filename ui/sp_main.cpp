@@ -1,0 +1,353 @@
+#include "ui/sp_main.h"
+
+#include <algorithm>
+
+#include "archive/Archives.h"
+#include "archive/Win32pas.h"
+#include "components/WindowState.h"
+#include "gui/Dpi.h"
+#include "gui/ScreenCursor.h"
+#include "platform/Calendar.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "touch/StampComposition.h"
+#include "ui/resource.h"
+
+namespace {
+
+// The design, in pixels at 96 DPI.
+constexpr int FormWidth = 600, FormHeight = 400;
+constexpr int ToolBarHeight = 29, PanelHeight = 119;
+constexpr SIZE SpeedButtonSize = {70, 22};
+enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
+
+// The text after the last backslash or colon, or all of it.
+std::string NamePart(const std::string& Path) {
+  const size_t Split = Path.find_last_of("\\:");
+  return Split == std::string::npos ? Path : Path.substr(Split + 1);
+}
+
+RECT Designed(int Left, int Top, int Width, int Height) {
+  return BoundsOf(Scaled(Left), Scaled(Top), Scaled(Width), Scaled(Height));
+}
+
+// A file's last-write time as its DOS stamp holds it: local time, seconds rounded down
+// to even; nothing for a folder, a missing file or a time outside 1980 to 2099.
+std::optional<double> DosTimeOfFile(const std::string& FileName) {
+  if (!FileExists(FileName)) return std::nullopt;
+  const auto Written = FileLastWriteLocal(FileName);
+  if (!Written) return std::nullopt;
+  const auto Stamp = DateTimeToDosStamp(*Written);
+  if (!Stamp) return std::nullopt;
+  return DosStampToDateTime(*Stamp);
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(std::vector<std::string> Arguments)
+    : TForm("frmMain"), Arguments(std::move(Arguments)) {}
+
+// Destroyed here, while the handlers of this class can still answer the last messages
+// (the list writes its settings then).
+TfrmMain::~TfrmMain() {
+  if (Handle()) DestroyWindow(Handle());
+}
+
+bool TfrmMain::Create() {
+  if (!CreateWindowOf("TfrmMain", "Stampora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                      WS_EX_CONTROLPARENT,
+                      BoundsOf(CW_USEDEFAULT, CW_USEDEFAULT, Scaled(FormWidth),
+                               Scaled(FormHeight)),
+                      nullptr, nullptr))
+    return false;
+  const HINSTANCE Instance = GetModuleHandleA(nullptr);
+  SendMessageA(Handle(), WM_SETICON, ICON_BIG,
+               reinterpret_cast<LPARAM>(LoadIconA(Instance, MAKEINTRESOURCEA(IDI_MAINICON))));
+  SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(LoadImageA(Instance, MAKEINTRESOURCEA(IDI_MAINICON),
+                                                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
+  Font.Reset(CreateFontA(-MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
+  SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
+
+  // Created in the tab order of the window's children: panel, list, tool bar.
+  CreateOptionPanel();
+  CreateFileList();
+  CreateToolBar();
+  odlgOpen.Title = "Open archive";
+  odlgOpen.Filter = "ZIP archives (*.zip)|*.zip";
+
+  RECT Client;
+  GetClientRect(Handle(), &Client);
+  LayOut(Client.right, Client.bottom);
+  return true;
+}
+
+void TfrmMain::CreateToolBar() {
+  Pictures.Reset(ImageList_LoadImageA(GetModuleHandleA(nullptr),
+                                      MAKEINTRESOURCEA(IDB_TOOLPICTURES), 16, 0,
+                                      RGB(255, 0, 255), IMAGE_BITMAP, 0));
+  ToolBar1.Create(Handle(), idToolBar1, Designed(0, 0, FormWidth, ToolBarHeight));
+  const struct {
+    TSpeedButton& Button;
+    int Id;
+    const char* Caption;
+    int Left;
+    TPicture Picture;
+  } Buttons[] = {
+      {sbtnOpen, idSbtnOpen, "Open...", 0, picOpen},
+      {sbtnTouch, idSbtnTouch, "Touch", 70, picTouch},
+      {sbtnReload, idSbtnReload, "Reload", 140, picReload},
+      {sbtnAbout, idSbtnAbout, "About...", 210, picAbout},
+      {SpeedButton2, idSpeedButton2, "Quit", 280, picQuit},
+  };
+  const auto [Width, Height] = SpeedButtonSize;
+  for (const auto& B : Buttons)
+    B.Button.Create(ToolBar1.Handle(), B.Id, B.Caption, Designed(B.Left, 2, Width, Height),
+                    Pictures.Get(), B.Picture);
+  // On the window itself, behind the tool bar, never seen: its place sets the narrowest
+  // the window may get.
+  sbtnQuit.Create(Handle(), idSbtnQuit, "Quit", Designed(280, 0, Width, Height), Pictures.Get(),
+                  picQuit);
+  SetWindowPos(sbtnQuit.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TfrmMain::CreateOptionPanel() {
+  pnlTop.Create(Handle(), idPnlTop, Designed(0, ToolBarHeight, FormWidth, PanelHeight));
+  const HWND Panel = pnlTop.Handle();
+  chkDate.Create(Panel, idChkDate, "Modify &date", Designed(9, 17, 97, 17));
+  dtpDate.Create(Panel, idDtpDate, Designed(105, 14, 88, 21), TPickerKind::Date);
+  chkTime.Create(Panel, idChkTime, "Modify t&ime", Designed(9, 53, 97, 17));
+  dtpTime.Create(Panel, idDtpTime, Designed(105, 50, 88, 21), TPickerKind::Time);
+  btnNow.Create(Panel, idBtnNow, "&Now", Designed(245, 14, 75, 25));
+  chkOnlySelected.Create(Panel, idChkOnlySelected, "Touch only &selected files",
+                         Designed(9, 89, 148, 17));
+  chkTouchArchive.Create(Panel, idChkTouchArchive, "Touch the &archive itself",
+                         Designed(189, 89, 150, 17));
+  // The dates an entry's stamp can hold.
+  dtpDate.SetDateRange(DayNumber(1980, 1, 1), DayNumber(2099, 12, 31));
+  pnlTop.OnDropFiles = [this](const auto& Files, const POINT& Point) {
+    pnlTopDropFiles(Files, Point);
+  };
+  pnlTop.SetAcceptFiles(true);
+}
+
+void TfrmMain::CreateFileList() {
+  const RECT Bounds = Designed(0, ToolBarHeight + PanelHeight, FormWidth, 100);
+  lviewFiles.Create(Handle(), idLviewFiles, Bounds.left, Bounds.top,
+                    Bounds.right - Bounds.left, Bounds.bottom - Bounds.top);
+  InheritFont(lviewFiles.Handle(), Handle());
+  struct TColumn {
+    const char* Caption;
+    int Width;
+    TColumnAlignment Alignment;
+  };
+  // Each designed wide enough for its header text.
+  static constexpr TColumn Columns[] = {
+      {"Filename", 64, TColumnAlignment::Left},   {"Type", 40, TColumnAlignment::Left},
+      {"Time stamp", 72, TColumnAlignment::Left}, {"Size", 40, TColumnAlignment::Right},
+      {"Packed size", 72, TColumnAlignment::Right}, {"Ratio", 44, TColumnAlignment::Right},
+      {"Path", 40, TColumnAlignment::Left},
+  };
+  for (const TColumn& Column : Columns)
+    lviewFiles.AddColumn(Column.Caption, Scaled(Column.Width), Column.Alignment);
+  lviewFiles.OnChange = [this] { lviewFilesChange(); };
+  lviewFiles.OnDropFiles = [this](const auto& Files, const POINT& Point) {
+    lviewFilesDropFiles(Files, Point);
+  };
+  lviewFiles.SetAcceptFiles(true);
+  lviewFiles.LoadSettings(SettingsKey);
+}
+
+void TfrmMain::LayOut(int ClientWidth, int ClientHeight) const {
+  const int ListTop = Scaled(ToolBarHeight + PanelHeight);
+  MoveWindow(ToolBar1.Handle(), 0, 0, ClientWidth, Scaled(ToolBarHeight), TRUE);
+  MoveWindow(pnlTop.Handle(), 0, Scaled(ToolBarHeight), ClientWidth, Scaled(PanelHeight), TRUE);
+  MoveWindow(lviewFiles.Handle(), 0, ListTop, ClientWidth, std::max(0, ClientHeight - ListTop),
+             TRUE);
+}
+
+LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
+  switch (Message) {
+    case WM_SHOWWINDOW:
+      // Shown by a call, not by a parent: setting the placement inside shows it again.
+      if (WParam && LParam == 0 && !InFormShow) {
+        InFormShow = true;
+        FormShow();
+        InFormShow = false;
+      }
+      break;
+    case WM_CLOSE:
+      FormClose();
+      DestroyWindow(Handle());
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_SIZE:
+      LayOut(LOWORD(LParam), HIWORD(LParam));
+      return 0;
+    case WM_GETMINMAXINFO:
+      MinMaxInfo(*reinterpret_cast<MINMAXINFO*>(LParam));
+      return 0;
+    case WM_SETCURSOR:
+      if (ShowScreenCursor()) return TRUE;
+      break;
+    case WM_COMMAND:
+      Command(LOWORD(WParam), HIWORD(WParam), reinterpret_cast<HWND>(LParam));
+      return 0;
+    case WM_NOTIFY: {
+      const auto& Header = *reinterpret_cast<const NMHDR*>(LParam);
+      LRESULT Result = 0;
+      if (lviewFiles.HandleNotify(Header, Result)) return Result;
+      break;
+    }
+  }
+  return TForm::WindowProc(Message, WParam, LParam);
+}
+
+void TfrmMain::Command(int Id, int Code, HWND Control) {
+  if (Code != BN_CLICKED) return;
+  switch (Id) {
+    case idSbtnOpen: sbtnOpenClick(Control); break;
+    case idSbtnReload: sbtnReloadClick(Control); break;
+    case idSbtnAbout: sbtnAboutClick(Control); break;
+    case idSpeedButton2:
+    case idSbtnQuit: sbtnQuitClick(Control); break;
+    case idChkDate:
+    case idChkTime: chkDateClick(Control); break;
+    case idBtnNow: btnNowClick(Control); break;
+  }
+}
+
+void TfrmMain::MinMaxInfo(MINMAXINFO& Info) const {
+  // Either control may not exist yet: the query comes while the window is being built.
+  if (sbtnQuit.Handle()) Info.ptMinTrackSize.x = sbtnQuit.Bounds().right + 18;
+  if (lviewFiles.Handle()) {
+    RECT List;
+    GetWindowRect(lviewFiles.Handle(), &List);
+    MapWindowPoints(HWND_DESKTOP, Handle(), reinterpret_cast<POINT*>(&List), 2);
+    Info.ptMinTrackSize.y = List.top + 80;
+  }
+}
+
+void TfrmMain::FormShow() {
+  chkDateClick(Handle());
+  btnNowClick(Handle());
+  RestoreWindowState(SettingsKey, *this);
+  if (!Arguments.empty()) LoadArchive(Arguments.front());
+}
+
+void TfrmMain::FormClose() { SaveWindowState(SettingsKey, *this); }
+
+void TfrmMain::chkDateClick(HWND) {
+  const bool Loaded = !ArchiveName.empty();
+  const bool NewStamp = chkDate.Checked() || chkTime.Checked();
+  sbtnTouch.SetEnabled(NewStamp && Loaded);
+  sbtnReload.SetEnabled(Loaded);
+  btnNow.SetEnabled(NewStamp);
+  chkDate.SetEnabled(Loaded);
+  chkTime.SetEnabled(Loaded);
+  chkOnlySelected.SetEnabled(Loaded && lviewFiles.SelectedCount() > 0);
+  chkTouchArchive.SetEnabled(Loaded);
+  dtpDate.SetEnabled(chkDate.Checked());
+  dtpTime.SetEnabled(chkTime.Checked());
+}
+
+void TfrmMain::btnNowClick(HWND Sender) {
+  const bool FromForm = Sender == Handle();
+  if (FromForm || dtpDate.Enabled()) dtpDate.SetDate(NowLocal());
+  if (FromForm || dtpTime.Enabled()) dtpTime.SetTime(NowLocal());
+}
+
+void TfrmMain::pnlTopDropFiles(const std::vector<std::string>& Files, const POINT&) {
+  const bool TakeDate = dtpDate.Enabled(), TakeTime = dtpTime.Enabled();
+  if (Files.empty() || (!TakeDate && !TakeTime)) return;
+  const auto Time = DosTimeOfFile(Files.front());
+  if (!Time) {
+    ShowError("Touch archive", Files.front(),
+              "The date and time of this file cannot be read, or lie outside the years "
+              "1980 to 2099 that a time stamp can hold.");
+    return;
+  }
+  if (TakeDate) dtpDate.SetDate(*Time);
+  if (TakeTime) dtpTime.SetTime(*Time);
+}
+
+void TfrmMain::lviewFilesDropFiles(const std::vector<std::string>& Files, const POINT&) {
+  if (!Files.empty()) LoadArchive(Files.front());
+}
+
+void TfrmMain::lviewFilesChange() { chkDateClick(Handle()); }
+
+void TfrmMain::sbtnOpenClick(HWND) {
+  if (odlgOpen.Execute(Handle())) LoadArchive(odlgOpen.FileName);
+}
+
+void TfrmMain::sbtnReloadClick(HWND) {
+  if (!ArchiveName.empty()) LoadArchive(ArchiveName);
+}
+
+void TfrmMain::sbtnAboutClick(HWND) {
+  MessageBoxA(Handle(), "Stampora\nVersion 1.0", "About Stampora", MB_OK);
+}
+
+void TfrmMain::sbtnQuitClick(HWND) { SendMessageA(Handle(), WM_CLOSE, 0, 0); }
+
+void TfrmMain::LoadArchive(const std::string& FileName) {
+  {
+    const TWaitCursor Wait;
+    TEntryList Entries;
+    switch (ReadZIPFile(FileName, Entries)) {
+      case rrOK: {
+        lviewFiles.Clear();
+        lviewFiles.BeginColumnUpdate();
+        lviewFiles.BeginUpdate();
+        // The other cells come with the listing.
+        for (const TZIPFile& Entry : Entries)
+          lviewFiles.AddRow(OemToAnsiStr(NamePart(Entry.FileName)), -1);
+        lviewFiles.EndUpdate();
+        lviewFiles.EndColumnUpdate();
+        ArchiveName = FileName;
+        SetWindowTextA(Handle(), (NamePart(ArchiveName) + " - Stampora").c_str());
+        break;
+      }
+      case rrOpenFailed: ShowOpenError(FileName); break;
+      case rrReadFailed:
+      case rrNotZIP: ShowReadError(FileName); break;
+      case rrNotFound: ShowNotFoundError(FileName); break;
+    }
+  }
+  chkDateClick(Handle());
+}
+
+void TfrmMain::ShowError(const char* Caption, const std::string& FileName,
+                         const char* Text) const {
+  // Joined, never formatted: a name may hold "%".
+  MessageBoxA(Handle(), (FileName + "\n\n" + Text).c_str(), Caption, MB_ICONHAND | MB_OK);
+}
+
+void TfrmMain::ShowNotFoundError(const std::string& FileName) const {
+  ShowError("Open archive", FileName,
+            "This file does not exist and can therefore not be opened.");
+}
+
+void TfrmMain::ShowOpenError(const std::string& FileName) const {
+  ShowError("Open archive", FileName,
+            "Error opening file. Ensure you have enough permissions and that the file isn't "
+            "in use by another application.");
+}
+
+void TfrmMain::ShowReadError(const std::string& FileName) const {
+  ShowError("Open archive", FileName,
+            "Error reading file. The archive may be damaged, or it might not even be a ZIP "
+            "arhive.");
+}
+
+void TfrmMain::ShowTouchError(const std::string& FileName) const {
+  ShowError("Touch archive", FileName,
+            "Error touching archive. The file might be opened by another application. The "
+            "files inside have been successfully touched.");
+}

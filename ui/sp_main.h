@@ -1,0 +1,83 @@
+#pragma once
+// The main window: tool bar, option panel and the archive's entry list.
+#include <string>
+#include <vector>
+
+#include "components/DropFiles.h"
+#include "gui/CheckBox.h"
+#include "gui/DateTimePicker.h"
+#include "gui/Form.h"
+#include "gui/OpenDialog.h"
+#include "gui/PushButton.h"
+#include "gui/SpeedButton.h"
+#include "gui/ToolBar.h"
+#include "gui/UniqueHandle.h"
+
+// Where the window placement and the list's settings live, below HKEY_CURRENT_USER.
+inline constexpr char SettingsKey[] = "Software\\Brenvik\\Stampora";
+
+class TfrmMain : public TForm {
+public:
+  // Arguments: the command line after the program's own name.
+  explicit TfrmMain(std::vector<std::string> Arguments);
+  ~TfrmMain() override;
+
+  // Builds the window and its controls from the design; the list reads its settings.
+  bool Create();
+
+  // Controls, by their design names. Ids are the WM_COMMAND ids.
+  enum TControlId : int {
+    idToolBar1 = 100, idSbtnOpen, idSbtnTouch, idSbtnReload, idSbtnAbout, idSpeedButton2,
+    idSbtnQuit, idPnlTop, idChkDate, idDtpDate, idChkTime, idDtpTime, idBtnNow,
+    idChkOnlySelected, idChkTouchArchive, idLviewFiles,
+  };
+  TToolBar ToolBar1;
+  TSpeedButton sbtnOpen, sbtnTouch, sbtnReload, sbtnAbout, SpeedButton2, sbtnQuit;
+  TDropFilesPanel pnlTop;
+  TCheckBox chkDate, chkTime, chkOnlySelected, chkTouchArchive;
+  TDateTimePicker dtpDate, dtpTime;
+  TPushButton btnNow;
+  TDropFilesListView lviewFiles;
+  TOpenDialog odlgOpen;
+
+  // Path of the loaded archive as LoadArchive was given it; empty until the first success.
+  std::string ArchiveName;
+
+  // Handlers; Sender is the window whose event it is (the form itself when called directly).
+  void FormShow();
+  void FormClose();
+  void chkDateClick(HWND Sender);
+  void btnNowClick(HWND Sender);
+  void pnlTopDropFiles(const std::vector<std::string>& Files, const POINT& Point);
+  void lviewFilesDropFiles(const std::vector<std::string>& Files, const POINT& Point);
+  void lviewFilesChange();
+  void sbtnOpenClick(HWND Sender);
+  void sbtnReloadClick(HWND Sender);
+  void sbtnAboutClick(HWND Sender);
+  void sbtnQuitClick(HWND Sender);
+
+  void LoadArchive(const std::string& FileName);
+
+  // The error boxes: FileName, an empty line, the sentences; owned by this window.
+  void ShowNotFoundError(const std::string& FileName) const;
+  void ShowOpenError(const std::string& FileName) const;
+  void ShowReadError(const std::string& FileName) const;
+  void ShowTouchError(const std::string& FileName) const;
+
+protected:
+  LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
+
+private:
+  void CreateToolBar();
+  void CreateOptionPanel();
+  void CreateFileList();
+  void LayOut(int ClientWidth, int ClientHeight) const;
+  void Command(int Id, int Code, HWND Control);
+  void MinMaxInfo(MINMAXINFO& Info) const;
+  void ShowError(const char* Caption, const std::string& FileName, const char* Text) const;
+
+  std::vector<std::string> Arguments;
+  bool InFormShow = false;
+  TUniqueGdiObject<HFONT> Font;
+  TUniqueImageList Pictures;
+};
