@@ -1,0 +1,160 @@
+#include "tests/win32/WindowTesting.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+#include <fstream>
+
+namespace {
+constexpr char SettingsPath[] = "Software\\Brenvik\\Stampora";
+}
+
+void PumpMessages() {
+  MSG Message;
+  while (PeekMessageA(&Message, nullptr, 0, 0, PM_REMOVE)) {
+    if (Message.message == WM_QUIT) continue;
+    TranslateMessage(&Message);
+    DispatchMessageA(&Message);
+  }
+}
+
+void DeleteSettings() { RegDeleteTreeA(HKEY_CURRENT_USER, SettingsPath); }
+
+bool KeyExists(const std::string& Path) {
+  HKEY Key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, Path.c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(Key);
+  return true;
+}
+
+static void WriteValue(const std::string& Path, const std::string& Name, DWORD Type,
+                       const void* Data, DWORD Size) {
+  HKEY Key;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, Path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &Key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  RegSetValueExA(Key, Name.c_str(), 0, Type, static_cast<const BYTE*>(Data), Size);
+  RegCloseKey(Key);
+}
+
+void WriteSettingString(const std::string& Path, const std::string& Name,
+                        const std::string& Value) {
+  WriteValue(Path, Name, REG_SZ, Value.c_str(), static_cast<DWORD>(Value.size() + 1));
+}
+
+void WriteSettingDword(const std::string& Path, const std::string& Name, DWORD Value) {
+  WriteValue(Path, Name, REG_DWORD, &Value, sizeof(Value));
+}
+
+HGLOBAL BuildDrop(const std::vector<std::string>& Files, POINT Point) {
+  std::string Names;
+  for (const std::string& File : Files) Names += File + '\0';
+  Names += '\0';
+  // An empty list still holds an (empty) first name and its end.
+  if (Files.empty()) Names += '\0';
+  const HGLOBAL Memory =
+      GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + Names.size());
+  auto* Header = static_cast<DROPFILES*>(GlobalLock(Memory));
+  Header->pFiles = sizeof(DROPFILES);
+  Header->pt = Point;
+  Header->fNC = FALSE;
+  Header->fWide = FALSE;
+  std::memcpy(reinterpret_cast<char*>(Header) + sizeof(DROPFILES), Names.data(), Names.size());
+  GlobalUnlock(Memory);
+  return Memory;
+}
+
+bool DropReleased(HGLOBAL Drop) { return GlobalSize(Drop) == 0; }
+
+bool DropOnto(HWND Target, const std::vector<std::string>& Files, POINT Point) {
+  const HGLOBAL Drop = BuildDrop(Files, Point);
+  SendMessageA(Target, WM_DROPFILES, reinterpret_cast<WPARAM>(Drop), 0);
+  const bool Released = DropReleased(Drop);
+  if (!Released) GlobalFree(Drop);
+  return Released;
+}
+
+std::string TextOf(HWND Window) {
+  char Text[1024] = "";
+  GetWindowTextA(Window, Text, sizeof(Text));
+  return Text;
+}
+
+namespace {
+
+std::vector<TSeenBox> Seen;
+
+std::string ClassOf(HWND Window) {
+  char Name[64] = "";
+  GetClassNameA(Window, Name, sizeof(Name));
+  return Name;
+}
+
+TSeenBox Read(HWND Box) {
+  TSeenBox Result;
+  Result.Caption = TextOf(Box);
+  Result.Owner = GetWindow(Box, GW_OWNER);
+  for (HWND Child = GetWindow(Box, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
+    const std::string Class = ClassOf(Child);
+    const LONG Style = GetWindowLongA(Child, GWL_STYLE);
+    if (Class == "Button") {
+      Result.Buttons.push_back(TextOf(Child));
+    } else if (Class == "Static" && (Style & SS_TYPEMASK) == SS_ICON) {
+      Result.StopIcon = reinterpret_cast<HICON>(SendMessageA(Child, STM_GETICON, 0, 0)) ==
+                        LoadIconA(nullptr, IDI_HAND);
+    } else if (Class == "Static" && !TextOf(Child).empty()) {
+      Result.Text = TextOf(Child);
+    }
+  }
+  return Result;
+}
+
+LRESULT CALLBACK WatchBoxes(int Code, WPARAM WParam, LPARAM LParam) {
+  const HWND Window = reinterpret_cast<HWND>(WParam);
+  if (Code == HCBT_ACTIVATE && ClassOf(Window) == "#32770") {
+    Seen.push_back(Read(Window));
+    PostMessageA(Window, WM_COMMAND, IDOK, 0);
+  }
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+}  // namespace
+
+TBoxWatcher::TBoxWatcher() {
+  Seen.clear();
+  Hook = SetWindowsHookExA(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
+}
+
+TBoxWatcher::~TBoxWatcher() { UnhookWindowsHookEx(Hook); }
+
+const std::vector<TSeenBox>& TBoxWatcher::Boxes() const { return Seen; }
+
+bool SaveScreenshot(HWND Window, const std::string& FileName) {
+  RedrawWindow(Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RECT Area;
+  GetWindowRect(Window, &Area);
+  const int Width = Area.right - Area.left, Height = Area.bottom - Area.top;
+  // The window's own pixels, its frame and children included.
+  const HDC Screen = GetWindowDC(Window);
+  const HDC Memory = CreateCompatibleDC(Screen);
+  BITMAPINFO Info{};
+  Info.bmiHeader = {sizeof(BITMAPINFOHEADER), Width, Height, 1, 24, BI_RGB};
+  void* Bits = nullptr;
+  const HBITMAP Picture = CreateDIBSection(Screen, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  const HGDIOBJ Old = SelectObject(Memory, Picture);
+  const bool Copied = BitBlt(Memory, 0, 0, Width, Height, Screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const DWORD Stride = (Width * 3 + 3) & ~3u, Size = Stride * Height;
+  const DWORD Offset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  const BITMAPFILEHEADER File{0x4D42, Offset + Size, 0, 0, Offset};
+  std::ofstream Out(FileName, std::ios::binary);
+  Out.write(reinterpret_cast<const char*>(&File), sizeof(File));
+  Out.write(reinterpret_cast<const char*>(&Info.bmiHeader), sizeof(Info.bmiHeader));
+  Out.write(static_cast<const char*>(Bits), Size);
+  SelectObject(Memory, Old);
+  DeleteObject(Picture);
+  DeleteDC(Memory);
+  ReleaseDC(Window, Screen);
+  return Copied && Out.good();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What the window tests need to act as a user and to look at the result.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Runs the messages already waiting, as the message loop would; a quit request posted by
+// a main window that closed is taken out of the way.
+void PumpMessages();
+
+// HKEY_CURRENT_USER\Software\Brenvik\Stampora, removed with all it holds: before a test
+// for a known start, after it to leave nothing behind.
+void DeleteSettings();
+bool KeyExists(const std::string& Path);
+// REG_SZ and REG_DWORD values, written the way another program would.
+void WriteSettingString(const std::string& Path, const std::string& Name,
+                        const std::string& Value);
+void WriteSettingDword(const std::string& Path, const std::string& Name, DWORD Value);
+
+// An HDROP as the shell hands it over: a DROPFILES header in movable global memory with
+// the ANSI names after it, each zero-terminated, the list ended by one more zero.
+HGLOBAL BuildDrop(const std::vector<std::string>& Files, POINT Point);
+// A drop that was released (DragFinish) no longer has memory behind it.
+bool DropReleased(HGLOBAL Drop);
+// Sends WM_DROPFILES as the shell does; true when the drop was released by the window.
+bool DropOnto(HWND Target, const std::vector<std::string>& Files, POINT Point = {5, 7});
+
+// A system message box as it came up: read when it activates, then closed with OK.
+struct TSeenBox {
+  std::string Caption, Text;
+  HWND Owner = nullptr;
+  bool StopIcon = false;              // the system's error icon
+  std::vector<std::string> Buttons;  // their captions
+};
+
+// Watches the message boxes of this thread while it lives.
+class TBoxWatcher {
+public:
+  TBoxWatcher();
+  ~TBoxWatcher();
+  TBoxWatcher(const TBoxWatcher&) = delete;
+  TBoxWatcher& operator=(const TBoxWatcher&) = delete;
+  const std::vector<TSeenBox>& Boxes() const;
+
+private:
+  HHOOK Hook = nullptr;
+};
+
+// The text of a window, as GetWindowText gives it.
+std::string TextOf(HWND Window);
+// The client area of Window saved as a 24-bit BMP file (for a look at the layout).
+bool SaveScreenshot(HWND Window, const std::string& FileName);
