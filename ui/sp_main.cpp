@@ -146,7 +146,7 @@ void TfrmMain::CreateFileList() {
   };
   // Each designed wide enough for its header text.
   static constexpr TColumn Columns[] = {
-      {"Filename", 64, TColumnAlignment::Left},   {"Type", 40, TColumnAlignment::Left},
+      {"Filename", 80, TColumnAlignment::Left},   {"Type", 40, TColumnAlignment::Left},
       {"Time stamp", 72, TColumnAlignment::Left}, {"Size", 40, TColumnAlignment::Right},
       {"Packed size", 72, TColumnAlignment::Right}, {"Ratio", 44, TColumnAlignment::Right},
       {"Path", 40, TColumnAlignment::Left},

@@ -483,6 +483,8 @@ TEST_F(MainWindow, LoadsOnlyTheFirstCommandLineArgument) {
   EXPECT_EQ(Boxes.Boxes()[0].Caption, "Open archive");
   EXPECT_EQ(Boxes.Boxes()[0].Text,
             "missing.zip\n\nThis file does not exist and can therefore not be opened.");
+  // The load's hourglass stays while its box is up.
+  EXPECT_EQ(Boxes.Boxes()[0].Cursor, LoadCursorA(nullptr, IDC_WAIT));
   EXPECT_EQ(TextOf(W.Handle()), "Stampora");
   EXPECT_TRUE(W.ArchiveName.empty());
   EXPECT_FALSE(W.chkDate.Enabled());
@@ -630,7 +632,7 @@ TEST_F(MainWindow, ListReadsItsSettingsWhenBuiltAndWritesThemWhenDestroyed) {
   PumpMessages();
 
   std::string Sizes = "50,99,72";
-  for (int Width : Designed) Sizes += "," + std::to_string(Width);
+  for (int Width : Designed) Sizes.append(",").append(std::to_string(Width));
   EXPECT_EQ(ReadSettingString("Software\\Brenvik\\Stampora\\Columns", "Sizes"), Sizes);
   EXPECT_EQ(ReadSettingString("Software\\Brenvik\\Stampora\\Sort", "Ascending"), "0");
   EXPECT_EQ(ReadSettingString("Software\\Brenvik\\Stampora\\Sort", "SortCol"), "6");

@@ -95,6 +95,7 @@ TSeenBox Read(HWND Box) {
   TSeenBox Result;
   Result.Caption = TextOf(Box);
   Result.Owner = GetWindow(Box, GW_OWNER);
+  Result.Cursor = GetCursor();
   for (HWND Child = GetWindow(Box, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
     const std::string Class = ClassOf(Child);
     const LONG Style = GetWindowLongA(Child, GWL_STYLE);

@@ -32,6 +32,7 @@ struct TSeenBox {
   HWND Owner = nullptr;
   bool StopIcon = false;              // the system's error icon
   std::vector<std::string> Buttons;  // their captions
+  HCURSOR Cursor = nullptr;           // the cursor on screen while it was up
 };
 
 // Watches the message boxes of this thread while it lives.
