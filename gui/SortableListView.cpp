@@ -13,6 +13,14 @@ namespace {
 
 const std::string NoText;
 
+std::string Narrow(const wchar_t* Text) {
+  const int Size = WideCharToMultiByte(CP_ACP, 0, Text, -1, nullptr, 0, nullptr, nullptr);
+  std::string Result(Size > 0 ? Size : 1, '\0');
+  WideCharToMultiByte(CP_ACP, 0, Text, -1, Result.data(), Size, nullptr, nullptr);
+  Result.pop_back();
+  return Result;
+}
+
 int FormatOf(TColumnAlignment Alignment) {
   switch (Alignment) {
     case TColumnAlignment::Right: return LVCFMT_RIGHT;
@@ -296,12 +304,15 @@ std::vector<int> TSortableListView::SortRows() {
   return Moves;
 }
 
-TSortableListView::TSelection TSortableListView::SavedSelection() const {
-  TSelection Selection;
+std::vector<int> TSortableListView::SelectedRows() const {
+  std::vector<int> Rows;
   for (int I = -1; (I = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;)
-    Selection.Selected.push_back(I);
-  Selection.Focused = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
-  return Selection;
+    Rows.push_back(I);
+  return Rows;
+}
+
+TSortableListView::TSelection TSortableListView::SavedSelection() const {
+  return {SelectedRows(), static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, -1, LVNI_FOCUSED))};
 }
 
 bool TSortableListView::RestoreSelection(const TSelection& Selection, const std::vector<int>& Moves) {
@@ -348,9 +359,17 @@ bool TSortableListView::HandleNotify(const NMHDR& Header, LRESULT& Result) {
     case LVN_GETDISPINFOA:
       FillDisplayInfo(reinterpret_cast<NMLVDISPINFOA&>(Notification));
       return true;
-    case LVN_ODFINDITEMA:
-      Result = FindCaption(reinterpret_cast<const NMLVFINDITEMA&>(Notification));
+    case LVN_ODFINDITEMA: {
+      const auto& Find = reinterpret_cast<const NMLVFINDITEMA&>(Notification);
+      Result = FindCaption(Find.iStart, Find.lvfi.flags, Find.lvfi.psz ? Find.lvfi.psz : "");
       return true;
+    }
+    case LVN_ODFINDITEMW: {
+      // Some controls search in the wide form whatever the notification format.
+      const auto& Find = reinterpret_cast<const NMLVFINDITEMW&>(Notification);
+      Result = FindCaption(Find.iStart, Find.lvfi.flags, Find.lvfi.psz ? Narrow(Find.lvfi.psz) : "");
+      return true;
+    }
     case LVN_COLUMNCLICK:
       ToggleSort(reinterpret_cast<const NMLISTVIEW&>(Notification).iSubItem);
       return true;
@@ -372,21 +391,19 @@ void TSortableListView::FillDisplayInfo(NMLVDISPINFOA& Info) const {
   if ((Item.mask & LVIF_IMAGE) && Item.iSubItem == 0) Item.iImage = Row.ImageIndex;
 }
 
-int TSortableListView::FindCaption(const NMLVFINDITEMA& Find) const {
+int TSortableListView::FindCaption(int Start, UINT Flags, const std::string& Text) const {
   // Typing the first letters of a caption jumps to the next row that starts with them.
-  const LVFINDINFOA& Info = Find.lvfi;
-  if (!(Info.flags & (LVFI_STRING | LVFI_PARTIAL)) || !Info.psz || RowCount() == 0) return -1;
-  const int Length = lstrlenA(Info.psz);
-  const int Start = std::clamp(Find.iStart, 0, RowCount());
-  const int Span = (Info.flags & LVFI_WRAP) ? RowCount() : RowCount() - Start;
+  if (!(Flags & (LVFI_STRING | LVFI_PARTIAL)) || RowCount() == 0) return -1;
+  const bool Partial = Flags & LVFI_PARTIAL;
+  Start = std::clamp(Start, 0, RowCount());
+  const int Span = (Flags & LVFI_WRAP) ? RowCount() : RowCount() - Start;
   for (int Step = 0; Step < Span; ++Step) {
     const int Row = (Start + Step) % RowCount();
     const std::string& Caption = Rows[Row].Caption;
-    const int Compared = (Info.flags & LVFI_PARTIAL) ? std::min<int>(Length, static_cast<int>(Caption.size()))
-                                                     : static_cast<int>(Caption.size());
-    if ((Info.flags & LVFI_PARTIAL) && Compared < Length) continue;
-    if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Caption.c_str(), Compared, Info.psz, Length) ==
-        CSTR_EQUAL)
+    if (Partial && Caption.size() < Text.size()) continue;
+    const int Length = static_cast<int>(Partial ? Text.size() : Caption.size());
+    if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Caption.c_str(), Length, Text.c_str(),
+                       static_cast<int>(Text.size())) == CSTR_EQUAL)
       return Row;
   }
   return -1;

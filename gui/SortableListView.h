@@ -60,6 +60,8 @@ public:
 
   int SelectedCount() const;
   bool IsSelected(int Row) const;
+  // The selected rows' indices, ascending.
+  std::vector<int> SelectedRows() const;
   void Select(int Row, bool Selected);
 
   // Shown as the rows' small icons; the list shares it and never destroys it.
@@ -120,7 +122,7 @@ private:
   void FitWidestCell(int Column);
   int WidestRow(int Column) const;
   void FillDisplayInfo(NMLVDISPINFOA& Info) const;
-  int FindCaption(const NMLVFINDITEMA& Find) const;
+  int FindCaption(int Start, UINT Flags, const std::string& Text) const;
 
   HWND Window = nullptr;
   WNDPROC ControlProc = nullptr;

@@ -222,11 +222,30 @@ TEST(SortableListView, SelectionFollowsItsRowsAndIsAnnounced) {
   EXPECT_TRUE(Host.List->IsSelected(2));
   EXPECT_FALSE(Host.List->IsSelected(0));
   EXPECT_EQ(Host.List->SelectedCount(), 1);
+  Host.List->Select(0, true);
+  EXPECT_EQ(Host.List->SelectedRows(), (std::vector<int>{0, 2}));
+  Host.List->SetSort(0, false);  // c b a
+  EXPECT_EQ(Host.List->SelectedRows(), (std::vector<int>{1, 2}));
 
   Changes = 0;
   Host.List->Clear();
   EXPECT_EQ(Host.List->SelectedCount(), 0);
   EXPECT_GT(Changes, 0);
+}
+
+TEST(SortableListView, TypingJumpsToTheNextMatchingCaption) {
+  struct TCase {
+    const char* Typed;
+    int Focused;
+  } Cases[] = {{"c", 3}, {"B", 1}, {"bR", 2}, {"x", -1}};
+  for (const auto& Case : Cases) {
+    THost Host;
+    Host.AddColumns(1);
+    AddRows(*Host.List, {{"alpha"}, {"Beta"}, {"bravo"}, {"charlie"}});
+    SetFocus(Host.List->Handle());
+    for (const char* C = Case.Typed; *C; ++C) SendMessageA(Host.List->Handle(), WM_CHAR, *C, 1);
+    EXPECT_EQ(SendMessageA(Host.List->Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED), Case.Focused) << Case.Typed;
+  }
 }
 
 TEST(SortableListView, WidthsFitCellsAndHeader) {
