@@ -1,6 +1,5 @@
 #include "gui/Registry.h"
 
-#include <utility>
 #include <vector>
 
 std::optional<TRegistryKey> TRegistryKey::OpenCurrentUser(const std::string& Path) {
@@ -17,24 +16,13 @@ std::optional<TRegistryKey> TRegistryKey::CreateCurrentUser(const std::string& P
   return TRegistryKey(Key);
 }
 
-TRegistryKey::TRegistryKey(TRegistryKey&& Other) noexcept : Key(std::exchange(Other.Key, nullptr)) {}
-
-TRegistryKey& TRegistryKey::operator=(TRegistryKey&& Other) noexcept {
-  std::swap(Key, Other.Key);
-  return *this;
-}
-
-TRegistryKey::~TRegistryKey() {
-  if (Key) RegCloseKey(Key);
-}
-
 std::optional<std::string> TRegistryKey::ReadString(const std::string& Name) const {
   DWORD Type = 0, Size = 0;
-  if (RegQueryValueExA(Key, Name.c_str(), nullptr, &Type, nullptr, &Size) != ERROR_SUCCESS || Type != REG_SZ)
+  if (RegQueryValueExA(Handle(), Name.c_str(), nullptr, &Type, nullptr, &Size) != ERROR_SUCCESS || Type != REG_SZ)
     return std::nullopt;
   // The stored data need not end with its zero; one spare byte makes room for it.
   std::vector<char> Data(Size + 1, '\0');
-  if (RegQueryValueExA(Key, Name.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Data.data()), &Size) !=
+  if (RegQueryValueExA(Handle(), Name.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Data.data()), &Size) !=
           ERROR_SUCCESS ||
       Type != REG_SZ)
     return std::nullopt;
@@ -43,7 +31,7 @@ std::optional<std::string> TRegistryKey::ReadString(const std::string& Name) con
 
 std::optional<int32_t> TRegistryKey::ReadInteger(const std::string& Name) const {
   DWORD Type = 0, Value = 0, Size = sizeof Value;
-  if (RegQueryValueExA(Key, Name.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(&Value), &Size) !=
+  if (RegQueryValueExA(Handle(), Name.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(&Value), &Size) !=
           ERROR_SUCCESS ||
       Type != REG_DWORD || Size != sizeof Value)
     return std::nullopt;
@@ -51,12 +39,12 @@ std::optional<int32_t> TRegistryKey::ReadInteger(const std::string& Name) const 
 }
 
 bool TRegistryKey::WriteString(const std::string& Name, const std::string& Value) {
-  return RegSetValueExA(Key, Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
+  return RegSetValueExA(Handle(), Name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(Value.c_str()),
                         static_cast<DWORD>(Value.size() + 1)) == ERROR_SUCCESS;
 }
 
 bool TRegistryKey::WriteInteger(const std::string& Name, int32_t Value) {
   DWORD Data = static_cast<DWORD>(Value);
-  return RegSetValueExA(Key, Name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Data), sizeof Data) ==
+  return RegSetValueExA(Handle(), Name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Data), sizeof Data) ==
          ERROR_SUCCESS;
 }

@@ -6,16 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "gui/UniqueHandle.h"
+
 class TRegistryKey {
 public:
   // An existing key, for reading; nothing when it is missing or cannot be opened.
   static std::optional<TRegistryKey> OpenCurrentUser(const std::string& Path);
   // For reading and writing, creating the missing keys on the way.
   static std::optional<TRegistryKey> CreateCurrentUser(const std::string& Path);
-
-  TRegistryKey(TRegistryKey&& Other) noexcept;
-  TRegistryKey& operator=(TRegistryKey&& Other) noexcept;
-  ~TRegistryKey();
 
   // Nothing when the value is missing or of another type (REG_SZ, REG_DWORD).
   std::optional<std::string> ReadString(const std::string& Name) const;
@@ -24,9 +22,9 @@ public:
   bool WriteString(const std::string& Name, const std::string& Value);
   bool WriteInteger(const std::string& Name, int32_t Value);
 
-  HKEY Handle() const { return Key; }
+  HKEY Handle() const { return Key.Get(); }
 
 private:
   explicit TRegistryKey(HKEY Key) : Key(Key) {}
-  HKEY Key = nullptr;
+  TUniqueKey Key;
 };
