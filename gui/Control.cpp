@@ -15,11 +15,6 @@ RECT TControl::Bounds() const {
   return R;
 }
 
-void TControl::SetBounds(const RECT& Bounds) const {
-  MoveWindow(Wnd, Bounds.left, Bounds.top, Bounds.right - Bounds.left,
-             Bounds.bottom - Bounds.top, TRUE);
-}
-
 bool TControl::CreateControl(const char* ClassName, const char* Text, DWORD Style, DWORD ExStyle,
                              const RECT& Bounds, HWND Parent, int Id) {
   Wnd = CreateWindowExA(ExStyle, ClassName, Text, WS_CHILD | WS_VISIBLE | Style, Bounds.left,

@@ -16,7 +16,6 @@ public:
   void SetEnabled(bool Value) const;
   // In the parent's client coordinates.
   RECT Bounds() const;
-  void SetBounds(const RECT& Bounds) const;
 
 protected:
   bool CreateControl(const char* ClassName, const char* Text, DWORD Style, DWORD ExStyle,

@@ -34,7 +34,6 @@ RECT Designed(int Left, int Top, int Width, int Height) {
 // A file's last-write time as its DOS stamp holds it: local time, seconds rounded down
 // to even; nothing for a folder, a missing file or a time outside 1980 to 2099.
 std::optional<double> DosTimeOfFile(const std::string& FileName) {
-  if (!FileExists(FileName)) return std::nullopt;
   const auto Written = FileLastWriteLocal(FileName);
   if (!Written) return std::nullopt;
   const auto Stamp = DateTimeToDosStamp(*Written);

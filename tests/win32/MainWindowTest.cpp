@@ -327,6 +327,29 @@ TEST_F(MainWindow, EnablingRulesFollowTheCheckBoxesAndTheSelection) {
   }
 }
 
+// Alt+letter as the program's message loop hands it to IsDialogMessage.
+void PressAlt(const TfrmMain& W, char Letter) {
+  MSG Key{GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(Letter), 1 << 29};
+  EXPECT_TRUE(IsDialogMessageA(W.Handle(), &Key));
+  PumpMessages();
+}
+
+TEST_F(MainWindow, AccessKeysTickThePanelsCheckBoxes) {
+  TfrmMain& W = StartLoaded();
+  SelectRow(W.lviewFiles, 0, true);
+  SetFocus(W.lviewFiles.Handle());
+  const struct {
+    char Letter;
+    const TCheckBox& Box;
+  } Keys[] = {{'d', W.chkDate}, {'i', W.chkTime}, {'s', W.chkOnlySelected}, {'a', W.chkTouchArchive}};
+  for (const auto& K : Keys) {
+    PressAlt(W, K.Letter);
+    EXPECT_TRUE(K.Box.Checked()) << K.Letter;
+  }
+  EXPECT_TRUE(W.dtpDate.Enabled());  // the click's rules ran
+  EXPECT_TRUE(W.dtpTime.Enabled());
+}
+
 TEST_F(MainWindow, OnlySelectedKeepsItsTickWhenTheSelectionGoes) {
   TfrmMain& W = StartLoaded();
   SelectRow(W.lviewFiles, 0, true);
