@@ -34,6 +34,23 @@ constexpr uint32_t Zip64Marker = 0xFFFFFFFF;
 constexpr uint16_t Zip64ExtraTag = 0x0001;
 constexpr size_t ExtraFieldHeaderSize = 4;  // tag and size of one sub-field
 
+// Extra sub-fields that keep times of their own beside the DOS stamp.
+// "UT": a flags byte, then 32-bit Unix times for each flag set of modification (bit 0),
+// access (bit 1), creation (bit 2); the central copy carries the modification time alone.
+constexpr uint16_t ExtendedTimestampTag = 0x5455;
+constexpr uint8_t ExtendedTimestampFlagsMask = 0x07, ExtendedTimestampHasModTime = 0x01;
+constexpr size_t ExtendedTimestampModTime = 1;
+// NTFS: 4 reserved bytes, then attributes (tag, size, data); attribute 1 holds the
+// modification, access and creation times as 64-bit counts of 100 ns since 1601, UTC.
+constexpr uint16_t NtfsExtraTag = 0x000A;
+constexpr size_t NtfsReservedSize = 4;
+constexpr uint16_t NtfsTimesTag = 0x0001;
+constexpr size_t NtfsTimesSize = 24, NtfsModTime = 0;
+// The old Info-ZIP Unix field "UX": 32-bit access and modification times, then (in a local
+// header only) user and group.
+constexpr uint16_t InfoZipUnixTag = 0x5855;
+constexpr size_t InfoZipUnixTimesSize = 8, InfoZipUnixModTime = 4;
+
 // Field offsets within the fixed parts, counted from the end of the signature.
 namespace LocalField {
 constexpr size_t Version = 0, Flags = 2, Method = 4, Stamp = 6, Crc = 10, PackedSize = 14,
@@ -70,6 +87,10 @@ inline void WriteLE32(uint8_t* P, uint32_t V) {
   P[1] = static_cast<uint8_t>(V >> 8);
   P[2] = static_cast<uint8_t>(V >> 16);
   P[3] = static_cast<uint8_t>(V >> 24);
+}
+inline void WriteLE64(uint8_t* P, uint64_t V) {
+  WriteLE32(P, static_cast<uint32_t>(V));
+  WriteLE32(P + 4, static_cast<uint32_t>(V >> 32));
 }
 
 // The 26 bytes after a local file header's signature.

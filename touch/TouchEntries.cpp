@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "archive/ExtraFieldTimes.h"
 #include "archive/StrFuncs.h"
 #include "archive/Win32pas.h"
 #include "archive/ZipRecords.h"
+#include "platform/UtcTime.h"
 
 // The archive is walked twice on one open: first without writing, reading every record
-// whole and composing every new stamp, then, only when that walk has reached the end
-// record, once more from offset 0, writing. A touch that fails therefore leaves the file
-// as it was, short of a write that fails on the way.
+// whole and composing every new stamp and extra-field time, then, only when that walk has
+// reached the end record, once more from offset 0, composing the same bytes from the same
+// records and writing them. A touch that fails therefore leaves the file as it was, short
+// of a write that fails on the way; and the walk holds one header at a time, whatever the
+// archive's size.
 
 namespace {
 
@@ -23,6 +27,7 @@ struct TPass {
   const TTouchSettings& Settings;
   TWalkMode Mode;
   TTouchResult Counts;
+  std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is touched
 };
 
 enum class TStampFate { Unreadable, Kept, Rewritten };
@@ -30,6 +35,7 @@ enum class TStampFate { Unreadable, Kept, Rewritten };
 struct TNewStamp {
   TStampFate Fate;
   uint32_t Stamp = 0;
+  double Value = 0;  // the composed value, before the stamp's 2-second grain
 };
 
 uint8_t HighTimeByte(uint32_t Stamp) { return static_cast<uint8_t>(Stamp >> 8); }
@@ -51,7 +57,7 @@ TNewStamp ComposeHeaderStamp(const TPass& Pass, uint32_t Old, uint16_t Flags, ui
   if (Pass.Settings.OnlyIfNewer && !(*OldValue > Value)) return {TStampFate::Kept};
   if (ChecksPasswordAgainstTime(Flags, Method) && HighTimeByte(*New) != HighTimeByte(Old))
     return {TStampFate::Kept};
-  return {TStampFate::Rewritten, *New};
+  return {TStampFate::Rewritten, *New, Value};
 }
 
 bool IsSelected(const TPass& Pass, const TNameBuffer& Name) {
@@ -70,9 +76,30 @@ bool ReadHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name) 
   return ReadCentralHeader(Stream, Header, Name);
 }
 
+THeaderKind KindOf(const TLocalHeader&) { return THeaderKind::Local; }
+THeaderKind KindOf(const TCentralHeader&) { return THeaderKind::Central; }
+
 // A local header only when the list shows its entry; a central header always.
 bool IsCandidate(const TLocalHeader& Header) { return IsListedHeader(Header); }
 bool IsCandidate(const TCentralHeader&) { return true; }
+
+// Readers show and extract the extra field's own modification times in preference to the
+// stamp, so they follow it, to the second. From right after the name, back there.
+bool TouchExtraTimes(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value) {
+  if (Pass.Settings.DosOnly || ExtraLength == 0) return true;
+  TFileStream& Stream = Pass.Stream;
+  const uint64_t Start = Stream.Position();
+  Pass.Extra.resize(ExtraLength);
+  if (Stream.Read(Pass.Extra.data(), ExtraLength) != ExtraLength) return false;
+  if (const auto Moment = LocalDateTimeToUtcUnix(Value)) {
+    for (const auto& Patch : ModificationTimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment))
+      if (Pass.Mode == TWalkMode::Write &&
+          (!Stream.MoveTo(Start + Patch.Offset) ||
+           Stream.Write(Patch.Bytes.data(), Patch.Width) != Patch.Width))
+        return false;
+  }
+  return Stream.MoveTo(Start);
+}
 
 // From right after the name, back to right after the name.
 template <typename THeader>
@@ -87,6 +114,7 @@ bool TouchHeader(TPass& Pass, THeader& Header) {
     Header.SetStamp(New.Stamp);
     if (!WriteBackFixedPart(Pass.Stream, Header)) return false;
   }
+  if (!TouchExtraTimes(Pass, Header.ExtraLength(), KindOf(Header), New.Value)) return false;
   ++Pass.Counts.Rewritten;
   return true;
 }

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
-#include <optional>
 
 #include "platform/FileSystem.h"
 #include "tests/support/DateTimes.h"
 #include "tests/support/FileClock.h"
+#include "tests/support/FixedZone.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/TempDir.h"
 #include "touch/TouchArchiveFile.h"
@@ -20,21 +18,8 @@ const TCalendarTime OldLocal{.Year = 2004, .Month = 3, .Day = 5, .Hour = 16, .Mi
 
 class TouchArchiveFile_ : public ::testing::Test {
 protected:
-#ifndef _WIN32
-  // A zone with daylight saving, given by its rule so that no zone database is needed.
-  // Under Wine the prefix's zone is whatever it is; the checks there hold in any zone.
-  void SetUp() override {
-    if (const char* Old = std::getenv("TZ")) SavedTZ = Old;
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (SavedTZ) setenv("TZ", SavedTZ->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  std::optional<std::string> SavedTZ;
-#endif
+  // Natively a zone with daylight saving; the checks that hold in any zone run under Wine.
+  TFixedZone Zone{CentralEuropeanZone};
 
   std::string Archive(const TTempDir& Dir) {
     const std::string Text = "not even an archive: only its time counts";

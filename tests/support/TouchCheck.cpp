@@ -2,12 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/UtcTime.h"
+
 namespace {
 
 uint32_t LE(const TBytes& B, size_t At, int Width) {
   uint32_t V = 0;
   for (int K = Width - 1; K >= 0; --K) V = V << 8 | B[At + K];
   return V;
+}
+
+// In the extra field of a header whose stamp changed, a changed byte is allowed only inside a
+// 4- or 8-byte value that now holds the composed moment, as a Unix or an NTFS time. Marks
+// those values and counts them.
+size_t ChangedExtraTimes(const TBytes& Before, const TBytes& After, const TStampSite& Site,
+                         double Value, std::vector<bool>& MayDiffer) {
+  const auto Moment = LocalDateTimeToUtcUnix(Value);
+  if (!Moment) return 0;
+  std::vector<TBytes> Encodings;
+  auto Encode = [&](uint64_t V, int Width) {
+    TBytes E;
+    for (int K = 0; K < Width; ++K) E.push_back(static_cast<uint8_t>(V >> 8 * K));
+    Encodings.push_back(E);
+  };
+  Encode(static_cast<uint64_t>(*Moment + 11'644'473'600) * 10'000'000, 8);
+  if (*Moment >= 0 && *Moment <= 0xFFFFFFFF) Encode(static_cast<uint64_t>(*Moment), 4);
+
+  const size_t Begin = Site.ExtraOffset;
+  const size_t End = std::min(Before.size(), Site.ExtraOffset + Site.ExtraLength);
+  size_t Count = 0;
+  for (size_t I = Begin; I < End; ++I) {
+    if (Before[I] == After[I]) continue;
+    for (const TBytes& E : Encodings) {
+      size_t P = I + 1 >= Begin + E.size() ? I + 1 - E.size() : Begin;
+      for (; P <= I && P + E.size() <= End; ++P)
+        if (std::equal(E.begin(), E.end(), After.begin() + static_cast<std::ptrdiff_t>(P))) break;
+      if (P > I || P + E.size() > End) continue;
+      for (size_t K = P; K < P + E.size(); ++K) MayDiffer[K] = true;
+      I = P + E.size() - 1;
+      ++Count;
+      break;
+    }
+  }
+  return Count;
 }
 
 }  // namespace
@@ -19,11 +58,15 @@ std::vector<TStampSite> StampSites(const TBytes& A) {
   while (Pos + 4 <= A.size()) {
     const uint32_t Signature = LE(A, Pos, 4);
     if (Signature == 0x04034B50 && Pos + 30 <= A.size()) {
-      Sites.push_back({true, Locals++, static_cast<size_t>(Pos + 10), LE(A, Pos + 10, 4)});
+      const size_t Name = LE(A, Pos + 26, 2);
+      Sites.push_back({true, Locals++, static_cast<size_t>(Pos + 10), LE(A, Pos + 10, 4),
+                       static_cast<size_t>(Pos + 30 + Name), LE(A, Pos + 28, 2)});
       const uint64_t Descriptor = LE(A, Pos + 6, 2) & 8 ? 12 : 0;
       Pos += 30 + LE(A, Pos + 26, 2) + LE(A, Pos + 28, 2) + uint64_t{LE(A, Pos + 18, 4)} + Descriptor;
     } else if (Signature == 0x02014B50 && Pos + 46 <= A.size()) {
-      Sites.push_back({false, Centrals++, static_cast<size_t>(Pos + 12), LE(A, Pos + 12, 4)});
+      const size_t Name = LE(A, Pos + 28, 2);
+      Sites.push_back({false, Centrals++, static_cast<size_t>(Pos + 12), LE(A, Pos + 12, 4),
+                       static_cast<size_t>(Pos + 46 + Name), LE(A, Pos + 30, 2)});
       Pos += 46 + LE(A, Pos + 28, 2) + LE(A, Pos + 30, 2) + LE(A, Pos + 32, 2);
     } else {
       break;
@@ -55,9 +98,9 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, 
   EXPECT_EQ(After.size(), Before.size());
   if (After.size() != Before.size()) return Check;
 
-  std::vector<bool> IsStampByte(Before.size());
+  std::vector<bool> MayDiffer(Before.size());
   for (const TStampSite& Site : StampSites(Before)) {
-    for (size_t K = 0; K < 4; ++K) IsStampByte[Site.Offset + K] = true;
+    for (size_t K = 0; K < 4; ++K) MayDiffer[Site.Offset + K] = true;
     const uint32_t New = LE(After, Site.Offset, 4);
     if (New == Site.Stamp) continue;
     if (!Check.Changed.empty()) Check.Changed += ' ';
@@ -66,10 +109,12 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, 
     const auto Expected = Old ? DateTimeToDosStamp(ComposeStamp(*Old, Options)) : std::nullopt;
     EXPECT_TRUE(Expected && New == *Expected)
         << std::hex << "stamp at 0x" << Site.Offset << " was " << Site.Stamp << ", is " << New;
+    if (Old && !Settings.DosOnly)
+      Check.ExtraTimes += ChangedExtraTimes(Before, After, Site, ComposeStamp(*Old, Options), MayDiffer);
   }
   for (size_t I = 0; I < Before.size(); ++I)
-    if (Before[I] != After[I] && !IsStampByte[I]) {
-      ADD_FAILURE() << "byte 0x" << std::hex << I << " outside every stamp changed";
+    if (Before[I] != After[I] && !MayDiffer[I]) {
+      ADD_FAILURE() << "byte 0x" << std::hex << I << " changed, outside every stamp and time";
       break;
     }
   return Check;

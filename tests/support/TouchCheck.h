@@ -1,7 +1,9 @@
 #pragma once
 // Runs the touch pass on a file and checks the rule it keeps: after a failure the file is
 // byte for byte as it was; after a completed pass it has its old length and differs only in
-// the 4 stamp bytes of headers, each holding the stamp composed from the one it replaced.
+// the 4 stamp bytes of headers, each holding the stamp composed from the one it replaced,
+// and, unless DosOnly, in time values inside those headers' extra fields, each holding the
+// composed moment (32-bit Unix or 64-bit NTFS time).
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ struct TStampSite {
   size_t Index = 0;   // among the headers of its kind
   size_t Offset = 0;  // of the 4 stamp bytes
   uint32_t Stamp = 0;
+  size_t ExtraOffset = 0, ExtraLength = 0;
 };
 std::vector<TStampSite> StampSites(const TBytes& Archive);
 
@@ -22,6 +25,8 @@ struct TTouchCheck {
   TTouchResult Result;
   // The headers whose stamp changed, in file order, as "L0 L2 C0 C1 C2".
   std::string Changed;
+  // How many time values inside extra fields changed.
+  size_t ExtraTimes = 0;
 };
 
 // Reports every breach of the rule as a test failure.
