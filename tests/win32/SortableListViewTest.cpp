@@ -4,6 +4,8 @@
 
 #include "gui/Registry.h"
 #include "gui/SortableListView.h"
+#include "gui/SystemImageList.h"
+#include "gui/UniqueHandle.h"
 #include "gui/UserLocale.h"
 
 namespace {
@@ -272,9 +274,10 @@ TEST(SortableListView, WidthsFitCellsAndHeader) {
 }
 
 TEST(SortableListView, FittingCellsMatchesTheControlsOwnMeasure) {
+  const TUniqueImageList Images(ImageList_Create(16, 16, ILC_COLOR4, 1, 1));
   THost Host;
   Host.AddColumns(3);
-  Host.List->SetSmallImages(ImageList_Create(16, 16, ILC_COLOR4, 1, 1));
+  Host.List->SetSmallImages(Images.Get());
   // The widest text is not the longest one.
   AddRows(*Host.List, {{"iiiiiiiiiiii", "WWWWWW", "short"},
                        {"WWWWWWW", "iiiiiiiiiiiiiiiiiiii", ""},
@@ -309,6 +312,24 @@ TEST(SortableListView, LastColumnReachesTheEdgeBesideTheScrollBar) {
   RECT Client;
   GetClientRect(Host.List->Handle(), &Client);
   EXPECT_EQ(Host.List->ColumnWidth(0) + Host.List->ColumnWidth(1) + Host.List->ColumnWidth(2), Client.right);
+}
+
+TEST(SortableListView, SharesItsImagesWithoutDestroyingThem) {
+  const HIMAGELIST Own = ImageList_Create(16, 16, ILC_COLOR4, 1, 1);
+  const TUniqueGdiObject<HBITMAP> Picture(CreateBitmap(16, 16, 1, 4, nullptr));
+  ImageList_Add(Own, Picture.Get(), nullptr);
+  for (const HIMAGELIST Images : {SystemSmallImages(), Own}) {
+    const int Count = ImageList_GetImageCount(Images);
+    {
+      THost Host;
+      Host.AddColumns(1);
+      Host.List->SetSmallImages(Images);
+      Host.List->AddRow("readme.txt", 0);
+      Host.Pump();
+    }
+    EXPECT_EQ(ImageList_GetImageCount(Images), Count);
+  }
+  ImageList_Destroy(Own);
 }
 
 TEST(SortableListView, SettingsAreReadAtBuildAndWrittenAtDestroy) {
