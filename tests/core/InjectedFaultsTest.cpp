@@ -28,6 +28,13 @@ std::vector<TFixture> Fixtures() {
   return {{"builder", Built}, {"infozip", ReadBytes(FixturePath("infozip-extra.zip"))}};
 }
 
+// bsdtar's entries carry data descriptors: the scan passes them by the central directory.
+std::vector<TFixture> ScanFixtures() {
+  auto Result = Fixtures();
+  Result.push_back({"bsdtar", ReadBytes(FixturePath("bsdtar.zip"))});
+  return Result;
+}
+
 // A handle left open by the code under test keeps its share lock, and this open fails.
 bool OpensForWritingAlone(const std::string& Path) {
   TFileStream Stream;
@@ -49,7 +56,7 @@ TTouchOutcome TouchWith(TFaultPlan& Plan, const std::string& Path, const TTouchS
 }  // namespace
 
 TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
-  for (const auto& F : Fixtures()) {
+  for (const auto& F : ScanFixtures()) {
     SCOPED_TRACE(F.What);
     TTempDir Dir;
     const std::string Path = Dir.Write("a.zip", F.Bytes);
