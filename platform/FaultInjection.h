@@ -4,6 +4,11 @@
 // stream's calls pass through untouched.
 #include <cstddef>
 
+enum class TFaultLayer {
+  Stream,  // the reads, writes and moves that callers ask of the stream
+  System   // the reads, writes and seeks that the stream asks of the system under its buffer
+};
+
 enum class TFaultKind {
   Fail,  // a read or write moves no byte, a move is refused
   Short  // a read or write moves only half its bytes; a move cannot be partial, so it fails
@@ -12,7 +17,8 @@ enum class TFaultKind {
 struct TFaultPlan {
   size_t FaultAt = 0;  // the 1-based number of the stream call that goes wrong; 0 for none
   TFaultKind Kind = TFaultKind::Fail;
-  size_t Calls = 0;  // stream calls (reads, writes, moves) seen while the plan was installed
+  TFaultLayer Layer = TFaultLayer::Stream;
+  size_t Calls = 0;  // calls of that layer (reads, writes, moves) seen while the plan was installed
 
   // Counts one call and says how many of its Count bytes it may move.
   size_t Allow(size_t Count) {
@@ -32,8 +38,9 @@ public:
   TFaultInjection& operator=(const TFaultInjection&) = delete;
 };
 
-// The stream's side, for a read or write of Count bytes and for a move.
-inline size_t FaultLimit(size_t Count) {
-  return InstalledFaultPlan ? InstalledFaultPlan->Allow(Count) : Count;
+// The stream's side, for a read or write of Count bytes and for a move, on either layer.
+inline size_t FaultLimit(size_t Count, TFaultLayer Layer = TFaultLayer::Stream) {
+  return InstalledFaultPlan && InstalledFaultPlan->Layer == Layer ? InstalledFaultPlan->Allow(Count)
+                                                                   : Count;
 }
-inline bool FaultAllowsMove() { return !InstalledFaultPlan || InstalledFaultPlan->Allow(1) == 1; }
+inline bool FaultAllowsMove(TFaultLayer Layer = TFaultLayer::Stream) { return FaultLimit(1, Layer) == 1; }

@@ -1,14 +1,26 @@
 #pragma once
-// A positioned stream over one open file: the reads, writes and relative moves
-// that the record operations use. Short data is a value: every call reports
-// what it moved, and a move past the end of the file is allowed.
+// A positioned stream over one open file: the reads, writes and relative moves that the
+// record operations use. Short data is a value: every call reports what it moved, and a
+// move past the end of the file is allowed.
+//
+// Reads go through a read-ahead buffer: one call to the system serves the many small
+// reads of consecutive headers, and a move costs no call at all. Writes go straight
+// through and update the buffered bytes, so a read never sees older bytes than the file
+// holds; a writing walk may gather its writes instead (GatherWrites).
+#include <vector>
+
 #include "platform/FileHandle.h"
 
 class TFileStream {
 public:
+  static constexpr size_t ReadAhead = 64 * 1024;
+
+  ~TFileStream() { Close(); }
+
   bool Open(const std::string& FileName, TOpenMode Mode);
   bool IsOpen() const { return File.IsOpen(); }
-  void Close() { File.Close(); }
+  // Writes out what was gathered (see Flush for the result), then closes.
+  void Close();
 
   size_t Read(void* Buffer, size_t Count);
   size_t Write(const void* Buffer, size_t Count);
@@ -18,10 +30,29 @@ public:
   uint64_t Position() const { return Pos; }
   bool Size(uint64_t& Result) const { return File.Size(Result); }
 
+  // From now on a write that falls wholly inside the buffered bytes only changes them
+  // there; the changed span, from its first to its last changed byte, goes to the file in
+  // one write when the buffer moves on, at Flush and at Close. Its unchanged bytes are
+  // written as they were read, so the file changes only where the writes said.
+  void GatherWrites() { Gather = true; }
+  // True when every gathered byte reached the file.
+  bool Flush();
+
 private:
   TFileHandle File;
   uint64_t Pos = 0;
-  bool Synced = true;  // the OS position equals Pos
-  bool Sync();
+  uint64_t FilePos = 0;        // where the system's position stands, when FilePosKnown
+  bool FilePosKnown = true;
+  std::vector<uint8_t> Buffer;  // the file's bytes from BufferStart, as read or written since
+  uint64_t BufferStart = 0;
+  size_t BufferLength = 0;
+  bool Gather = false;
+  size_t DirtyBegin = 0, DirtyEnd = 0;  // the gathered span within Buffer
+
+  bool Buffered(uint64_t Offset, size_t Count) const;
+  bool Fill();
+  bool SeekFile(uint64_t Offset);
+  size_t ReadAt(uint64_t Offset, void* Data, size_t Count);
+  size_t WriteAt(uint64_t Offset, const void* Data, size_t Count);
   bool Reposition(uint64_t Offset);
 };

@@ -28,6 +28,7 @@ struct TPass {
   TWalkMode Mode;
   TTouchResult Counts;
   std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is touched
+  TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
 };
 
 enum class TStampFate { Unreadable, Kept, Rewritten };
@@ -122,9 +123,8 @@ bool TouchHeader(TPass& Pass, THeader& Header) {
 template <typename THeader>
 bool HandleHeader(TPass& Pass) {
   THeader Header;
-  TNameBuffer Name;
-  if (!ReadHeader(Pass.Stream, Header, Name)) return false;
-  if (IsCandidate(Header) && IsSelected(Pass, Name) && !TouchHeader(Pass, Header)) return false;
+  if (!ReadHeader(Pass.Stream, Header, Pass.Name)) return false;
+  if (IsCandidate(Header) && IsSelected(Pass, Pass.Name) && !TouchHeader(Pass, Header)) return false;
   return SkipToNextRecord(Pass.Stream, Header);
 }
 
@@ -160,7 +160,10 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
     if (!Walk(Check)) return Failed({});
     if (Settings.DryRun) return Check.Counts;
     TPass Write{Stream, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Write};
-    if (!Stream.MoveTo(0) || !Walk(Write)) return Failed(Write.Counts);
+    // The writes of neighbouring headers go to the file together, one write per buffer of
+    // headers; the bytes between them are written back as the first walk found them.
+    Stream.GatherWrites();
+    if (!Stream.MoveTo(0) || !Walk(Write) || !Stream.Flush()) return Failed(Write.Counts);
     return Write.Counts;
   } catch (...) {
     // Nothing in the walk throws but a failed allocation; it is no reason to crash.

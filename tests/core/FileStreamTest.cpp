@@ -1,0 +1,198 @@
+// The file stream's read-ahead buffer: whatever way reads, moves and writes fall on the
+// buffer's bounds, a caller sees the file's bytes, and the file gets exactly what was written.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/FileStream.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr size_t Ahead = TFileStream::ReadAhead;
+
+// Bytes whose values do not repeat with the buffer's size, so a read from the wrong offset shows.
+TBytes Pattern(size_t Size) {
+  TBytes Bytes(Size);
+  for (size_t I = 0; I < Size; ++I) Bytes[I] = static_cast<uint8_t>(I * 131 + I / 251);
+  return Bytes;
+}
+
+TBytes Slice(const TBytes& Bytes, uint64_t Start, size_t Count) {
+  if (Start >= Bytes.size()) return {};
+  const size_t End = static_cast<size_t>(std::min<uint64_t>(Bytes.size(), Start + Count));
+  return TBytes(Bytes.begin() + static_cast<ptrdiff_t>(Start), Bytes.begin() + static_cast<ptrdiff_t>(End));
+}
+
+TBytes ReadFrom(TFileStream& Stream, size_t Count) {
+  TBytes Bytes(Count);
+  Bytes.resize(Stream.Read(Bytes.data(), Count));
+  return Bytes;
+}
+
+class FileStreamBuffer : public testing::Test {
+protected:
+  TTempDir Dir;
+  const TBytes Content = Pattern(3 * Ahead + 17);
+  const std::string Path = Dir.Write("stream.bin", Content);
+};
+
+TEST_F(FileStreamBuffer, ConsecutiveReadsOfAnySizeDeliverTheFile) {
+  for (const size_t Piece : {size_t{1}, size_t{7}, size_t{4099}, Ahead - 1, Ahead, Ahead + 1, 2 * Ahead + 5}) {
+    SCOPED_TRACE(Piece);
+    TFileStream Stream;
+    ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+    TBytes All;
+    for (TBytes Part; !(Part = ReadFrom(Stream, Piece)).empty();) All.insert(All.end(), Part.begin(), Part.end());
+    EXPECT_EQ(All, Content);
+    EXPECT_EQ(Stream.Position(), Content.size());
+  }
+}
+
+TEST_F(FileStreamBuffer, ReadsAtTheEndComeUpShort) {
+  struct TCase {
+    uint64_t Start;
+    size_t Count, Delivered;
+  };
+  const uint64_t End = Content.size();
+  const TCase Cases[] = {
+      {End - 3, 10, 3}, {End - 3, 3, 3}, {End, 1, 0}, {End + 100, 4, 0},
+      {End - Ahead - 1, Ahead + 10, Ahead + 1}, {3 * Ahead, 2 * Ahead, 17},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Start);
+    TFileStream Stream;
+    ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+    ASSERT_TRUE(Stream.MoveTo(Case.Start));
+    EXPECT_EQ(ReadFrom(Stream, Case.Count), Slice(Content, Case.Start, Case.Delivered));
+    EXPECT_EQ(Stream.Position(), Case.Start + Case.Delivered);
+    EXPECT_TRUE(ReadFrom(Stream, 1).empty());
+  }
+}
+
+TEST_F(FileStreamBuffer, FileOfExactlyOneBufferAndEmptyFile) {
+  for (const size_t Size : {Ahead, size_t{0}}) {
+    SCOPED_TRACE(Size);
+    const TBytes Bytes = Pattern(Size);
+    TFileStream Stream;
+    ASSERT_TRUE(Stream.Open(Dir.Write("exact.bin", Bytes), TOpenMode::Read));
+    EXPECT_EQ(ReadFrom(Stream, Ahead + 1), Bytes);
+    EXPECT_TRUE(ReadFrom(Stream, 1).empty());
+  }
+}
+
+TEST_F(FileStreamBuffer, MovesWithinAndOutsideTheBuffer) {
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+  ASSERT_EQ(ReadFrom(Stream, 100), Slice(Content, 0, 100));
+  struct TStep {
+    int64_t Delta;
+    size_t Count;
+  };
+  const TStep Steps[] = {
+      {-50, 10},                              // back, inside the buffer
+      {20, 10},                               // forward, inside
+      {static_cast<int64_t>(Ahead), 10},      // forward, past the buffer
+      {-static_cast<int64_t>(Ahead) - 20, 30},  // back, before the buffer's start
+      {static_cast<int64_t>(Ahead) - 150, 200},  // onto the buffer's end
+  };
+  uint64_t Expected = 100;
+  for (const TStep& Step : Steps) {
+    SCOPED_TRACE(Step.Delta);
+    ASSERT_TRUE(Stream.Move(Step.Delta));
+    Expected += Step.Delta;
+    EXPECT_EQ(Stream.Position(), Expected);
+    EXPECT_EQ(ReadFrom(Stream, Step.Count), Slice(Content, Expected, Step.Count));
+    Expected += Step.Count;
+  }
+  EXPECT_FALSE(Stream.Move(-static_cast<int64_t>(Expected) - 1));
+  EXPECT_EQ(Stream.Position(), Expected);
+}
+
+TEST_F(FileStreamBuffer, WritesUpdateTheBufferedBytes) {
+  TBytes Expected = Content;
+  {
+    TFileStream Stream;
+    ASSERT_TRUE(Stream.Open(Path, TOpenMode::ReadWrite));
+    ASSERT_EQ(ReadFrom(Stream, 100).size(), 100u);  // the buffer now holds the first bytes
+    const TBytes Stamp = {0xDE, 0xAD, 0xBE, 0xEF};
+    for (const uint64_t At : {uint64_t{10}, uint64_t{Ahead - 2}, uint64_t{Ahead + 40}}) {
+      SCOPED_TRACE(At);
+      ASSERT_TRUE(Stream.MoveTo(At));
+      ASSERT_EQ(Stream.Write(Stamp.data(), Stamp.size()), Stamp.size());
+      std::copy(Stamp.begin(), Stamp.end(), Expected.begin() + static_cast<ptrdiff_t>(At));
+      ASSERT_TRUE(Stream.MoveTo(At - 8));
+      EXPECT_EQ(ReadFrom(Stream, 16), Slice(Expected, At - 8, 16));
+      ASSERT_TRUE(Stream.MoveTo(0));
+      EXPECT_EQ(ReadFrom(Stream, 100), Slice(Expected, 0, 100));
+    }
+    // The file has them before the stream closes.
+    EXPECT_EQ(ReadBytes(Path), Expected);
+  }
+  EXPECT_EQ(ReadBytes(Path), Expected);
+}
+
+TEST_F(FileStreamBuffer, GatheredWritesReachTheFileAndNothingElseChanges) {
+  TBytes Expected = Content;
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(Path, TOpenMode::ReadWrite));
+  Stream.GatherWrites();
+  // Stamps a record's worth apart, the way a walk writes them, over several buffers.
+  const TBytes Stamp = {1, 2, 3, 4};
+  for (uint64_t At = 30; At + Stamp.size() <= Content.size(); At += 997) {
+    ASSERT_TRUE(Stream.MoveTo(At - 30));
+    ASSERT_EQ(ReadFrom(Stream, 30).size(), 30u);
+    ASSERT_EQ(Stream.Write(Stamp.data(), Stamp.size()), Stamp.size());
+    std::copy(Stamp.begin(), Stamp.end(), Expected.begin() + static_cast<ptrdiff_t>(At));
+    ASSERT_TRUE(Stream.MoveTo(At - 4));
+    EXPECT_EQ(ReadFrom(Stream, 12), Slice(Expected, At - 4, 12));
+  }
+  EXPECT_TRUE(Stream.Flush());
+  EXPECT_EQ(ReadBytes(Path), Expected);
+}
+
+TEST_F(FileStreamBuffer, GatheredWritesThatCannotReachTheFileAreNotReadBack) {
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+  Stream.GatherWrites();
+  ASSERT_EQ(ReadFrom(Stream, 10).size(), 10u);
+  const TBytes Stamp = {9, 9, 9, 9};
+  ASSERT_TRUE(Stream.MoveTo(4));
+  Stream.Write(Stamp.data(), Stamp.size());
+  EXPECT_FALSE(Stream.Flush());
+  ASSERT_TRUE(Stream.MoveTo(0));
+  EXPECT_EQ(ReadFrom(Stream, 16), Slice(Content, 0, 16));
+  EXPECT_EQ(ReadBytes(Path), Content);
+}
+
+// Many reads, moves and writes at random places against a plain copy of the bytes.
+TEST_F(FileStreamBuffer, AgreesWithTheFileUnderRandomUse) {
+  for (const bool Gathered : {false, true}) {
+    SCOPED_TRACE(Gathered);
+    TBytes Model = Content;
+    WriteBytes(Path, Model);
+    std::mt19937 Random(Gathered ? 7 : 11);
+    {
+      TFileStream Stream;
+      ASSERT_TRUE(Stream.Open(Path, TOpenMode::ReadWrite));
+      if (Gathered) Stream.GatherWrites();
+      for (int Step = 0; Step < 3000; ++Step) {
+        const uint64_t At = Random() % (Model.size() + 50);
+        ASSERT_TRUE(Stream.MoveTo(At));
+        if (Random() % 3 == 0 && At + 42 <= Model.size()) {
+          TBytes Data(Random() % 42 + 1);
+          for (uint8_t& Byte : Data) Byte = static_cast<uint8_t>(Random());
+          ASSERT_EQ(Stream.Write(Data.data(), Data.size()), Data.size());
+          std::copy(Data.begin(), Data.end(), Model.begin() + static_cast<ptrdiff_t>(At));
+        } else {
+          const size_t Count = Random() % 4 == 0 ? Random() % (2 * Ahead) : Random() % 300;
+          ASSERT_EQ(ReadFrom(Stream, Count), Slice(Model, At, Count)) << "step " << Step;
+        }
+      }
+      EXPECT_TRUE(Stream.Flush());
+    }
+    EXPECT_EQ(ReadBytes(Path), Model);
+  }
+}
+
+}  // namespace
