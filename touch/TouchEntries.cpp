@@ -1,6 +1,7 @@
 #include "touch/TouchEntries.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "archive/ExtraFieldTimes.h"
 #include "archive/StrFuncs.h"
@@ -29,6 +30,10 @@ struct TPass {
   TTouchResult Counts;
   std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is touched
   TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
+  // The last new value turned into UTC: headers mostly share their new value, and asking
+  // the local-time rules costs a look at the zone file each time (mktime on glibc).
+  double LastValue = std::numeric_limits<double>::quiet_NaN();
+  std::optional<int64_t> LastMoment;
 };
 
 enum class TStampFate { Unreadable, Kept, Rewritten };
@@ -92,7 +97,11 @@ bool TouchExtraTimes(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double
   const uint64_t Start = Stream.Position();
   Pass.Extra.resize(ExtraLength);
   if (Stream.Read(Pass.Extra.data(), ExtraLength) != ExtraLength) return false;
-  if (const auto Moment = LocalDateTimeToUtcUnix(Value)) {
+  if (Value != Pass.LastValue) {
+    Pass.LastMoment = LocalDateTimeToUtcUnix(Value);
+    Pass.LastValue = Value;
+  }
+  if (const auto& Moment = Pass.LastMoment) {
     for (const auto& Patch : ModificationTimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment))
       if (Pass.Mode == TWalkMode::Write &&
           (!Stream.MoveTo(Start + Patch.Offset) ||
