@@ -1,0 +1,33 @@
+#include "cli/ListCommand.h"
+
+#include <ostream>
+
+#include "archive/Archives.h"
+#include "cli/ExitStatus.h"
+#include "cli/Report.h"
+#include "touch/MessageTexts.h"
+
+int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
+  size_t Failed = 0;
+  bool FirstShown = true;
+  nlohmann::ordered_json Listings = nlohmann::ordered_json::array();
+  for (const std::string& Archive : Line.Archives) {
+    TEntryList Entries;
+    const int Result = ReadZIPFile(Archive, Entries);
+    if (const char* Text = ListFailureText(Result)) {
+      Err << MessageText(Text, Archive) << "\n";
+      ++Failed;
+    }
+    if (Line.Json) {
+      Listings.push_back(ListingJson(Archive, Result, Entries));
+      continue;
+    }
+    if (Result != rrOK) continue;
+    // Several archives are told apart as ls tells directories apart.
+    if (Line.Archives.size() > 1) Out << (FirstShown ? "" : "\n") << Archive << ":\n";
+    FirstShown = false;
+    for (const auto& Entry : Entries) Out << EntryLine(Entry) << "\n";
+  }
+  if (Line.Json) Out << JsonText({{"archives", Listings}}) << "\n";
+  return ExitStatusFor(Failed);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the two commands write on stdout: one line per entry or per archive for people, or
+// one JSON document for programs.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "archive/Archives.h"
+#include "touch/TouchEntries.h"
+
+// An entry's stamp as YYYY-MM-DD HH:MM:SS, or "invalid" when it does not convert.
+std::string StampText(uint32_t FileDate);
+// The same moment in ISO 8601 (YYYY-MM-DDTHH:MM:SS, local time as stored), or nothing.
+std::optional<std::string> IsoStampText(uint32_t FileDate);
+// The compression method's common name, or its code.
+std::string MethodName(uint16_t Method);
+
+// Stamp, size, packed size, ratio, method and full name, for the terminal.
+std::string EntryLine(const TZIPFile& Entry);
+nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, const TEntryList& Entries);
+
+// One archive's touch as the command saw it through.
+struct TArchiveTouch {
+  std::string Archive;
+  TTouchResult Result;
+  std::optional<bool> ArchiveTime;  // when asked for: whether it was (in a dry run: would be) set
+};
+
+// Counts for the terminal, for a completed walk.
+std::string TouchLine(const TArchiveTouch& Touch, bool DryRun);
+nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch);
+
+// The document as text; bytes that are no UTF-8 (a file name on POSIX may hold any) are
+// replaced rather than refused.
+std::string JsonText(const nlohmann::ordered_json& Document);

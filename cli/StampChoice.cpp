@@ -1,0 +1,121 @@
+#include "cli/StampChoice.h"
+
+#include <limits>
+
+#include "platform/Calendar.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+constexpr int64_t SecondsPerDay = 86'400;
+constexpr double FirstStampDay = 29'221;  // 1 January 1980
+
+// The number held by Text[At, At + Count) when all of it is digits.
+std::optional<int> Digits(const std::string& Text, size_t At, size_t Count) {
+  int Value = 0;
+  for (size_t I = At; I < At + Count; ++I) {
+    if (Text[I] < '0' || Text[I] > '9') return std::nullopt;
+    Value = Value * 10 + (Text[I] - '0');
+  }
+  return Value;
+}
+
+// A date a header's stamp can hold: 1980 to 2099, as DateTimeToDosStamp covers.
+bool IsStampDate(double Value) { return DateTimeToDosStamp(WholeDays(Value)).has_value(); }
+
+std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
+
+using TResult = std::variant<StampOptions, std::string>;
+
+std::string OutsideStampDates(const std::string& Source) {
+  return Source + " lies outside 1980-01-01 to 2099-12-31, the dates a stamp can hold";
+}
+
+TResult Both(double Value, const std::string& Source) {
+  if (!IsStampDate(Value)) return OutsideStampDates(Source);
+  return StampOptions{.ModifyDate = true, .NewDate = Value, .ModifyTime = true, .NewTime = Value};
+}
+
+TResult FromEpoch(const std::string& Text, const std::string& Source) {
+  const auto Seconds = ParseEpoch(Text);
+  if (!Seconds) return Source + ": " + Quoted(Text) + " is not a whole number of seconds since 1970";
+  return Both(EpochToDateTime(*Seconds), Source + " " + Text);
+}
+
+// The file's last-write time as a dropped file gives it to the window: through its local
+// DOS date-time, so the seconds are rounded down to even.
+TResult FromFile(const std::string& FileName) {
+  const std::string Source = "--from: the last-write time of " + Quoted(FileName);
+  const auto Written = FileLastWriteLocal(FileName);
+  if (!Written) return Source + " cannot be read";
+  const auto Stamp = DateTimeToDosStamp(*Written);
+  if (!Stamp) return OutsideStampDates(Source);
+  return Both(*DosStampToDateTime(*Stamp), Source);
+}
+
+}  // namespace
+
+std::optional<double> ParseDate(const std::string& Text) {
+  if (Text.size() != 10 || Text[4] != '-' || Text[7] != '-') return std::nullopt;
+  const auto Year = Digits(Text, 0, 4), Month = Digits(Text, 5, 2), Day = Digits(Text, 8, 2);
+  if (!Year || !Month || !Day || !IsValidCalendarDate(*Year, *Month, *Day)) return std::nullopt;
+  return static_cast<double>(DayNumber(*Year, *Month, *Day));
+}
+
+std::optional<double> ParseTime(const std::string& Text) {
+  if ((Text.size() != 5 && Text.size() != 8) || Text[2] != ':') return std::nullopt;
+  if (Text.size() == 8 && Text[5] != ':') return std::nullopt;
+  const auto Hour = Digits(Text, 0, 2), Minute = Digits(Text, 3, 2);
+  const auto Second = Text.size() == 8 ? Digits(Text, 6, 2) : std::optional<int>(0);
+  if (!Hour || !Minute || !Second || *Hour > 23 || *Minute > 59 || *Second > 59)
+    return std::nullopt;
+  return (*Hour * 3600.0 + *Minute * 60.0 + *Second) / SecondsPerDay;
+}
+
+std::optional<int64_t> ParseEpoch(const std::string& Text) {
+  if (Text.empty()) return std::nullopt;
+  int64_t Value = 0;
+  for (const char C : Text) {
+    if (C < '0' || C > '9') return std::nullopt;
+    if (Value > (std::numeric_limits<int64_t>::max() - (C - '0')) / 10) return std::nullopt;
+    Value = Value * 10 + (C - '0');
+  }
+  return Value;
+}
+
+double EpochToDateTime(int64_t Seconds) {
+  const double Value = static_cast<double>(DayNumber(1970, 1, 1) + Seconds / SecondsPerDay) +
+                       static_cast<double>(Seconds % SecondsPerDay) / SecondsPerDay;
+  return Value < FirstStampDay ? FirstStampDay : Value;
+}
+
+std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments& Arguments,
+                                                           const char* SourceDateEpoch) {
+  if (Arguments.Now) return Both(NowLocal(), "--now: the clock's date");
+  if (Arguments.From) return FromFile(*Arguments.From);
+  if (Arguments.Epoch) return FromEpoch(*Arguments.Epoch, "--epoch");
+  if (Arguments.SourceDateEpoch) {
+    if (!SourceDateEpoch || !*SourceDateEpoch)
+      return std::string("--source-date-epoch: SOURCE_DATE_EPOCH is not set");
+    return FromEpoch(SourceDateEpoch, "SOURCE_DATE_EPOCH");
+  }
+  StampOptions Options;
+  if (Arguments.Date) {
+    const auto Date = ParseDate(*Arguments.Date);
+    if (!Date) return "--date: " + Quoted(*Arguments.Date) + " is not a date of the form YYYY-MM-DD";
+    if (!IsStampDate(*Date)) return OutsideStampDates("--date " + *Arguments.Date);
+    Options.ModifyDate = true;
+    Options.NewDate = *Date;
+  }
+  if (Arguments.Time) {
+    const auto Time = ParseTime(*Arguments.Time);
+    if (!Time) return "--time: " + Quoted(*Arguments.Time) + " is not a time of the form HH:MM or HH:MM:SS";
+    Options.ModifyTime = true;
+    Options.NewTime = *Time;
+  }
+  if (!Options.ModifyDate && !Options.ModifyTime)
+    return std::string("touch: choose the new stamp with --date, --time, --now, --from, --epoch "
+                       "or --source-date-epoch");
+  return Options;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The new stamp as the command line chooses it: the texts it is given in, and the choice
+// turned into the window's StampOptions.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "touch/StampComposition.h"
+
+// At most one of these is given, or Date and Time together (the parser sees to that);
+// none at all is a usage error of ResolveStampChoice.
+struct TStampArguments {
+  std::optional<std::string> Date, Time, From, Epoch;
+  bool Now = false;
+  bool SourceDateEpoch = false;
+};
+
+// YYYY-MM-DD naming a real day: that day at midnight as a date-time value.
+std::optional<double> ParseDate(const std::string& Text);
+// HH:MM or HH:MM:SS on a 24-hour clock: that time as a fraction of a day.
+std::optional<double> ParseTime(const std::string& Text);
+// Seconds since 1970 as decimal digits only, as `date +%s` writes them.
+std::optional<int64_t> ParseEpoch(const std::string& Text);
+// The UTC wall-clock time of Seconds, with no local-time conversion (the reproducible-builds
+// convention), raised to 1980-01-01 00:00:00 when earlier.
+double EpochToDateTime(int64_t Seconds);
+
+// The options, or the text of a usage error. SourceDateEpoch is the environment's setting
+// (null when unset); the clock and the --from file are asked only when chosen.
+std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments& Arguments,
+                                                           const char* SourceDateEpoch);

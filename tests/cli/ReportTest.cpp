@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "cli/ExitStatus.h"
+#include "cli/Report.h"
+#include "platform/CodePage.h"
+#include "touch/MessageTexts.h"
+
+namespace {
+
+TZIPFile Entry(const std::string& FileName, uint32_t Size, uint32_t PackedSize, uint32_t Stamp,
+               uint16_t Method) {
+  TZIPFile E;
+  E.FileName = FileName;
+  E.Size = Size;
+  E.PackedSize = PackedSize;
+  E.FileDate = Stamp;
+  E.Method = Method;
+  AnalyzeName(E);
+  return E;
+}
+
+}  // namespace
+
+TEST(StampText, Table) {
+  const struct {
+    uint32_t Stamp;
+    const char *Text, *Iso;
+  } Cases[] = {
+      {0x2EEF72D2, "2003-07-15 14:22:36", "2003-07-15T14:22:36"},
+      {0x00210000, "1980-01-01 00:00:00", "1980-01-01T00:00:00"},
+      {0xFF9FBF7D, "2107-12-31 23:59:58", "2107-12-31T23:59:58"},  // readable, though not writable
+      {0, "invalid", nullptr},
+      {0x0021001E, "invalid", nullptr},  // 60 seconds
+      {0x005E0000, "invalid", nullptr},  // 30 February 1980
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(StampText(C.Stamp), C.Text) << std::hex << C.Stamp;
+    const auto Iso = IsoStampText(C.Stamp);
+    if (C.Iso) {
+      EXPECT_EQ(Iso, std::string(C.Iso));
+    } else {
+      EXPECT_FALSE(Iso);
+    }
+  }
+}
+
+TEST(MethodName, Table) {
+  const struct {
+    uint16_t Method;
+    const char* Name;
+  } Cases[] = {{0, "stored"}, {8, "deflate"}, {12, "bzip2"}, {14, "lzma"},
+               {93, "zstd"},  {99, "aes"},     {7, "7"},      {65535, "65535"}};
+  for (const auto& C : Cases) EXPECT_EQ(MethodName(C.Method), C.Name);
+}
+
+TEST(EntryLine, ColumnsThenTheFullName) {
+  const struct {
+    TZIPFile Entry;
+    const char* Columns;
+  } Cases[] = {
+      {Entry("docs\\readme.txt", 8, 3, 0x2EEF72D2, 8),
+       "2003-07-15 14:22:36            8            3   62%  deflate   "},
+      {Entry("x", 0, 0, 0, 0), "invalid                        0            0     -  stored    "},
+      {Entry("grow.bin", 100, 103, 0x00210000, 0),
+       "1980-01-01 00:00:00          100          103   -3%  stored    "},
+      {Entry("big", 4294967295u, 1, 0x00210000, 9),
+       "1980-01-01 00:00:00   4294967295            1  100%  deflate64 "},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(EntryLine(C.Entry), C.Columns + ConvertOemToConsole(C.Entry.FileName));
+  // Names are shown in the terminal's code page, not as stored.
+  const std::string Columns = Cases[0].Columns;
+  EXPECT_EQ(EntryLine(Entry("b\x84r", 1, 1, 0, 0)).substr(Columns.size()),
+            ConvertOemToConsole("b\x84r"));
+}
+
+TEST(ListingJson, CarriesTheEntryFields) {
+  const auto Document =
+      ListingJson("a.zip", 2, {Entry("docs\\b\x84r.txt", 8, 3, 0x2EEF72D2, 8), Entry("x", 0, 0, 0, 0)});
+  EXPECT_EQ(Document["archive"], "a.zip");
+  EXPECT_EQ(Document["result"], 2);
+  ASSERT_EQ(Document["entries"].size(), 2u);
+  const auto& First = Document["entries"][0];
+  EXPECT_EQ(First["name"], "docs\\b\xC3\xA4r.txt");
+  EXPECT_EQ(First["size"], 8);
+  EXPECT_EQ(First["packed_size"], 3);
+  EXPECT_EQ(First["method"], 8);
+  EXPECT_EQ(First["dos_stamp"], 0x2EEF72D2);
+  EXPECT_EQ(First["time"], "2003-07-15T14:22:36");
+  EXPECT_EQ(First["has_path"], true);
+  EXPECT_EQ(First["long_name"], false);
+  EXPECT_EQ(First["short_name"], "b\xC3\xA4r");
+  EXPECT_EQ(First["short_ext"], "txt");
+  EXPECT_TRUE(Document["entries"][1]["time"].is_null());
+}
+
+TEST(TouchReport, LineAndJson) {
+  const struct {
+    TArchiveTouch Touch;
+    bool DryRun;
+    const char *Line, *Outcome;
+  } Cases[] = {
+      {{"a.zip", {TTouchOutcome::Completed, 6, 1}, std::nullopt}, false,
+       "a.zip: 6 headers rewritten, 1 kept", "completed"},
+      {{"a.zip", {TTouchOutcome::Completed, 6, 0}, true}, false,
+       "a.zip: 6 headers rewritten, 0 kept; archive time set", "completed"},
+      {{"a.zip", {TTouchOutcome::Completed, 6, 0}, false}, false,
+       "a.zip: 6 headers rewritten, 0 kept; archive time not set", "completed"},
+      {{"a.zip", {TTouchOutcome::Completed, 4, 2}, true}, true,
+       "a.zip: 4 headers would be rewritten, 2 kept; archive time would be set (dry run)",
+       "completed"},
+      {{"a.zip", {TTouchOutcome::OpenFailure, 0, 0}, std::nullopt}, false, nullptr, "open failure"},
+      {{"a.zip", {TTouchOutcome::ReadFailure, 0, 0}, std::nullopt}, false, nullptr, "read failure"},
+  };
+  for (const auto& C : Cases) {
+    if (C.Line) {
+      EXPECT_EQ(TouchLine(C.Touch, C.DryRun), C.Line);
+    }
+    const auto Document = TouchJson(C.Touch);
+    EXPECT_EQ(Document["archive"], "a.zip");
+    EXPECT_EQ(Document["outcome"], C.Outcome);
+    EXPECT_EQ(Document["rewritten"], C.Touch.Result.Rewritten);
+    EXPECT_EQ(Document["kept"], C.Touch.Result.Kept);
+    if (C.Touch.ArchiveTime) {
+      EXPECT_EQ(Document["archive_time"], *C.Touch.ArchiveTime);
+    } else {
+      EXPECT_TRUE(Document["archive_time"].is_null());
+    }
+  }
+}
+
+TEST(JsonText, ReplacesBytesThatAreNoUtf8) {
+  const auto Text = JsonText({{"archive", "a\xFF.zip"}});
+  EXPECT_NE(Text.find("a\xEF\xBF\xBD.zip"), std::string::npos) << Text;
+}
+
+TEST(ExitStatus, FailureTextsAreTheWindowsOwn) {
+  const struct {
+    int ReadResult;
+    const char* Text;
+  } Scans[] = {{0, nullptr}, {1, OpenErrorText}, {2, ReadErrorText}, {3, ReadErrorText},
+               {4, NotFoundText}};
+  for (const auto& C : Scans) EXPECT_EQ(ListFailureText(C.ReadResult), C.Text) << C.ReadResult;
+  EXPECT_EQ(TouchFailureText(TTouchOutcome::Completed), nullptr);
+  EXPECT_EQ(TouchFailureText(TTouchOutcome::OpenFailure), OpenErrorText);
+  EXPECT_EQ(TouchFailureText(TTouchOutcome::ReadFailure), ReadErrorText);
+  EXPECT_EQ(ExitStatusFor(0), esSuccess);
+  EXPECT_EQ(ExitStatusFor(1), esFailure);
+  EXPECT_EQ(ExitStatusFor(5), esFailure);
+}
+
+TEST(MessageText, TheNameIsNeverAFormat) {
+  EXPECT_EQ(MessageText(NotFoundText, "C:\\a%s%d%n.zip"),
+            "C:\\a%s%d%n.zip\n\nThis file does not exist and can therefore not be opened.");
+  EXPECT_EQ(MessageText(ReadErrorText, ""),
+            "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP "
+            "arhive.");
+}
