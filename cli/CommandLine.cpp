@@ -23,8 +23,10 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
   Touch->callback([&Line] { Line.Command = TCommand::Touch; });
   TStampArguments& S = Line.Stamp;
   auto* Stamp = Touch->add_option_group("new stamp", "Choose a new date, a new time, or both");
-  auto* Date = Stamp->add_option("--date", S.Date, "New date (YYYY-MM-DD), time of day kept");
-  auto* Time = Stamp->add_option("--time", S.Time, "New time of day (HH:MM[:SS]), date kept");
+  auto* Date = Stamp->add_option("--date", S.Date, "New date, each entry's time of day kept")
+                   ->type_name("YYYY-MM-DD");
+  auto* Time = Stamp->add_option("--time", S.Time, "New time of day, each entry's date kept")
+                   ->type_name("HH:MM[:SS]");
   auto* Now = Stamp->add_flag("--now", S.Now, "Date and time from the clock");
   auto* From = Stamp->add_option("--from", S.From, "Date and time of FILE's last-write time")
                    ->type_name("FILE");

@@ -3,13 +3,20 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "archive/Archives.h"
+#include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
+#include "tests/support/DateTimes.h"
+#include "tests/support/FileClock.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TouchCheck.h"
+#include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"
 #include "touch/MessageTexts.h"
 
@@ -35,31 +42,20 @@ std::string StampFromBits(uint32_t S) {
   return Text;
 }
 
-// One entry as Python's zipfile lists it, kept when the scanner's listing test passes it.
-struct TReference {
-  std::string Name;  // "\" separated, as the listing shows it
-  uint32_t Size, PackedSize, Method, Stamp;
-};
-
+// The listing's form of a writer's entries: those the listing test passes, "\" separated.
 std::vector<TReference> ListedReference(const std::string& Archive) {
-  std::ifstream In(FixturePath(Archive + ".expected"));
   std::vector<TReference> Result;
-  for (std::string Line; std::getline(In, Line);) {
-    std::istringstream Fields(Line);
-    TReference R;
-    std::string Stamp;
-    uint32_t Flags, Crc;
-    std::getline(Fields, R.Name, '\t');
-    Fields >> R.Size >> R.PackedSize >> R.Method >> Stamp >> Flags >> Crc;
-    R.Stamp = static_cast<uint32_t>(std::stoul(Stamp, nullptr, 16));
+  for (TReference R : WriterReference(Archive)) {
+    if (!R.Listed()) continue;
     for (char& C : R.Name)
       if (C == '/') C = '\\';
-    if (Flags || Crc || R.Size || R.PackedSize || R.Method) Result.push_back(R);
+    Result.push_back(R);
   }
   return Result;
 }
 
-const char* const WriterArchives[] = {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip"};
+const char* const WriterArchives[] = {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip",
+                                      "bsdtar.zip",  "jar.zip",           "zip64.zip"};
 
 std::string Message(const char* Text, const std::string& Archive) {
   return MessageText(Text, Archive) + "\n";
@@ -81,7 +77,7 @@ TEST(ProgramList, ShowsWhatTheWritersWrote) {
       const auto& R = Reference[I];
       std::istringstream Fields(Shown[I]);
       std::string Date, Time, Ratio, Method, Name;
-      uint32_t Size = 0, PackedSize = 0;
+      uint64_t Size = 0, PackedSize = 0;
       Fields >> Date >> Time >> Size >> PackedSize >> Ratio >> Method >> std::ws;
       std::getline(Fields, Name);
       EXPECT_EQ(Date + " " + Time, StampFromBits(R.Stamp)) << Shown[I];
@@ -222,4 +218,324 @@ TEST(ProgramUsage, ErrorsGiveStatus2AndAHint) {
   const auto Version = Stampora({"--version"});
   EXPECT_EQ(Version.ExitStatus, 0);
   EXPECT_EQ(Version.Out, "stampora 1.0\n");
+}
+
+namespace {
+
+// Entries for the touch cases: two folders deep and at the root, an OEM name beyond ASCII,
+// and a folder entry that the listing leaves out.
+const uint32_t Stamp2003 = 0x2EEF72D2;  // 2003-07-15 14:22:36
+const uint32_t Stamp2010 = 0x3C2248A3;  // 2010-01-02 09:05:06
+
+TBytes TouchArchive() {
+  return TZipBuilder()
+      .Add({.Name = "readme.txt", .Data = BytesOf("read me"), .Method = 0, .Stamp = Stamp2003})
+      .Add({.Name = "docs/img/a.gif", .Data = BytesOf("GIF89a"), .Stamp = Stamp2010})
+      .Add({.Name = "a.gif", .Data = BytesOf("GIF87a"), .Stamp = Stamp2003})
+      .Add({.Name = "b\x84r.txt", .Data = BytesOf("bar"), .Stamp = Stamp2010})
+      .Add({.Name = "docs/", .Stamp = Stamp2010})
+      .Build();
+}
+
+// The headers whose stamp changed, as "L0 C0 ...", each checked to hold the stamp the
+// window's rule composes from the old one; a byte outside the stamps that changed fails.
+std::string ChangedStamps(const TBytes& Before, const TBytes& After, const StampOptions& Options) {
+  if (After.size() != Before.size()) return "length changed";
+  std::vector<bool> IsStampByte(Before.size());
+  std::string Changed;
+  for (const TStampSite& Site : StampSites(Before)) {
+    for (size_t K = 0; K < 4; ++K) IsStampByte[Site.Offset + K] = true;
+    const uint32_t New = After[Site.Offset] | After[Site.Offset + 1] << 8 |
+                         After[Site.Offset + 2] << 16 | static_cast<uint32_t>(After[Site.Offset + 3]) << 24;
+    if (New == Site.Stamp) continue;
+    Changed += std::string(Changed.empty() ? "" : " ") + (Site.Local ? "L" : "C") +
+               std::to_string(Site.Index);
+    EXPECT_EQ(New, DateTimeToDosStamp(ComposeStamp(*DosStampToDateTime(Site.Stamp), Options)))
+        << std::hex << "stamp at 0x" << Site.Offset;
+  }
+  for (size_t I = 0; I < Before.size(); ++I)
+    if (Before[I] != After[I] && !IsStampByte[I]) return "byte outside the stamps changed";
+  return Changed;
+}
+
+// How the shell hands "bär.txt" to the program: UTF-8 on POSIX, the ANSI code page on Windows.
+#ifdef _WIN32
+const char* const TypedOemName = "b\xE4r.txt";
+#else
+const char* const TypedOemName = "b\xC3\xA4r.txt";
+#endif
+
+const std::string AllHeaders = "L0 L1 L2 L3 C0 C1 C2 C3 C4";
+
+}  // namespace
+
+TEST(ProgramTouch, StampChoicesAndSelections) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::vector<TEnvironmentChange> Environment;
+    StampOptions Options;
+    std::string Changed;
+  } Cases[] = {
+      {{"--date", "2012-03-04"}, {}, DateOnly(2012, 3, 4), AllHeaders},
+      {{"--time", "10:11:13"}, {}, TimeOnly(10, 11, 13), AllHeaders},
+      {{"--time", "23:59"}, {}, TimeOnly(23, 59, 0), AllHeaders},
+      {{"--date", "1999-12-31", "--time", "09:05:07"}, {}, DateAndTime(1999, 12, 31, 9, 5, 7), AllHeaders},
+      {{"--epoch", "1700000000"}, {}, DateAndTime(2023, 11, 14, 22, 13, 20), AllHeaders},
+      {{"--epoch", "0"}, {}, DateAndTime(1980, 1, 1, 0, 0, 0), AllHeaders},
+      {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", "1700000001"}},
+       DateAndTime(2023, 11, 14, 22, 13, 21), AllHeaders},
+      {{"--only", "readme.txt", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L0 C0"},
+      {{"--only", "docs/img/a.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 C1"},
+      {{"--only", "docs\\img\\a.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 C1"},
+      {{"--only", "a.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L2 C2"},
+      {{"--only", "*.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 L2 C1 C2"},
+      {{"--only", "docs/*", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 C1"},
+      {{"--only", "b?r.txt", "--time", "12:00"}, {}, TimeOnly(12, 0, 0), "L3 C3"},
+      {{"--only", TypedOemName, "--time", "12:00"}, {}, TimeOnly(12, 0, 0), "L3 C3"},
+      {{"--only", "readme.txt", "--only", "b*", "--time", "12:00"}, {}, TimeOnly(12, 0, 0),
+       "L0 L3 C0 C3"},
+      {{"--only", "README.TXT", "--time", "12:00"}, {}, TimeOnly(12, 0, 0), ""},
+      // 2005-01-01 00:00:00: only the entries of 2010 are later.
+      {{"--clamp", "--epoch", "1104537600"}, {}, DateAndTime(2005, 1, 1, 0, 0, 0), "L1 L3 C1 C3 C4"},
+      {{"--clamp", "--epoch", "1104537600", "--only", "*.gif"}, {}, DateAndTime(2005, 1, 1, 0, 0, 0),
+       "L1 C1"},
+      {{"--dry-run", "--date", "2012-03-04"}, {}, DateOnly(2012, 3, 4), ""},
+  };
+  for (const auto& C : Cases) {
+    std::string Shown;
+    for (const auto& A : C.Arguments) Shown += A + " ";
+    SCOPED_TRACE(Shown);
+    TTempDir Dir;
+    const TBytes Before = TouchArchive();
+    const std::string Archive = Dir.Write("t.zip", Before);
+    std::vector<std::string> Arguments = {"touch"};
+    Arguments.insert(Arguments.end(), C.Arguments.begin(), C.Arguments.end());
+    Arguments.push_back(Archive);
+    const auto Run = Stampora(Arguments, C.Environment);
+    EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+    EXPECT_EQ(ChangedStamps(Before, ReadBytes(Archive), C.Options), C.Changed);
+    EXPECT_EQ(Run.Out.rfind(Archive + ": ", 0), 0u) << Run.Out;
+  }
+}
+
+TEST(ProgramTouch, ReportsCountsAndWhatADryRunWouldDo) {
+  TTempDir Dir;
+  const TBytes Before = TouchArchive();
+  const std::string Archive = Dir.Write("t.zip", Before);
+  const auto Dry = Stampora({"touch", "--dry-run", "--clamp", "--epoch", "1104537600", Archive});
+  EXPECT_EQ(Dry.ExitStatus, 0) << Dry.Err;
+  EXPECT_EQ(Dry.Out, Archive + ": 5 headers would be rewritten, 4 kept (dry run)\n");
+  EXPECT_TRUE(ReadBytes(Archive) == Before);
+
+  const auto Real = Stampora({"touch", "--clamp", "--epoch", "1104537600", Archive});
+  EXPECT_EQ(Real.Out, Archive + ": 5 headers rewritten, 4 kept\n");
+
+  const auto Unmatched = Stampora({"touch", "--only", "nothing*", "--now", Archive});
+  EXPECT_EQ(Unmatched.ExitStatus, 0);
+  EXPECT_EQ(Unmatched.Err, Archive + ": no entry matches nothing*\n");
+  EXPECT_EQ(Unmatched.Out, Archive + ": 0 headers rewritten, 0 kept\n");
+}
+
+TEST(ProgramTouch, NowIsTheClock) {
+  TTempDir Dir;
+  const std::string Archive = Dir.Write("t.zip", TouchArchive());
+  const double Before = NowLocal();
+  const auto Run = Stampora({"touch", "--now", Archive});
+  const double After = NowLocal();
+  ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
+  TEntryList Entries;
+  ASSERT_EQ(ReadZIPFile(Archive, Entries), 0);
+  ASSERT_EQ(Entries.size(), 4u);
+  const double TwoSeconds = 2.0 / 86400;
+  for (const auto& E : Entries) {
+    const double Stamp = *DosStampToDateTime(E.FileDate);
+    EXPECT_GE(Stamp, Before - TwoSeconds);
+    EXPECT_LE(Stamp, After);
+  }
+}
+
+TEST(ProgramTouch, FromAFilesLastWriteTimeWithEvenSeconds) {
+  TTempDir Dir;
+  const TBytes Before = TouchArchive();
+  const std::string Archive = Dir.Write("t.zip", Before);
+  const std::string Lender = Dir.Write("lender.txt", BytesOf("time"));
+  ASSERT_TRUE(SetLastWriteLocal(Lender, {.Year = 2005, .Month = 6, .Day = 7, .Hour = 8,
+                                         .Minute = 9, .Second = 11, .Millisecond = 500}));
+  const auto Run = Stampora({"touch", "--from", Lender, Archive});
+  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+  EXPECT_EQ(ChangedStamps(Before, ReadBytes(Archive), DateAndTime(2005, 6, 7, 8, 9, 10)), AllHeaders);
+
+  const auto Missing = Stampora({"touch", "--from", Dir.Path("none.txt"), Archive});
+  EXPECT_EQ(Missing.ExitStatus, 2);
+  EXPECT_NE(Missing.Err.find("cannot be read"), std::string::npos) << Missing.Err;
+}
+
+TEST(ProgramTouch, ArchiveTimeByTheSameRule) {
+  TTempDir Dir;
+  const std::string Archive = Dir.Write("t.zip", TouchArchive());
+  ASSERT_TRUE(SetLastWriteLocal(Archive, {.Year = 2004, .Month = 3, .Day = 5, .Hour = 16,
+                                          .Minute = 40, .Second = 27, .Millisecond = 350}));
+  const auto LastWrite = [&] {
+    const auto C = DateTimeToCalendar(*FileLastWriteLocal(Archive));
+    return std::make_tuple(C->Year, C->Month, C->Day, C->Hour, C->Minute, C->Second, C->Millisecond);
+  };
+  const auto Untouched = LastWrite();
+  const std::vector<std::string> Choice = {"--date", "2001-06-01", "--time", "16:40:27"};
+  const auto Run = [&](std::vector<std::string> Arguments) {
+    Arguments.insert(Arguments.begin(), "touch");
+    Arguments.insert(Arguments.end(), Choice.begin(), Choice.end());
+    Arguments.push_back(Archive);
+    return Stampora(Arguments);
+  };
+
+  const auto Dry = Run({"--dry-run", "--archive-time", "--json"});
+  EXPECT_EQ(Dry.ExitStatus, 0) << Dry.Err;
+  EXPECT_EQ(nlohmann::json::parse(Dry.Out)["archives"][0]["archive_time"], true);
+  EXPECT_EQ(LastWrite(), Untouched);
+
+  const auto Without = Run({});
+  EXPECT_EQ(Without.Out, Archive + ": 9 headers rewritten, 0 kept\n");
+  EXPECT_NE(std::get<0>(LastWrite()), 2001);
+
+  // The file's own time is a whole second, with no 2-second grain: 27 stays odd.
+  const auto With = Run({"--archive-time"});
+  EXPECT_EQ(With.ExitStatus, 0) << With.Err;
+  EXPECT_EQ(With.Out, Archive + ": 9 headers rewritten, 0 kept; archive time set\n");
+  EXPECT_EQ(LastWrite(), std::make_tuple(2001, 6, 1, 16, 40, 27, 0));
+}
+
+TEST(ProgramTouch, DosOnlyChangesOnlyTheDosStamps) {
+  // Info-ZIP's archive carries extended time fields beside every DOS stamp.
+  TTempDir Dir;
+  const std::string Archive = Dir.Path("extra.zip");
+  const TBytes Before = ReadBytes(FixturePath("infozip-extra.zip"));
+  WriteBytes(Archive, Before);
+  const auto Run = Stampora({"touch", "--dos-only", "--date", "2012-03-04", Archive});
+  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+  const std::string Changed = ChangedStamps(Before, ReadBytes(Archive), DateOnly(2012, 3, 4));
+  EXPECT_EQ(Changed.find("byte outside"), std::string::npos);
+  EXPECT_NE(Changed, "");
+}
+
+TEST(ProgramTouch, WriterArchivesShowTheNewStamps) {
+  for (const char* Name : {"infozip.zip", "python.zip", "7z.zip"}) {
+    SCOPED_TRACE(Name);
+    TTempDir Dir;
+    const std::string Archive = Dir.Path(Name);
+    WriteBytes(Archive, ReadBytes(FixturePath(Name)));
+    const auto Run = Stampora({"touch", "--date", "2012-03-04", "--time", "05:06:08", Archive});
+    ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
+    const auto Listing = Stampora({"list", "--json", Archive});
+    const auto Entries = nlohmann::json::parse(Listing.Out)["archives"][0]["entries"];
+    ASSERT_EQ(Entries.size(), ListedReference(Name).size());
+    for (const auto& E : Entries) EXPECT_EQ(E["time"], "2012-03-04T05:06:08") << E["name"];
+  }
+}
+
+TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
+  TTempDir Dir;
+  const TBytes Zip = TouchArchive();
+  const auto NotZip = Dir.Write("notes.txt", BytesOf("just some text, no archive"));
+  const auto ReadOnly = Dir.Write("ro.zip", Zip);
+  std::filesystem::permissions(ReadOnly, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+  const auto Held = Dir.Write("held.zip", Zip);
+  THeldFile Holder(Held);
+  ASSERT_TRUE(Holder.Holding());
+
+  const struct {
+    std::string Archive;
+    std::vector<std::string> Only;
+    const char* Text;
+    const char* Outcome;
+  } Cases[] = {
+      {Dir.Path("missing.zip"), {}, NotFoundText, "open failure"},
+      {Dir.Path(""), {}, NotFoundText, "open failure"},
+      {NotZip, {}, ReadErrorText, "read failure"},
+      {NotZip, {"--only", "*"}, ReadErrorText, "read failure"},
+      {ReadOnly, {}, OpenErrorText, "open failure"},
+      {Held, {}, OpenErrorText, "open failure"},
+  };
+  // What a failed touch must leave as it was; a folder or a missing file has no bytes.
+  const auto Contents = [](const std::string& Path) {
+    return std::filesystem::is_regular_file(Path) ? ReadBytes(Path) : TBytes{};
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Archive);
+    const TBytes Before = Contents(C.Archive);
+    const auto Good = Dir.Write("good.zip", Zip);
+    std::vector<std::string> Arguments = {"touch", "--date", "2011-02-03"};
+    Arguments.insert(Arguments.end(), C.Only.begin(), C.Only.end());
+    for (const auto& A : {Good, C.Archive, Good}) Arguments.push_back(A);
+    const auto Run = Stampora(Arguments);
+    EXPECT_EQ(Run.ExitStatus, 1);
+    EXPECT_EQ(Run.Err, Message(C.Text, C.Archive));
+    EXPECT_EQ(Lines(Run.Out).size(), 2u) << Run.Out;
+    EXPECT_TRUE(Contents(C.Archive) == Before);
+    EXPECT_FALSE(ReadBytes(Good) == Zip);
+
+    Arguments.push_back("--json");
+    const auto Json = Stampora(Arguments);
+    EXPECT_EQ(Json.ExitStatus, 1);
+    const auto Document = nlohmann::json::parse(Json.Out);
+    ASSERT_EQ(Document["archives"].size(), 3u);
+    const auto& Failed = Document["archives"][1];
+    EXPECT_EQ(Failed["archive"], C.Archive);
+    EXPECT_EQ(Failed["outcome"], C.Outcome);
+    EXPECT_EQ(Failed["rewritten"], 0);
+    EXPECT_TRUE(Failed["archive_time"].is_null());
+  }
+}
+
+TEST(ProgramTouch, JsonCarriesTheOutcome) {
+  TTempDir Dir;
+  const std::string Archive = Dir.Write("t.zip", TouchArchive());
+  const auto Run = Stampora({"touch", "--json", "--archive-time", "--only", "*.gif", "--time", "10:00", Archive});
+  ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
+  const auto Document = nlohmann::json::parse(Run.Out);
+  EXPECT_EQ(Document["dry_run"], false);
+  ASSERT_EQ(Document["archives"].size(), 1u);
+  const auto& A = Document["archives"][0];
+  EXPECT_EQ(A["archive"], Archive);
+  EXPECT_EQ(A["outcome"], "completed");
+  EXPECT_EQ(A["rewritten"], 4);
+  EXPECT_EQ(A["kept"], 0);
+  EXPECT_EQ(A["archive_time"], true);
+}
+
+TEST(ProgramTouch, BadStampChoicesAreUsageErrorsAndWriteNothing) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::vector<TEnvironmentChange> Environment;
+    const char* Says;
+  } Cases[] = {
+      {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", "1.7e9"}},
+       "SOURCE_DATE_EPOCH: '1.7e9' is not a whole number of seconds since 1970"},
+      {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", ""}}, "SOURCE_DATE_EPOCH is not set"},
+      {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", std::nullopt}}, "SOURCE_DATE_EPOCH is not set"},
+      {{"--date", "2010-02-30"}, {}, "--date: '2010-02-30' is not a date of the form YYYY-MM-DD"},
+      {{"--date", "1970-01-01"}, {}, "lies outside 1980-01-01 to 2099-12-31"},
+      {{"--time", "9:05"}, {}, "--time: '9:05' is not a time"},
+      {{"--epoch", "-1"}, {}, "--epoch: '-1' is not a whole number"},
+      {{}, {}, "choose the new stamp"},
+      {{"--now", "--epoch", "1"}, {}, "excludes"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Says);
+    TTempDir Dir;
+    const TBytes Before = TouchArchive();
+    const std::string Archive = Dir.Write("t.zip", Before);
+    std::vector<std::string> Arguments = {"touch"};
+    Arguments.insert(Arguments.end(), C.Arguments.begin(), C.Arguments.end());
+    Arguments.push_back(Archive);
+    const auto Run = Stampora(Arguments, C.Environment);
+    EXPECT_EQ(Run.ExitStatus, 2);
+    EXPECT_EQ(Run.Out, "");
+    const auto Shown = Lines(Run.Err);
+    ASSERT_EQ(Shown.size(), 2u) << Run.Err;
+    EXPECT_NE(Shown[0].find(C.Says), std::string::npos) << Shown[0];
+    EXPECT_EQ(Shown[1], "Run with --help for more information.");
+    EXPECT_TRUE(ReadBytes(Archive) == Before);
+  }
 }
