@@ -404,17 +404,25 @@ TEST(ProgramTouch, ArchiveTimeByTheSameRule) {
   EXPECT_EQ(LastWrite(), std::make_tuple(2001, 6, 1, 16, 40, 27, 0));
 }
 
-TEST(ProgramTouch, DosOnlyChangesOnlyTheDosStamps) {
-  // Info-ZIP's archive carries extended time fields beside every DOS stamp.
-  TTempDir Dir;
-  const std::string Archive = Dir.Path("extra.zip");
+TEST(ProgramTouch, DosOnlyLeavesTheExtraFieldTimes) {
+  // Info-ZIP's archive carries extended time fields beside every DOS stamp; they follow the
+  // new stamp unless --dos-only says not to.
   const TBytes Before = ReadBytes(FixturePath("infozip-extra.zip"));
-  WriteBytes(Archive, Before);
-  const auto Run = Stampora({"touch", "--dos-only", "--date", "2012-03-04", Archive});
-  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
-  const std::string Changed = ChangedStamps(Before, ReadBytes(Archive), DateOnly(2012, 3, 4));
-  EXPECT_EQ(Changed.find("byte outside"), std::string::npos);
-  EXPECT_NE(Changed, "");
+  const struct {
+    bool DosOnly;
+    bool OnlyStampBytes;
+  } Cases[] = {{true, true}, {false, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.DosOnly);
+    TTempDir Dir;
+    const std::string Archive = Dir.Write("extra.zip", Before);
+    std::vector<std::string> Arguments = {"touch", "--date", "2012-03-04", Archive};
+    if (C.DosOnly) Arguments.insert(Arguments.begin() + 1, "--dos-only");
+    const auto Run = Stampora(Arguments);
+    EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+    const std::string Changed = ChangedStamps(Before, ReadBytes(Archive), DateOnly(2012, 3, 4));
+    EXPECT_EQ(Changed == "byte outside the stamps changed", !C.OnlyStampBytes) << Changed;
+  }
 }
 
 TEST(ProgramTouch, WriterArchivesShowTheNewStamps) {
