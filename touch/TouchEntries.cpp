@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "archive/ExtraFieldTimes.h"
+#include "archive/LocalSkip.h"
 #include "archive/StrFuncs.h"
 #include "archive/Win32pas.h"
 #include "archive/ZipRecords.h"
@@ -22,6 +23,7 @@ enum class TWalkMode { Check, Write };
 
 struct TPass {
   TFileStream& Stream;
+  TLocalSkip& Skip;  // shared by both walks: the central directory is read at most once
   const StampOptions& Options;
   bool OnlySelected;
   const std::vector<std::string>& SelectedNames;
@@ -85,6 +87,13 @@ bool ReadHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name) 
 THeaderKind KindOf(const TLocalHeader&) { return THeaderKind::Local; }
 THeaderKind KindOf(const TCentralHeader&) { return THeaderKind::Central; }
 
+bool SkipToNext(TPass& Pass, const TLocalHeader& Header) {
+  return Pass.Skip.SkipToNextRecord(Header);
+}
+bool SkipToNext(TPass& Pass, const TCentralHeader& Header) {
+  return SkipToNextRecord(Pass.Stream, Header);
+}
+
 // A local header only when the list shows its entry; a central header always.
 bool IsCandidate(const TLocalHeader& Header) { return IsListedHeader(Header); }
 bool IsCandidate(const TCentralHeader&) { return true; }
@@ -134,10 +143,11 @@ bool HandleHeader(TPass& Pass) {
   THeader Header;
   if (!ReadHeader(Pass.Stream, Header, Pass.Name)) return false;
   if (IsCandidate(Header) && IsSelected(Pass, Pass.Name) && !TouchHeader(Pass, Header)) return false;
-  return SkipToNextRecord(Pass.Stream, Header);
+  return SkipToNext(Pass, Header);
 }
 
-// True when the walk reached the end record with every record before it read whole.
+// True when the walk reached the end record, or the ZIP64 end record in front of it, with
+// every record before it read whole.
 bool Walk(TPass& Pass) {
   uint32_t Signature = 0;
   if (!ReadSignature(Pass.Stream, Signature)) return false;
@@ -147,7 +157,7 @@ bool Walk(TPass& Pass) {
     } else if (Signature == CentralHeaderSignature) {
       if (!HandleHeader<TCentralHeader>(Pass)) return false;
     } else {
-      return Signature == EndOfCentralDirSignature;
+      return Signature == EndOfCentralDirSignature || Signature == Zip64EndOfCentralDirSignature;
     }
     if (!ReadSignature(Pass.Stream, Signature)) return false;
   }
@@ -165,10 +175,11 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
   TFileStream Stream;
   if (!Stream.Open(ArchivePath, TOpenMode::ReadWrite)) return {TTouchOutcome::OpenFailure};
   try {
-    TPass Check{Stream, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Check};
+    TLocalSkip Skip(Stream);
+    TPass Check{Stream, Skip, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Check};
     if (!Walk(Check)) return Failed({});
     if (Settings.DryRun) return Check.Counts;
-    TPass Write{Stream, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Write};
+    TPass Write{Stream, Skip, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Write};
     // The writes of neighbouring headers go to the file together, one write per buffer of
     // headers; the bytes between them are written back as the first walk found them.
     Stream.GatherWrites();

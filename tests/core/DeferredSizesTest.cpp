@@ -1,9 +1,11 @@
-// Archives whose local headers leave the sizes to a data descriptor or to ZIP64: the
-// scanner takes them from the central directory, or, where none can be trusted, walks as
-// it did without one.
+// Archives whose local headers leave the sizes to a data descriptor or to ZIP64: both walks
+// take them from the central directory, or, where none can be trusted, walk as they did
+// without one.
 #include <gtest/gtest.h>
 
 #include "archive/Archives.h"
+#include "tests/support/DateTimes.h"
+#include "tests/support/TouchCheck.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace {
@@ -43,29 +45,56 @@ void ExpectComplete(const TEntryList& List, uint64_t Size, uint64_t PackedSize) 
   EXPECT_EQ(List[2].Size, 3u);
 }
 
-}  // namespace
+struct TArchiveCase {
+  const char* What;
+  TBytes Archive;
+};
 
-TEST(DeferredSizes, EveryDescriptorFormIsPassed) {
+// One entry for each form of data descriptor, and one with ZIP64 sizes only.
+std::vector<TArchiveCase> DeferringArchives() {
   TZipEntrySpec CrcLikeASignature = Streamed(TDescriptor::Plain);
   CrcLikeASignature.Crc = 0x08074B50;
-  struct TCase {
-    const char* What;
-    TZipBuilder Builder;
-  } Cases[] = {
-      {"12 bytes, no signature", Around(Streamed(TDescriptor::Plain))},
-      {"16 bytes, with signature", Around(Streamed(TDescriptor::WithSignature))},
-      {"20 bytes, ZIP64", Around(Streamed(TDescriptor::Plain, true))},
-      {"24 bytes, ZIP64 with signature", Around(Streamed(TDescriptor::WithSignature, true))},
+  return {
+      {"12 bytes, no signature", Around(Streamed(TDescriptor::Plain)).Build()},
+      {"16 bytes, with signature", Around(Streamed(TDescriptor::WithSignature)).Build()},
+      {"20 bytes, ZIP64", Around(Streamed(TDescriptor::Plain, true)).Build()},
+      {"24 bytes, ZIP64 with signature",
+       Around(Streamed(TDescriptor::WithSignature, true)).Build()},
       {"24 bytes, ZIP64 end records",
-       Around(Streamed(TDescriptor::WithSignature, true)).Zip64End()},
-      {"12 bytes, CRC equal to the signature", Around(CrcLikeASignature)},
+       Around(Streamed(TDescriptor::WithSignature, true)).Zip64End().Build()},
+      {"12 bytes, CRC equal to the signature", Around(CrcLikeASignature).Build()},
+      {"ZIP64 sizes, no descriptor",
+       Around({.Name = "docs/stream.txt", .Data = StreamedData, .Zip64 = true}).Zip64End().Build()},
   };
+}
+
+}  // namespace
+
+TEST(DeferredSizes, ListedCompletely) {
   TTempDir Dir;
-  for (const auto& C : Cases) {
+  for (const auto& C : DeferringArchives()) {
     SCOPED_TRACE(C.What);
     TEntryList List;
-    EXPECT_EQ(Scan(Dir, C.Builder.Build(), List), 0);
+    EXPECT_EQ(Scan(Dir, C.Archive, List), 0);
     ExpectComplete(List, StreamedData.size(), StreamedData.size());
+  }
+}
+
+TEST(DeferredSizes, TouchedCompletely) {
+  for (const auto& C : DeferringArchives()) {
+    SCOPED_TRACE(C.What);
+    TTempDir Dir;
+    const std::string Path = Dir.Write("a.zip", C.Archive);
+    const auto Check = TouchAndCheck(Path, DateOnly(2012, 3, 4));
+    EXPECT_EQ(Check.Result.Outcome, TTouchOutcome::Completed);
+    EXPECT_EQ(Check.Changed, "L0 L1 L2 C0 C1 C2");
+    EXPECT_EQ(Check.Result.Rewritten, 6u);
+#ifndef _WIN32
+    // All but the one whose CRC is made up.
+    if (UnzipTestPasses(Dir.Write("before.zip", C.Archive))) {
+      EXPECT_TRUE(UnzipTestPasses(Path));
+    }
+#endif
   }
 }
 
@@ -154,6 +183,9 @@ TEST(DeferredSizes, ADirectoryThatDoesNotFitIsNone) {
     EXPECT_EQ(Scan(Dir, C.Archive, List), 2);
     ASSERT_EQ(List.size(), 2u);
     EXPECT_EQ(List[1].Size, C.Zip64 ? 0xFFFFFFFF : 0u);
+    // The touch pass finds so in its checking walk and writes nothing.
+    EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", C.Archive), DateOnly(2012, 3, 4)).Result.Outcome,
+              TTouchOutcome::ReadFailure);
   }
 }
 
@@ -166,4 +198,6 @@ TEST(DeferredSizes, TheDirectoryIsReadOnlyWhenAHeaderNeedsIt) {
   TEntryList List;
   EXPECT_EQ(Scan(Dir, Archive, List), 0);
   ExpectComplete(List, StreamedData.size(), StreamedData.size());
+  EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Changed,
+            "L0 L1 L2 C0 C1 C2");
 }

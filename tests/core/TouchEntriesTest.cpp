@@ -97,8 +97,11 @@ TEST(TouchEntries, WalkEdgeCases) {
       {.What = "descriptor without signature", .Bytes = Descriptor(TDescriptor::Plain), .Changed = "L0 L1 C0 C1",
        .Rewritten = 4},
       {.What = "descriptor with signature", .Bytes = Descriptor(TDescriptor::WithSignature),
+       .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "streaming entry", .Bytes = Streaming, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      // Without a central directory the skip lands in the streamed data.
+      {.What = "streaming entry, no end record", .Bytes = Cut(Streaming, 22),
        .Outcome = TTouchOutcome::ReadFailure},
-      {.What = "streaming entry", .Bytes = Streaming, .Outcome = TTouchOutcome::ReadFailure},
       {.What = "cut inside the central directory", .Bytes = Cut(Plain, 22 + 20),
        .Outcome = TTouchOutcome::ReadFailure},
       {.What = "cut inside the end record's signature", .Bytes = Cut(Plain, 20),

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 
 #include "tests/support/DateTimes.h"
 #include "tests/support/TouchCheck.h"
@@ -25,21 +25,13 @@ std::string AllCandidates(const std::string& Archive) {
   return All;
 }
 
-#ifndef _WIN32
-// Info-ZIP's own test of every entry's data; native only, since Wine runs no Linux programs.
-bool UnzipTestPasses(const std::string& Path, const std::string& Password = "") {
-  const std::string Command = "unzip -tqq " + (Password.empty() ? "" : "-P " + Password + " ") +
-                              "'" + Path + "' >/dev/null 2>&1";
-  return std::system(Command.c_str()) == 0;
-}
-#endif
-
 }  // namespace
 
 TEST(TouchWriterArchives, EveryCandidateTouchedAndTheDataIntact) {
   const StampOptions Choices[] = {DateOnly(2012, 3, 4), TimeOnly(8, 7, 6),
                                   DateAndTime(2015, 5, 5, 5, 5, 5)};
-  for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip"}) {
+  for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip",
+                              "bsdtar.zip", "jar.zip", "zip64.zip", "zip64-pipe.zip"}) {
     const std::string Expected = AllCandidates(Archive);
     for (const StampOptions& Options : Choices) {
       SCOPED_TRACE(Archive + std::string(Options.ModifyDate ? " date" : "") +
@@ -49,21 +41,17 @@ TEST(TouchWriterArchives, EveryCandidateTouchedAndTheDataIntact) {
       const auto Check = TouchAndCheck(Path, Options);
       EXPECT_EQ(Check.Result.Outcome, TTouchOutcome::Completed);
       EXPECT_EQ(Check.Changed, Expected);
-      EXPECT_EQ(Check.Result.Rewritten, (Expected.size() + 1) / 3);
+      EXPECT_EQ(Check.Result.Rewritten, std::count(Expected.begin(), Expected.end(), ' ') + 1u);
       EXPECT_EQ(Check.Result.Kept, 0u);
 #ifndef _WIN32
-      EXPECT_TRUE(UnzipTestPasses(Path));
+      // unzip cannot read zip's own ZIP64 output to a pipe (an offset marker without a ZIP64
+      // end record), touched or not.
+      if (UnzipTestPasses(FixturePath(Archive))) {
+        EXPECT_TRUE(UnzipTestPasses(Path));
+      }
 #endif
     }
   }
-}
-
-TEST(TouchWriterArchives, StreamingWriterFailsAndIsLeftAlone) {
-  // bsdtar writes each entry with a data descriptor and zero sizes in the local header:
-  // the walk cannot find the next record, and finds so before writing anything.
-  TTempDir Dir;
-  const auto Check = TouchAndCheck(Copy(Dir, "bsdtar.zip"), DateOnly(2012, 3, 4));
-  EXPECT_EQ(Check.Result.Outcome, TTouchOutcome::ReadFailure);
 }
 
 TEST(TouchWriterArchives, EncryptedEntriesStillDecrypt) {

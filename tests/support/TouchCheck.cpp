@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/UtcTime.h"
 
@@ -49,6 +51,43 @@ size_t ChangedExtraTimes(const TBytes& Before, const TBytes& After, const TStamp
   return Count;
 }
 
+uint64_t LE64(const TBytes& B, size_t At) { return uint64_t{LE(B, At + 4, 4)} << 32 | LE(B, At, 4); }
+
+bool IsHeaderAt(const TBytes& A, uint64_t At) {
+  return At + 4 <= A.size() && (LE(A, At, 4) == 0x04034B50 || LE(A, At, 4) == 0x02014B50);
+}
+
+// The first data descriptor after the data (with or without its signature, 4- or 8-byte
+// sizes) whose packed size reaches back to the data's start and which a header follows.
+std::optional<uint64_t> DescriptorEnd(const TBytes& A, uint64_t Data) {
+  for (uint64_t P = Data; P + 16 <= A.size(); ++P)
+    for (const bool Signed : {true, false})
+      for (const bool Wide : {false, true}) {
+        const uint64_t Sizes = P + (Signed ? 8 : 4), End = Sizes + (Wide ? 16 : 8);
+        if (End + 4 > A.size() || (Signed && LE(A, P, 4) != 0x08074B50)) continue;
+        if ((Wide ? LE64(A, Sizes) : LE(A, Sizes, 4)) == P - Data && IsHeaderAt(A, End)) return End;
+      }
+  return std::nullopt;
+}
+
+// A local ZIP64 field holds both sizes, the packed one second.
+std::optional<uint64_t> Zip64PackedSize(const TBytes& A, uint64_t Header) {
+  const uint64_t Extra = Header + 30 + LE(A, Header + 26, 2), End = Extra + LE(A, Header + 28, 2);
+  for (uint64_t P = Extra; P + 4 <= End && End <= A.size(); P += 4 + LE(A, P + 2, 2))
+    if (LE(A, P, 2) == 1 && LE(A, P + 2, 2) >= 16) return LE64(A, P + 12);
+  return std::nullopt;
+}
+
+// Where the entry of a local header ends: by its packed size, or by what its data
+// descriptor or its ZIP64 field states when it leaves the size to them.
+std::optional<uint64_t> EntryEnd(const TBytes& A, uint64_t Header) {
+  const uint64_t Data = Header + 30 + LE(A, Header + 26, 2) + LE(A, Header + 28, 2);
+  if (LE(A, Header + 6, 2) & 8) return DescriptorEnd(A, Data);
+  if (LE(A, Header + 18, 4) != 0xFFFFFFFF) return Data + LE(A, Header + 18, 4);
+  const auto Packed = Zip64PackedSize(A, Header);
+  return Packed ? std::optional(Data + *Packed) : std::nullopt;
+}
+
 }  // namespace
 
 std::vector<TStampSite> StampSites(const TBytes& A) {
@@ -61,8 +100,9 @@ std::vector<TStampSite> StampSites(const TBytes& A) {
       const size_t Name = LE(A, Pos + 26, 2);
       Sites.push_back({true, Locals++, static_cast<size_t>(Pos + 10), LE(A, Pos + 10, 4),
                        static_cast<size_t>(Pos + 30 + Name), LE(A, Pos + 28, 2)});
-      const uint64_t Descriptor = LE(A, Pos + 6, 2) & 8 ? 12 : 0;
-      Pos += 30 + LE(A, Pos + 26, 2) + LE(A, Pos + 28, 2) + uint64_t{LE(A, Pos + 18, 4)} + Descriptor;
+      const auto End = EntryEnd(A, Pos);
+      if (!End) break;
+      Pos = *End;
     } else if (Signature == 0x02014B50 && Pos + 46 <= A.size()) {
       const size_t Name = LE(A, Pos + 28, 2);
       Sites.push_back({false, Centrals++, static_cast<size_t>(Pos + 12), LE(A, Pos + 12, 4),
@@ -119,3 +159,11 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, 
     }
   return Check;
 }
+
+#ifndef _WIN32
+bool UnzipTestPasses(const std::string& Path, const std::string& Password) {
+  const std::string Command = "unzip -tqq " + (Password.empty() ? "" : "-P " + Password + " ") +
+                              "'" + Path + "' >/dev/null 2>&1";
+  return std::system(Command.c_str()) == 0;
+}
+#endif

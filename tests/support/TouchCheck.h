@@ -10,8 +10,9 @@
 #include "tests/support/TempDir.h"
 #include "touch/TouchEntries.h"
 
-// A header as a plain walk over the bytes finds it (local headers by their sizes, then
-// central headers), without the code under test.
+// A header as a plain walk over the bytes finds it (local headers by their sizes, or by what
+// their data descriptor or ZIP64 field states, then central headers), without the code
+// under test.
 struct TStampSite {
   bool Local = false;
   size_t Index = 0;   // among the headers of its kind
@@ -36,3 +37,8 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options,
                           const TTouchSettings& Settings = {});
 
 const char* OutcomeName(TTouchOutcome Outcome);
+
+#ifndef _WIN32
+// Info-ZIP's own test of every entry's data; native only, since Wine runs no Linux programs.
+bool UnzipTestPasses(const std::string& Path, const std::string& Password = "");
+#endif
