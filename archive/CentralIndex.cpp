@@ -24,32 +24,32 @@ bool ReadAt(TFileStream& Stream, uint64_t Offset, void* Buffer, size_t Count) {
 }
 
 // The ZIP64 end record that a locator names, standing in front of the locator.
-bool ReadZip64End(TFileStream& Stream, uint64_t Offset, TDirectoryPlace& Place) {
+TDirectoryRead ReadZip64End(TFileStream& Stream, uint64_t Offset, TDirectoryPlace& Place) {
   const uint64_t Locator = Place.Limit - LocatorRecordSize;
   uint8_t Record[Zip64EndRecordSize];
-  if (Offset > Locator || Locator - Offset < Zip64EndRecordSize ||
-      !ReadAt(Stream, Offset, Record, sizeof Record) ||
-      ReadLE32(Record) != Zip64EndOfCentralDirSignature)
-    return false;
+  if (Offset > Locator || Locator - Offset < Zip64EndRecordSize) return TDirectoryRead::Absent;
+  if (!ReadAt(Stream, Offset, Record, sizeof Record)) return TDirectoryRead::Failed;
+  if (ReadLE32(Record) != Zip64EndOfCentralDirSignature) return TDirectoryRead::Absent;
   const uint8_t* Fields = Record + SignatureSize;
   Place.Offset = ReadLE64(Fields + Zip64EndField::CentralOffset);
   Place.Size = ReadLE64(Fields + Zip64EndField::CentralSize);
   Place.Entries = ReadLE64(Fields + Zip64EndField::Entries);
   Place.Limit = Offset;
-  return true;
+  return TDirectoryRead::Read;
 }
 
 // Searches the last 22 + 65,535 bytes backwards for the end record: the one whose comment
 // reaches exactly to the end of the file, else the last one whose comment fits in it.
-bool FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
+TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
   uint64_t FileSize;
-  if (!Stream.Size(FileSize) || FileSize < EndRecordSize) return false;
+  if (!Stream.Size(FileSize)) return TDirectoryRead::Failed;
+  if (FileSize < EndRecordSize) return TDirectoryRead::Absent;
   const uint64_t Window = std::min<uint64_t>(FileSize, EndRecordSize + MaxCommentLength);
   // A few bytes more in front, for the locator of an end record at the window's start.
   const size_t Lead = static_cast<size_t>(std::min<uint64_t>(FileSize - Window, LocatorRecordSize));
   std::vector<uint8_t> Tail(Lead + static_cast<size_t>(Window));
   const uint64_t TailStart = FileSize - Tail.size();
-  if (!ReadAt(Stream, TailStart, Tail.data(), Tail.size())) return false;
+  if (!ReadAt(Stream, TailStart, Tail.data(), Tail.size())) return TDirectoryRead::Failed;
 
   std::optional<size_t> Found;
   for (size_t P = Tail.size() - EndRecordSize + 1; P-- > Lead;) {
@@ -62,7 +62,7 @@ bool FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
     }
     if (End < Tail.size() && !Found) Found = P;
   }
-  if (!Found) return false;
+  if (!Found) return TDirectoryRead::Absent;
 
   const uint8_t* Fields = &Tail[*Found + SignatureSize];
   Place.Offset = ReadLE32(Fields + EndField::CentralOffset);
@@ -75,7 +75,7 @@ bool FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
     // the directory then stands where writers put it, right before its end record.
     if (Place.Offset == Zip64Marker && Place.Size <= Place.Limit)
       Place.Offset = Place.Limit - Place.Size;
-    return true;
+    return TDirectoryRead::Read;
   }
   const uint8_t* Locator = &Tail[*Found - LocatorRecordSize + SignatureSize];
   return ReadZip64End(Stream, ReadLE64(Locator + Zip64LocatorField::EndOffset), Place);
@@ -83,38 +83,41 @@ bool FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
 
 }  // namespace
 
-bool TCentralIndex::Read(TFileStream& Stream) {
+TDirectoryRead TCentralIndex::Read(TFileStream& Stream) {
   Entries.clear();
+  TDirectoryRead Result = TDirectoryRead::Absent;
   try {
-    if (ReadEntries(Stream)) return true;
+    Result = ReadEntries(Stream);
   } catch (const std::bad_alloc&) {
     // A directory too large to hold is no directory to us.
   }
-  Entries.clear();
-  return false;
+  if (Result != TDirectoryRead::Read) Entries.clear();
+  return Result;
 }
 
-bool TCentralIndex::ReadEntries(TFileStream& Stream) {
+TDirectoryRead TCentralIndex::ReadEntries(TFileStream& Stream) {
   TDirectoryPlace Place;
-  if (!FindDirectory(Stream, Place)) return false;
+  if (const TDirectoryRead Found = FindDirectory(Stream, Place); Found != TDirectoryRead::Read)
+    return Found;
   std::vector<uint8_t> Directory;
   if (Place.Offset > Place.Limit || Place.Size > Place.Limit - Place.Offset ||
       Place.Size > Directory.max_size())
-    return false;
+    return TDirectoryRead::Absent;
   Directory.resize(static_cast<size_t>(Place.Size));
-  if (!ReadAt(Stream, Place.Offset, Directory.data(), Directory.size())) return false;
+  if (!ReadAt(Stream, Place.Offset, Directory.data(), Directory.size()))
+    return TDirectoryRead::Failed;
 
   Entries.reserve(
       static_cast<size_t>(std::min<uint64_t>(Place.Entries, Directory.size() / CentralRecordSize)));
   for (size_t P = 0; P < Directory.size();) {
     if (Directory.size() - P < CentralRecordSize ||
         ReadLE32(&Directory[P]) != CentralHeaderSignature)
-      return false;
+      return TDirectoryRead::Absent;
     TCentralHeader Header;
     std::copy_n(&Directory[P + SignatureSize], CentralHeaderSize, Header.Bytes.begin());
     const size_t Length =
         CentralRecordSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
-    if (Directory.size() - P < Length) return false;
+    if (Directory.size() - P < Length) return TDirectoryRead::Absent;
     TIndexed Entry{Header.LocalHeaderOffset(), {Header.PackedSize(), Header.Size()}};
     // The ZIP64 field holds, in this order, only the values whose 32-bit field is the marker.
     size_t FieldSize = 0;
@@ -133,7 +136,7 @@ bool TCentralIndex::ReadEntries(TFileStream& Stream) {
   std::sort(Entries.begin(), Entries.end(), [](const TIndexed& A, const TIndexed& B) {
     return A.LocalHeaderOffset < B.LocalHeaderOffset;
   });
-  return true;
+  return TDirectoryRead::Read;
 }
 
 const TEntrySizes* TCentralIndex::Find(uint64_t Offset) const {

@@ -12,17 +12,23 @@ struct TEntrySizes {
   uint64_t Size = 0;
 };
 
+enum class TDirectoryRead {
+  Read,
+  Absent,  // none found, or it does not fit the file
+  Failed   // the stream did not deliver what the file holds
+};
+
 class TCentralIndex {
- public:
+public:
   // Finds the end record, follows a ZIP64 locator, and reads the whole central directory in
-  // one piece. False, with an empty index, when there is none or it does not fit the file.
-  // The stream's position is left anywhere.
-  bool Read(TFileStream& Stream);
+  // one piece; the index stays empty unless it was read. The stream's position is left
+  // anywhere.
+  TDirectoryRead Read(TFileStream& Stream);
   // The sizes of the entry whose local header starts at Offset, or nullptr.
   const TEntrySizes* Find(uint64_t Offset) const;
 
- private:
-  bool ReadEntries(TFileStream& Stream);
+private:
+  TDirectoryRead ReadEntries(TFileStream& Stream);
 
   struct TIndexed {
     uint64_t LocalHeaderOffset;

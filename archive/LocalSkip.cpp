@@ -21,11 +21,13 @@ bool TLocalSkip::CentralSizes(const TLocalHeader& Header, const TEntrySizes*& Ce
   const uint64_t AfterName = Stream.Position();
   if (!IndexTried) {
     IndexTried = true;
-    IndexRead = Index.Read(Stream);
+    IndexState = Index.Read(Stream);
     if (!Stream.MoveTo(AfterName)) return false;
   }
+  // A directory the stream failed to deliver is a failure, not an absence.
+  if (IndexState == TDirectoryRead::Failed) return false;
   const uint64_t HeaderStart = AfterName - Header.NameLength() - LocalHeaderSize - SignatureSize;
-  if (IndexRead) Central = Index.Find(HeaderStart);
+  if (IndexState == TDirectoryRead::Read) Central = Index.Find(HeaderStart);
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include "archive/ZipRecords.h"
 
 class TLocalSkip {
- public:
+public:
   explicit TLocalSkip(TFileStream& Stream) : Stream(Stream) {}
 
   // Both from right after the local header's name, and false when the stream failed.
@@ -16,10 +16,11 @@ class TLocalSkip {
   // in whichever of its forms (12, 16, 20 or 24 bytes) ends on a header signature.
   bool SkipToNextRecord(const TLocalHeader& Header);
 
- private:
+private:
   TFileStream& Stream;
   TCentralIndex Index;
-  bool IndexTried = false, IndexRead = false;
+  bool IndexTried = false;
+  TDirectoryRead IndexState = TDirectoryRead::Absent;
 
   bool CentralSizes(const TLocalHeader& Header, const TEntrySizes*& Central);
   bool SkipDataDescriptor();

@@ -13,7 +13,8 @@ constexpr TFaultKind Kinds[] = {TFaultKind::Fail, TFaultKind::Short};
 const char* KindName(TFaultKind Kind) { return Kind == TFaultKind::Fail ? "fail" : "short"; }
 
 // Archives to run the faults through: one from the builder with a directory entry (passed
-// over by the listing test) and an extra field, and one from Info-ZIP.
+// over by the listing test) and an extra field, one from Info-ZIP, and two whose walks read
+// the central directory.
 struct TFixture {
   const char* What;
   TBytes Bytes;
@@ -25,7 +26,17 @@ std::vector<TFixture> Fixtures() {
                            .Add({.Name = "docs/"})
                            .Add({.Name = "docs/a.gif", .Data = BytesOf("GIF89a"), .Method = 8, .Stamp = 0x3C2248A3, .Comment = "a picture"})
                            .Build();
-  return {{"builder", Built}, {"infozip", ReadBytes(FixturePath("infozip-extra.zip"))}};
+  // Its local header has sizes, yet its flag bit 3 sends the walk to the central directory:
+  // a fault there must not pass for a missing directory.
+  const TBytes Described = TZipBuilder()
+                               .Add({.Name = "d.txt", .Data = BytesOf("data"), .Flags = 8,
+                                     .LocalPackedSize = 4, .Descriptor = TDescriptor::Plain})
+                               .Add({.Name = "after.txt", .Data = BytesOf("after")})
+                               .Build();
+  return {{"builder", Built},
+          {"infozip", ReadBytes(FixturePath("infozip-extra.zip"))},
+          {"descriptor after sizes", Described},
+          {"bsdtar", ReadBytes(FixturePath("bsdtar.zip"))}};
 }
 
 // bsdtar's entries carry data descriptors: the scan passes them by the central directory.
