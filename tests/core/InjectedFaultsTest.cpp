@@ -39,13 +39,6 @@ std::vector<TFixture> Fixtures() {
           {"bsdtar", ReadBytes(FixturePath("bsdtar.zip"))}};
 }
 
-// bsdtar's entries carry data descriptors: the scan passes them by the central directory.
-std::vector<TFixture> ScanFixtures() {
-  auto Result = Fixtures();
-  Result.push_back({"bsdtar", ReadBytes(FixturePath("bsdtar.zip"))});
-  return Result;
-}
-
 // A handle left open by the code under test keeps its share lock, and this open fails.
 bool OpensForWritingAlone(const std::string& Path) {
   TFileStream Stream;
@@ -67,7 +60,7 @@ TTouchOutcome TouchWith(TFaultPlan& Plan, const std::string& Path, const TTouchS
 }  // namespace
 
 TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
-  for (const auto& F : ScanFixtures()) {
+  for (const auto& F : Fixtures()) {
     SCOPED_TRACE(F.What);
     TTempDir Dir;
     const std::string Path = Dir.Write("a.zip", F.Bytes);
