@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/UtcTime.h"
 #include "tests/support/DateTimes.h"
+#include "tests/support/ExtraFields.h"
 #include "tests/support/FixedZone.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/ZipBuilder.h"
@@ -16,31 +17,6 @@
 #endif
 
 namespace {
-
-TBytes operator+(TBytes A, const TBytes& B) {
-  A.insert(A.end(), B.begin(), B.end());
-  return A;
-}
-TBytes LE16(uint16_t V) { TBytes B; PutLE16(B, V); return B; }
-TBytes LE32(uint32_t V) { TBytes B; PutLE32(B, V); return B; }
-TBytes LE64(uint64_t V) { return LE32(static_cast<uint32_t>(V)) + LE32(static_cast<uint32_t>(V >> 32)); }
-
-TBytes SubField(uint16_t Tag, const TBytes& Data) {
-  return LE16(Tag) + LE16(static_cast<uint16_t>(Data.size())) + Data;
-}
-TBytes UT(uint8_t Flags, std::vector<uint32_t> Times) {
-  TBytes Data{Flags};
-  for (const uint32_t T : Times) Data = Data + LE32(T);
-  return SubField(0x5455, Data);
-}
-TBytes NtfsTimes(uint64_t Modified, uint64_t Accessed, uint64_t Created) {
-  return LE16(1) + LE16(24) + LE64(Modified) + LE64(Accessed) + LE64(Created);
-}
-TBytes Ntfs(const TBytes& Attributes) { return SubField(0x000A, LE32(0) + Attributes); }
-TBytes UX(uint32_t Accessed, uint32_t Modified, bool WithOwner) {
-  return SubField(0x5855, LE32(Accessed) + LE32(Modified) + (WithOwner ? LE32(0x03E803E8) : TBytes{}));
-}
-const TBytes UnixOwner = SubField(0x7875, {1, 4, 0xE8, 3, 0, 0, 4, 0xE8, 3, 0, 0});
 
 constexpr uint32_t OldUnix = 1'058'278'956;  // 15 July 2003 14:22:36 UTC
 constexpr uint64_t OldNtfs = (OldUnix + 11'644'473'600ull) * 10'000'000;

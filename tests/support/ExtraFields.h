@@ -1,0 +1,23 @@
+#pragma once
+// Extra fields laid out byte by byte: the sub-fields that keep times of their own ("UT",
+// NTFS, "UX"), well formed or not.
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+TBytes operator+(TBytes A, const TBytes& B);
+TBytes LE16(uint16_t V);
+TBytes LE32(uint32_t V);
+TBytes LE64(uint64_t V);
+
+TBytes SubField(uint16_t Tag, const TBytes& Data);
+// Flags, then the times as given.
+TBytes UT(uint8_t Flags, std::vector<uint32_t> Times);
+// The NTFS times attribute (tag 1, 24 bytes).
+TBytes NtfsTimes(uint64_t Modified, uint64_t Accessed, uint64_t Created);
+// Reserved bytes, then the attributes as given.
+TBytes Ntfs(const TBytes& Attributes);
+TBytes UX(uint32_t Accessed, uint32_t Modified, bool WithOwner);
+// "ux" with user and group 1000, as Info-ZIP writes it.
+extern const TBytes UnixOwner;
