@@ -63,7 +63,9 @@ std::optional<TExtraTimePatch> Encode(const TTimeSlot& Slot, int64_t UnixSeconds
     Patch.Width = 4;
     WriteLE32(Patch.Bytes.data(), static_cast<uint32_t>(UnixSeconds));
   } else {
-    if (UnixSeconds < -SecondsFrom1601To1970) return std::nullopt;
+    // 64 bits of 100 ns since 1601 reach into the year 60056.
+    constexpr int64_t Latest = static_cast<int64_t>(UINT64_MAX / TicksPerSecond) - SecondsFrom1601To1970;
+    if (UnixSeconds < -SecondsFrom1601To1970 || UnixSeconds > Latest) return std::nullopt;
     Patch.Width = 8;
     WriteLE64(Patch.Bytes.data(),
               static_cast<uint64_t>(UnixSeconds + SecondsFrom1601To1970) * TicksPerSecond);

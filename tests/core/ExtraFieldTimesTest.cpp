@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 
 #include "archive/ExtraFieldTimes.h"
@@ -71,6 +72,10 @@ TEST(ExtraFieldTimes, ModificationTimesFoundOnlyInWellFormedFields) {
       {"after 2106: only NTFS holds it", All, THeaderKind::Local, 0x1'0000'0000, {{40, 8}}},
       {"the last second 32 bits hold", All, THeaderKind::Local, 0xFFFF'FFFF,
        {{20, 4}, {40, 8}, {72, 4}}},
+      // 64 bits of 100 ns since 1601 end in the year 60056; past that nothing holds it.
+      {"the last second NTFS holds", All, THeaderKind::Local, 1'833'029'933'770, {{40, 8}}},
+      {"past the last second NTFS holds", All, THeaderKind::Local, 1'833'029'933'771, {}},
+      {"the largest moment", All, THeaderKind::Local, INT64_MAX, {}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
