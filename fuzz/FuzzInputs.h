@@ -62,10 +62,10 @@ struct TChoiceFields {
 // Touch target: the choices, then a mask of selected local headers (bit i for the i-th in
 // file order, modulo 32), then the archive.
 struct TTouchFields {
-  TChoiceFields Choices;  // flag bits 2 only selected, 3 dry run, 4 only if newer
+  TChoiceFields Choices;  // flag bits 2 only selected, 3 dry run, 4 only if newer, 5 DOS only
   uint32_t SelectionMask = 0;
 
-  static constexpr uint8_t OnlySelected = 4, DryRun = 8, OnlyIfNewer = 16;
+  static constexpr uint8_t OnlySelected = 4, DryRun = 8, OnlyIfNewer = 16, DosOnly = 32;
 
   void Read(TFieldReader& In);
   void Write(TFieldWriter& Out) const;
@@ -76,6 +76,15 @@ struct TConversionFields {
   uint32_t Stamp = 0;
   TChoiceFields Choices;
   uint64_t RawValue = 0;  // the bits of a double
+
+  void Read(TFieldReader& In);
+  void Write(TFieldWriter& Out) const;
+};
+
+// Extra-field target: the kind of header and the moment, then the extra field.
+struct TExtraFieldFields {
+  uint8_t Kind = 0;     // bit 0: a central header
+  uint64_t Moment = 0;  // seconds since 1970, as a signed number
 
   void Read(TFieldReader& In);
   void Write(TFieldWriter& Out) const;
@@ -127,4 +136,15 @@ inline void TConversionFields::Write(TFieldWriter& Out) const {
   Choices.Write(Out);
   Out.U32(static_cast<uint32_t>(RawValue));
   Out.U32(static_cast<uint32_t>(RawValue >> 32));
+}
+
+inline void TExtraFieldFields::Read(TFieldReader& In) {
+  Kind = In.U8();
+  Moment = In.U32() | static_cast<uint64_t>(In.U32()) << 32;
+}
+
+inline void TExtraFieldFields::Write(TFieldWriter& Out) const {
+  Out.U8(Kind);
+  Out.U32(static_cast<uint32_t>(Moment));
+  Out.U32(static_cast<uint32_t>(Moment >> 32));
 }

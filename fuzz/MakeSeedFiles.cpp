@@ -7,15 +7,43 @@
 #include <iterator>
 
 #include "fuzz/FuzzInputs.h"
+#include "tests/support/ExtraFields.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr uint32_t Unix2003 = 1'058'278'956;  // 15 July 2003 14:22:36 UTC
+constexpr uint64_t Ntfs2003 = (Unix2003 + 11'644'473'600ull) * 10'000'000;
+
+// Extra fields with times of their own, as writers make them and malformed.
+struct TExtraSeed {
+  std::string Name;
+  TBytes Local, Central;
+};
+
+std::vector<TExtraSeed> ExtraFieldSeeds() {
+  const TBytes Times = NtfsTimes(Ntfs2003, Ntfs2003 - 1, Ntfs2003 - 2);
+  return {
+      {"infozip", UT(3, {Unix2003, Unix2003 - 10}) + UnixOwner, UT(3, {Unix2003}) + UnixOwner},
+      {"all-three", UT(7, {Unix2003, Unix2003 - 10, Unix2003 - 20}) + UX(Unix2003 - 10, Unix2003, true),
+       UT(1, {Unix2003}) + Ntfs(Times) + UX(Unix2003 - 10, Unix2003, false)},
+      {"ntfs", Ntfs(Times), Ntfs(Times)},
+      {"ntfs-after-another-attribute", Ntfs(LE16(2) + LE16(4) + LE32(7) + Times),
+       Ntfs(LE16(2) + LE16(0) + Times + LE16(3) + LE16(2) + LE16(9))},
+      {"ut-promising-more", UT(7, {Unix2003, Unix2003}) + SubField(0x5855, LE32(1) + LE16(2)),
+       UT(1, {}) + Ntfs(LE16(1) + LE16(24) + LE64(Ntfs2003))},
+      {"ntfs-odd-attribute", Ntfs(LE16(1) + LE16(16) + LE64(1) + LE64(2)), SubField(0x000A, {0, 0})},
+      {"past-the-end", UT(1, {Unix2003}) + LE16(0x5855) + LE16(40) + LE32(1),
+       LE16(0x9999) + LE16(200) + UT(1, {Unix2003})},
+      {"twice", UT(2, {Unix2003}) + UT(1, {Unix2003}), Ntfs(TBytes{}) + Ntfs(Times)},
+  };
+}
+
 std::vector<std::pair<std::string, TBytes>> BuilderArchives() {
   const TBytes Long255(255, 'n'), Long300(300, 'l');
-  return {
+  std::vector<std::pair<std::string, TBytes>> Archives{
       {"three-files", TZipBuilder()
                           .Add({.Name = "readme.txt", .Data = BytesOf("read me")})
                           .Add({.Name = "dir/sub/file.txt", .Data = BytesOf("xy"), .Method = 8, .Stamp = 0x3C2248A3})
@@ -64,6 +92,18 @@ std::vector<std::pair<std::string, TBytes>> BuilderArchives() {
       {"self-extractor", TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build()},
       {"end-only", TZipBuilder().Build()},
   };
+  TZipBuilder AllExtras;
+  for (const TExtraSeed& Extra : ExtraFieldSeeds()) {
+    const TZipEntrySpec Entry{.Name = Extra.Name + ".txt", .Data = BytesOf("times"), .LocalExtra = Extra.Local,
+                              .CentralExtra = Extra.Central};
+    Archives.push_back({"extra-" + Extra.Name, TZipBuilder().Add(Entry).Add({.Name = "plain.txt"}).Build()});
+    AllExtras.Add(Entry);
+  }
+  const TBytes All = AllExtras.Build();
+  Archives.push_back({"extra-all", All});
+  // The last central header's extra field cut by the end of the file.
+  Archives.push_back({"extra-cut", TBytes(All.begin(), All.end() - 22 - 10)});
+  return Archives;
 }
 
 void Save(const fs::path& Path, const TBytes& Bytes) {
@@ -77,7 +117,7 @@ TBytes Load(const fs::path& Path) {
 }
 
 // The choices the seeds try on every archive: date only on all, time only on a selection,
-// both with a date beyond 2099, a dry run, and a selection of nothing.
+// both with a date beyond 2099, a dry run, a selection of nothing, and the DOS stamps alone.
 std::vector<TTouchFields> TouchChoices() {
   const uint16_t Day2010 = 40180 - 28221, Day2105 = 75000 - 28221;
   return {
@@ -86,6 +126,7 @@ std::vector<TTouchFields> TouchChoices() {
       {{TChoiceFields::ModifyDate | TChoiceFields::ModifyTime, Day2105, 0, 86'399'999, 0}, 0},
       {{TChoiceFields::ModifyDate | TTouchFields::DryRun, Day2010, 0, 0, 0}, 0},
       {{TChoiceFields::ModifyDate | TTouchFields::OnlySelected | TTouchFields::OnlyIfNewer, Day2010, 0, 0, 0}, 0},
+      {{TChoiceFields::ModifyDate | TTouchFields::DosOnly, Day2010, 0, 0, 0}, 0},
   };
 }
 
@@ -100,6 +141,10 @@ std::vector<TConversionFields> ConversionSeeds() {
   };
 }
 
+// Moments each extra field is tried with: one every field holds, one before 1970 and one
+// after 2106 (only NTFS holds them), and the last second 32 bits hold.
+std::vector<int64_t> ExtraFieldMoments() { return {1'330'870'956, -86'400, 0x1'0000'0000, 0xFFFF'FFFF}; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,7 +153,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path Corpus = argv[1];
-  for (const char* Target : {"scanner_fuzzer", "touch_fuzzer", "conversions_fuzzer"})
+  for (const char* Target : {"scanner_fuzzer", "touch_fuzzer", "conversions_fuzzer", "extra_field_fuzzer"})
     fs::create_directories(Corpus / Target);
 
   auto Archives = BuilderArchives();
@@ -128,6 +173,18 @@ int main(int argc, char** argv) {
     TFieldWriter Out;
     Fields.Write(Out);
     Save(Corpus / "conversions_fuzzer" / ("seed-" + std::to_string(Variant++)), Out.Bytes);
+  }
+  for (const TExtraSeed& Extra : ExtraFieldSeeds()) {
+    Variant = 0;
+    for (const int64_t Moment : ExtraFieldMoments()) {
+      for (const bool Central : {false, true}) {
+        TFieldWriter Out;
+        TExtraFieldFields{static_cast<uint8_t>(Central), static_cast<uint64_t>(Moment)}.Write(Out);
+        const TBytes& Bytes = Central ? Extra.Central : Extra.Local;
+        Out.Bytes.insert(Out.Bytes.end(), Bytes.begin(), Bytes.end());
+        Save(Corpus / "extra_field_fuzzer" / ("seed-" + Extra.Name + "-" + std::to_string(Variant++)), Out.Bytes);
+      }
+    }
   }
   return 0;
 }

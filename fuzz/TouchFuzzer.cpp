@@ -1,14 +1,18 @@
 // The touch pass on any input, options and selection drawn from its first bytes: the file
 // keeps its length, a byte changes only where it is a stamp byte of a local or central
-// header, a new stamp is always one that reads back, and after a failure (or a dry run)
-// nothing has changed at all.
+// header or, for a header given its composed stamp, a modification time in a well-formed
+// sub-field of its extra field; a new stamp is the one composed from the stamp it replaced,
+// a new time holds the composed moment, and after a failure (or a dry run) nothing has
+// changed at all.
 #include <algorithm>
 #include <cstdlib>
 
 #include "archive/StrFuncs.h"
 #include "archive/Win32pas.h"
 #include "archive/ZipRecords.h"
+#include "fuzz/ExtraFieldSlots.h"
 #include "fuzz/MemoryFile.h"
+#include "platform/UtcTime.h"
 #include "touch/TouchEntries.h"
 
 namespace {
@@ -20,12 +24,30 @@ void Check(bool Ok) {
 uint32_t LE32(const TFuzzBytes& B, size_t At) { return ReadLE32(&B[At]); }
 uint16_t LE16(const TFuzzBytes& B, size_t At) { return ReadLE16(&B[At]); }
 
-// The headers this harness finds on its own, by a plain walk over the bytes.
+// A header as this harness finds it on its own.
+struct THeaderSite {
+  size_t Stamp = 0;                   // where its 4 stamp bytes start
+  size_t Extra = 0, ExtraLength = 0;  // its extra field, cut at the end of the file
+  bool Central = false;
+};
+
+// The headers found by a plain walk over the bytes.
 struct THeaderWalk {
-  std::vector<size_t> StampOffsets;     // where each header's 4 stamp bytes start
+  std::vector<THeaderSite> Headers;
   std::vector<std::string> LocalNames;  // local header names as stored, in file order
   bool Exact = true;  // false when every signature in the file had to count as a header
 };
+
+// The header whose signature is at At; its extra field only when its fixed part is whole.
+THeaderSite SiteAt(const TFuzzBytes& B, size_t At, bool Central) {
+  const size_t End = B.size(), Fixed = Central ? 46 : 30;
+  THeaderSite Site{At + (Central ? 12 : 10), 0, 0, Central};
+  if (At + Fixed <= End) {
+    Site.Extra = std::min(End, At + Fixed + LE16(B, At + (Central ? 28 : 26)));
+    Site.ExtraLength = std::min<size_t>(LE16(B, At + (Central ? 30 : 28)), End - Site.Extra);
+  }
+  return Site;
+}
 
 // A local header whose data end only the central directory knows (flag bit 3, or the
 // ZIP64 size marker): a walk that follows it no longer lines up with the records.
@@ -36,8 +58,7 @@ bool NeedsCentralDirectory(const TFuzzBytes& B, size_t At) {
 
 // Records back to back from offset 0, skipped as the record layouts say. Where the walk
 // meets a header it cannot follow, every local and central signature in the file counts
-// as a header: loose, but true of any pass that finds headers by other means. Extend the
-// allowed bytes here when the pass learns to write more than the stamps.
+// as a header: loose, but true of any pass that finds headers by other means.
 THeaderWalk WalkHeaders(const TFuzzBytes& B) {
   THeaderWalk W;
   const size_t End = B.size();
@@ -50,24 +71,24 @@ THeaderWalk WalkHeaders(const TFuzzBytes& B) {
         break;
       }
       const size_t NameLength = LE16(B, At + 26);
-      W.StampOffsets.push_back(At + 10);
+      W.Headers.push_back(SiteAt(B, At, false));
       // As the name buffer holds it: at most 255 bytes, up to the first zero byte.
       const std::string Field(reinterpret_cast<const char*>(&B[At + 30]),
                               std::min({NameLength, End - (At + 30), NameBufferSize - 1}));
       W.LocalNames.push_back(Field.c_str());
       At += 30 + NameLength + LE16(B, At + 28) + static_cast<uint64_t>(LE32(B, At + 18));
     } else if (Signature == CentralHeaderSignature && At + 46 <= End) {
-      W.StampOffsets.push_back(At + 12);
+      W.Headers.push_back(SiteAt(B, At, true));
       At += 46 + static_cast<size_t>(LE16(B, At + 28)) + LE16(B, At + 30) + LE16(B, At + 32);
     } else {
       break;
     }
   }
   if (W.Exact) return W;
-  W.StampOffsets.clear();
+  W.Headers.clear();
   for (size_t I = 0; I + SignatureSize <= End; ++I) {
-    if (LE32(B, I) == LocalHeaderSignature && I + 14 <= End) W.StampOffsets.push_back(I + 10);
-    if (LE32(B, I) == CentralHeaderSignature && I + 16 <= End) W.StampOffsets.push_back(I + 12);
+    if (LE32(B, I) == LocalHeaderSignature && I + 14 <= End) W.Headers.push_back(SiteAt(B, I, false));
+    if (LE32(B, I) == CentralHeaderSignature && I + 16 <= End) W.Headers.push_back(SiteAt(B, I, true));
   }
   return W;
 }
@@ -82,6 +103,32 @@ std::vector<std::string> Selection(const THeaderWalk& W, uint32_t Mask) {
   return Names;
 }
 
+// Marks what a touch may have changed in one header and checks, where the walk is exact,
+// what it wrote there. A header whose stamp now is the composed one may have been touched:
+// then each well-formed modification time of its extra field may hold the composed moment,
+// and must, when its stamp changed (it surely was touched).
+void CheckHeader(const THeaderSite& H, const TFuzzBytes& Before, const TFuzzBytes& After,
+                 const StampOptions& Options, const TTouchSettings& Settings, bool Exact,
+                 std::vector<bool>& Allowed) {
+  for (size_t K = 0; K < 4; ++K) Allowed[H.Stamp + K] = true;
+  const uint32_t Old = LE32(Before, H.Stamp), New = LE32(After, H.Stamp);
+  const auto OldValue = DosStampToDateTime(Old);
+  const double Value = OldValue ? ComposeStamp(*OldValue, Options) : 0;
+  const auto Composed = OldValue ? DateTimeToDosStamp(Value) : std::nullopt;
+  if (Exact && New != Old) Check(Composed && New == *Composed);
+  if (Settings.DosOnly || !Composed || New != *Composed) return;
+  const auto Moment = LocalDateTimeToUtcUnix(Value);
+  if (!Moment) return;
+  for (const TModTimeSlot& Slot : ModTimeSlots(Before.data() + H.Extra, H.ExtraLength, H.Central)) {
+    const auto Bytes = SlotBytes(Slot.Width, *Moment);
+    if (!Bytes) continue;
+    const auto At = After.begin() + static_cast<std::ptrdiff_t>(H.Extra + Slot.Offset);
+    const bool Holds = std::equal(Bytes->begin(), Bytes->end(), At);
+    if (Exact && New != Old) Check(Holds);
+    if (Holds) std::fill_n(Allowed.begin() + (At - After.begin()), Slot.Width, true);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -93,15 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const THeaderWalk Walk = WalkHeaders(Before);
 
   const uint8_t Flags = Fields.Choices.Flags;
+  const StampOptions Options = Fields.Choices.Options();
   TTouchSettings Settings;
   Settings.DryRun = Flags & TTouchFields::DryRun;
   Settings.OnlyIfNewer = Flags & TTouchFields::OnlyIfNewer;
-  // The stamp bytes alone are what this harness allows to change.
-  Settings.DosOnly = true;
+  Settings.DosOnly = Flags & TTouchFields::DosOnly;
   File.Fill(Before);
-  const TTouchResult Result =
-      TouchEntries(File.Path(), Fields.Choices.Options(), Flags & TTouchFields::OnlySelected,
-                   Selection(Walk, Fields.SelectionMask), Settings);
+  const TTouchResult Result = TouchEntries(File.Path(), Options, Flags & TTouchFields::OnlySelected,
+                                           Selection(Walk, Fields.SelectionMask), Settings);
   const TFuzzBytes After = File.Contents();
 
   Check(Result.Outcome != TTouchOutcome::OpenFailure);
@@ -111,11 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return 0;
   }
   std::vector<bool> Allowed(Before.size());
-  for (const size_t At : Walk.StampOffsets) {
-    for (size_t K = 0; K < 4; ++K) Allowed[At + K] = true;
-    if (Walk.Exact && LE32(After, At) != LE32(Before, At))
-      Check(DosStampToDateTime(LE32(After, At)).has_value());
-  }
+  for (const THeaderSite& H : Walk.Headers)
+    CheckHeader(H, Before, After, Options, Settings, Walk.Exact, Allowed);
   for (size_t I = 0; I < Before.size(); ++I) Check(After[I] == Before[I] || Allowed[I]);
   return 0;
 }
