@@ -3,16 +3,9 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <dlgs.h>
 
-#include <memory>
-
-#include "platform/Calendar.h"
-#include "platform/win32/SystemTime.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
-#include "tests/win32/WindowTesting.h"
-#include "ui/sp_main.h"
+#include "tests/win32/MainWindowFixture.h"
 
 namespace {
 
@@ -31,23 +24,6 @@ SYSTEMTIME PickerTime(const TDateTimePicker& Picker) {
   return Time;
 }
 
-void SetPickerTime(const TDateTimePicker& Picker, const SYSTEMTIME& Time) {
-  SendMessageA(Picker.Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&Time));
-}
-
-SYSTEMTIME At(WORD Year, WORD Month, WORD Day, WORD Hour, WORD Minute, WORD Second) {
-  SYSTEMTIME Time{};
-  Time.wYear = Year;
-  Time.wMonth = Month;
-  Time.wDay = Day;
-  Time.wHour = Hour;
-  Time.wMinute = Minute;
-  Time.wSecond = Second;
-  // The picker keeps a valid day of the week with the date.
-  Time.wDayOfWeek = DateTimeToSystemTime(CalendarToDateTime({Year, Month, Day}))->wDayOfWeek;
-  return Time;
-}
-
 // Seconds between two moments, for "shows now" (the clock moves on while we look).
 double SecondsApart(const SYSTEMTIME& A, const SYSTEMTIME& B) {
   return (*SystemTimeToDateTime(A) - *SystemTimeToDateTime(B)) * 86400.0;
@@ -60,9 +36,6 @@ bool SameDate(const SYSTEMTIME& A, const SYSTEMTIME& B) {
 bool SameTimeOfDay(const SYSTEMTIME& A, const SYSTEMTIME& B) {
   return A.wHour == B.wHour && A.wMinute == B.wMinute && A.wSecond == B.wSecond;
 }
-
-// A click as the mouse gives it: a disabled button ignores it.
-void Click(const TControl& Button) { SendMessageA(Button.Handle(), BM_CLICK, 0, 0); }
 
 void SelectRow(const TSortableListView& List, int Row, bool Selected) {
   LVITEMA Item{};
@@ -80,23 +53,8 @@ std::string ReadSettingString(const std::string& Path, const std::string& Name) 
   return Text;
 }
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public TMainWindowTest {
 protected:
-  void SetUp() override { DeleteSettings(); }
-  void TearDown() override {
-    Form.reset();
-    PumpMessages();
-    DeleteSettings();
-  }
-
-  TfrmMain& Start(std::vector<std::string> Arguments = {}) {
-    Form = std::make_unique<TfrmMain>(std::move(Arguments));
-    EXPECT_TRUE(Form->Create());
-    ShowWindow(Form->Handle(), SW_SHOW);
-    PumpMessages();
-    return *Form;
-  }
-
   // Loaded as a user would: dropped onto the list.
   TfrmMain& StartLoaded() {
     TfrmMain& W = Start();
@@ -106,9 +64,7 @@ protected:
     return W;
   }
 
-  TTempDir Dir;
   std::string Archive;
-  std::unique_ptr<TfrmMain> Form;
 };
 
 TEST_F(MainWindow, StartsWithNothingLoadedAndTheRuledControlsDisabled) {
@@ -522,49 +478,6 @@ TEST_F(MainWindow, LoadsAnArchiveNamedOnTheCommandLine) {
   EXPECT_EQ(SendMessageA(W.lviewFiles.Handle(), LVM_GETITEMCOUNT, 0, 0), 3);
   EXPECT_TRUE(W.chkDate.Enabled());
 }
-
-// The file dialog, answered as a user would: a name typed into it and OK, or Cancel. The
-// hook sees it come up; a moment later, once it has filled its controls, it is read and
-// answered from inside its own message loop.
-class TDialogAnswer {
-public:
-  explicit TDialogAnswer(std::string FileName) : FileName(std::move(FileName)) {
-    Self = this;
-    Hook = SetWindowsHookExA(WH_CBT, Activated, nullptr, GetCurrentThreadId());
-  }
-  ~TDialogAnswer() { UnhookWindowsHookEx(Hook); }
-  std::string Title, Filter;
-  bool ReadOnlyShown = true;
-
-private:
-  static LRESULT CALLBACK Activated(int Code, WPARAM WParam, LPARAM LParam) {
-    const HWND Dialog = reinterpret_cast<HWND>(WParam);
-    char Class[16] = "";
-    GetClassNameA(Dialog, Class, sizeof(Class));
-    if (Code == HCBT_ACTIVATE && std::string(Class) == "#32770" && !Self->Dialog) {
-      Self->Dialog = Dialog;
-      SetTimer(nullptr, 0, 0, Answer);
-    }
-    return CallNextHookEx(nullptr, Code, WParam, LParam);
-  }
-  static void CALLBACK Answer(HWND, UINT, UINT_PTR Timer, DWORD) {
-    KillTimer(nullptr, Timer);
-    const HWND Dialog = Self->Dialog;
-    Self->Title = TextOf(Dialog);
-    Self->Filter = TextOf(GetDlgItem(Dialog, cmb1));
-    Self->ReadOnlyShown = IsWindowVisible(GetDlgItem(Dialog, chx1));
-    if (Self->FileName.empty()) {
-      PostMessageA(Dialog, WM_COMMAND, IDCANCEL, 0);
-    } else {
-      SetDlgItemTextA(Dialog, cmb13, Self->FileName.c_str());
-      PostMessageA(Dialog, WM_COMMAND, IDOK, 0);
-    }
-  }
-  static inline TDialogAnswer* Self = nullptr;
-  std::string FileName;
-  HWND Dialog = nullptr;
-  HHOOK Hook = nullptr;
-};
 
 TEST_F(MainWindow, OpenLoadsTheChosenFileAndCancelDoesNothing) {
   TfrmMain& W = Start();

@@ -1,5 +1,6 @@
 #include "tests/win32/WindowTesting.h"
 
+#include <dlgs.h>
 #include <shlobj.h>
 
 #include <cstring>
@@ -158,4 +159,34 @@ bool SaveScreenshot(HWND Window, const std::string& FileName) {
   DeleteDC(Memory);
   ReleaseDC(Window, Screen);
   return Copied && Out.good();
+}
+
+TDialogAnswer::TDialogAnswer(std::string FileName) : FileName(std::move(FileName)) {
+  Self = this;
+  Hook = SetWindowsHookExA(WH_CBT, Activated, nullptr, GetCurrentThreadId());
+}
+
+TDialogAnswer::~TDialogAnswer() { UnhookWindowsHookEx(Hook); }
+
+LRESULT CALLBACK TDialogAnswer::Activated(int Code, WPARAM WParam, LPARAM LParam) {
+  const HWND Dialog = reinterpret_cast<HWND>(WParam);
+  if (Code == HCBT_ACTIVATE && ClassOf(Dialog) == "#32770" && !Self->Dialog) {
+    Self->Dialog = Dialog;
+    SetTimer(nullptr, 0, 0, Answer);
+  }
+  return CallNextHookEx(nullptr, Code, WParam, LParam);
+}
+
+void CALLBACK TDialogAnswer::Answer(HWND, UINT, UINT_PTR Timer, DWORD) {
+  KillTimer(nullptr, Timer);
+  const HWND Dialog = Self->Dialog;
+  Self->Title = TextOf(Dialog);
+  Self->Filter = TextOf(GetDlgItem(Dialog, cmb1));
+  Self->ReadOnlyShown = IsWindowVisible(GetDlgItem(Dialog, chx1));
+  if (Self->FileName.empty()) {
+    PostMessageA(Dialog, WM_COMMAND, IDCANCEL, 0);
+  } else {
+    SetDlgItemTextA(Dialog, cmb13, Self->FileName.c_str());
+    PostMessageA(Dialog, WM_COMMAND, IDOK, 0);
+  }
 }

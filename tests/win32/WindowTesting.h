@@ -52,3 +52,25 @@ private:
 std::string TextOf(HWND Window);
 // The client area of Window saved as a 24-bit BMP file (for a look at the layout).
 bool SaveScreenshot(HWND Window, const std::string& FileName);
+
+// The file-open dialog, answered as a user would: a name typed into it and OK, or Cancel
+// for an empty name. The hook sees it come up; a moment later, once it has filled its
+// controls, it is read and answered from inside its own message loop.
+class TDialogAnswer {
+public:
+  explicit TDialogAnswer(std::string FileName);
+  ~TDialogAnswer();
+  TDialogAnswer(const TDialogAnswer&) = delete;
+  TDialogAnswer& operator=(const TDialogAnswer&) = delete;
+  // What the dialog showed.
+  std::string Title, Filter;
+  bool ReadOnlyShown = true;
+
+private:
+  static LRESULT CALLBACK Activated(int Code, WPARAM WParam, LPARAM LParam);
+  static void CALLBACK Answer(HWND, UINT, UINT_PTR Timer, DWORD);
+  static inline TDialogAnswer* Self = nullptr;
+  std::string FileName;
+  HWND Dialog = nullptr;
+  HHOOK Hook = nullptr;
+};

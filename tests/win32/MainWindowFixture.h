@@ -1,0 +1,60 @@
+#pragma once
+// The real main window for one test, with no saved settings before or after it, and the
+// user's ways of acting on its controls.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Calendar.h"
+#include "platform/win32/SystemTime.h"
+#include "tests/support/TempDir.h"
+#include "tests/win32/WindowTesting.h"
+#include "ui/sp_main.h"
+
+// A click as the mouse gives it: a disabled button ignores it.
+inline void Click(const TControl& Button) { SendMessageA(Button.Handle(), BM_CLICK, 0, 0); }
+
+// A moment picked in a picker.
+inline void SetPickerTime(const TDateTimePicker& Picker, const SYSTEMTIME& Time) {
+  SendMessageA(Picker.Handle(), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&Time));
+}
+
+inline SYSTEMTIME At(WORD Year, WORD Month, WORD Day, WORD Hour, WORD Minute, WORD Second) {
+  SYSTEMTIME Time{};
+  Time.wYear = Year;
+  Time.wMonth = Month;
+  Time.wDay = Day;
+  Time.wHour = Hour;
+  Time.wMinute = Minute;
+  Time.wSecond = Second;
+  // The picker keeps a valid day of the week with the date.
+  Time.wDayOfWeek = DateTimeToSystemTime(CalendarToDateTime({Year, Month, Day}))->wDayOfWeek;
+  return Time;
+}
+
+class TMainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override { DeleteSettings(); }
+  void TearDown() override {
+    Form.reset();
+    PumpMessages();
+    DeleteSettings();
+  }
+
+  // Built, shown as the program shows it, and its first messages handled.
+  TfrmMain& Start(std::vector<std::string> Arguments = {}) {
+    Form = std::make_unique<TfrmMain>(std::move(Arguments));
+    EXPECT_TRUE(Form->Create());
+    ShowWindow(Form->Handle(), SW_SHOW);
+    PumpMessages();
+    return *Form;
+  }
+
+  TTempDir Dir;
+  std::unique_ptr<TfrmMain> Form;
+};
