@@ -2,30 +2,26 @@
 
 #include <windows.h>
 
-namespace {
-
-std::string LocaleText(LCTYPE Type) {
+std::string UserLocaleText(LCTYPE Type) {
   char Buffer[100] = {};
   if (GetLocaleInfoA(LOCALE_USER_DEFAULT, Type, Buffer, sizeof Buffer) == 0) return {};
   return Buffer;
 }
 
-}  // namespace
-
 TRegionalFormats UserRegionalFormats() {
   TRegionalFormats Formats;
-  if (auto Date = LocaleText(LOCALE_SSHORTDATE); !Date.empty()) Formats.ShortDate = Date;
+  if (auto Date = UserLocaleText(LOCALE_SSHORTDATE); !Date.empty()) Formats.ShortDate = Date;
   Formats.TimeFormats.clear();
-  const std::string LongTime = LocaleText(LOCALE_STIMEFORMAT);
-  for (const std::string& Picture : {LongTime, LocaleText(LOCALE_SSHORTTIME), WithoutSeconds(LongTime)})
+  const std::string LongTime = UserLocaleText(LOCALE_STIMEFORMAT);
+  for (const std::string& Picture : {LongTime, UserLocaleText(LOCALE_SSHORTTIME), WithoutSeconds(LongTime)})
     if (!Picture.empty()) Formats.TimeFormats.push_back(Picture);
-  Formats.AM = LocaleText(LOCALE_S1159);
-  Formats.PM = LocaleText(LOCALE_S2359);
+  Formats.AM = UserLocaleText(LOCALE_S1159);
+  Formats.PM = UserLocaleText(LOCALE_S2359);
   for (LCTYPE I = 0; I < 12; ++I) {
-    Formats.MonthNames[I] = LocaleText(LOCALE_SMONTHNAME1 + I);
-    Formats.AbbreviatedMonthNames[I] = LocaleText(LOCALE_SABBREVMONTHNAME1 + I);
+    Formats.MonthNames[I] = UserLocaleText(LOCALE_SMONTHNAME1 + I);
+    Formats.AbbreviatedMonthNames[I] = UserLocaleText(LOCALE_SABBREVMONTHNAME1 + I);
   }
-  if (auto Decimal = LocaleText(LOCALE_SDECIMAL); Decimal.size() == 1) Formats.DecimalSeparator = Decimal[0];
+  if (auto Decimal = UserLocaleText(LOCALE_SDECIMAL); Decimal.size() == 1) Formats.DecimalSeparator = Decimal[0];
   return Formats;
 }
 

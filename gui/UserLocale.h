@@ -1,9 +1,14 @@
 #pragma once
 // The user's regional settings as the list's smart order reads them, and the locale's
 // text order.
+#include <windows.h>
+
 #include <string>
 
 #include "gui/SmartCompare.h"
+
+// One of the user locale's texts (GetLocaleInfo); empty when the locale has none.
+std::string UserLocaleText(LCTYPE Type);
 
 // Short date, the time pictures (the long time, the short time, and the long time
 // without seconds, as times are shown), AM/PM markers, month names, decimal separator.

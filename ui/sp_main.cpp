@@ -7,10 +7,12 @@
 #include "components/WindowState.h"
 #include "gui/Dpi.h"
 #include "gui/ScreenCursor.h"
+#include "gui/SystemImageList.h"
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "touch/StampComposition.h"
+#include "ui/EntryCells.h"
 #include "ui/resource.h"
 
 namespace {
@@ -21,11 +23,33 @@ constexpr int ToolBarHeight = 29, PanelHeight = 119;
 constexpr SIZE SpeedButtonSize = {70, 22};
 enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
 
-// The text after the last backslash or colon, or all of it.
-std::string NamePart(const std::string& Path) {
+// Where the name part of a path starts: after its last backslash or colon, else at 0.
+// What comes before is the directory part.
+size_t NameStart(const std::string& Path) {
   const size_t Split = Path.find_last_of("\\:");
-  return Split == std::string::npos ? Path : Path.substr(Split + 1);
+  return Split == std::string::npos ? 0 : Split + 1;
 }
+
+std::string NamePart(const std::string& Path) { return Path.substr(NameStart(Path)); }
+
+// Both of the list's brackets for one load, closed on every way out: the column set's
+// first, then the rows', which sorts and repaints once.
+class TListingBrackets {
+public:
+  explicit TListingBrackets(TSortableListView& List) : List(List) {
+    List.BeginColumnUpdate();
+    List.BeginUpdate();
+  }
+  ~TListingBrackets() {
+    List.EndColumnUpdate();
+    List.EndUpdate();
+  }
+  TListingBrackets(const TListingBrackets&) = delete;
+  TListingBrackets& operator=(const TListingBrackets&) = delete;
+
+private:
+  TSortableListView& List;
+};
 
 RECT Designed(int Left, int Top, int Width, int Height) {
   return BoundsOf(Scaled(Left), Scaled(Top), Scaled(Width), Scaled(Height));
@@ -152,6 +176,7 @@ void TfrmMain::CreateFileList() {
   };
   for (const TColumn& Column : Columns)
     lviewFiles.AddColumn(Column.Caption, Scaled(Column.Width), Column.Alignment);
+  lviewFiles.SetSmallImages(SystemSmallImages());
   lviewFiles.OnChange = [this] { lviewFilesChange(); };
   lviewFiles.OnDropFiles = [this](const auto& Files, const POINT& Point) {
     lviewFilesDropFiles(Files, Point);
@@ -300,19 +325,11 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     const TWaitCursor Wait;
     TEntryList Entries;
     switch (ReadZIPFile(FileName, Entries)) {
-      case rrOK: {
-        lviewFiles.Clear();
-        lviewFiles.BeginColumnUpdate();
-        lviewFiles.BeginUpdate();
-        // The other cells come with the listing.
-        for (const TZIPFile& Entry : Entries)
-          lviewFiles.AddRow(OemToAnsiStr(NamePart(Entry.FileName)), -1);
-        lviewFiles.EndUpdate();
-        lviewFiles.EndColumnUpdate();
+      case rrOK:
+        ShowEntries(Entries);
         ArchiveName = FileName;
         SetWindowTextA(Handle(), (NamePart(ArchiveName) + " - Stampora").c_str());
         break;
-      }
       case rrOpenFailed: ShowOpenError(FileName); break;
       case rrReadFailed:
       case rrNotZIP: ShowReadError(FileName); break;
@@ -320,6 +337,32 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     }
   }
   chkDateClick(Handle());
+}
+
+void TfrmMain::ShowEntries(const TEntryList& Entries) {
+  lviewFiles.Clear();
+  const TListingBrackets Brackets(lviewFiles);
+  const TRegionalCells Cells;
+  // The shell answers by extension alone: one question per extension and load.
+  TFileTypeCache Types;
+  bool HasPath = false;
+  for (const TZIPFile& Entry : Entries) {
+    const size_t Split = NameStart(Entry.FileName);
+    const std::string Name = OemToAnsiStr(Entry.FileName.substr(Split));
+    const TFileTypeInfo& Type = Types.Find(Name);
+    const int Row = lviewFiles.AddRow(Name, Type.IconIndex);
+    lviewFiles.AddSubItem(Row, Type.TypeName);
+    lviewFiles.AddSubItem(Row, Cells.StampText(Entry.FileDate));
+    lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.Size));
+    lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.PackedSize));
+    lviewFiles.AddSubItem(Row, RatioText(Entry.Size, Entry.PackedSize));
+    if (Split > 0) {
+      lviewFiles.AddSubItem(Row, OemToAnsiStr(Entry.FileName.substr(0, Split)));
+      HasPath = true;
+    }
+  }
+  lviewFiles.SetColumnWidth(PathColumn, HasPath ? TSortableListView::FitCells
+                                                : TSortableListView::FitHeader);
 }
 
 void TfrmMain::ShowError(const char* Caption, const std::string& FileName,

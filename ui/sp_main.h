@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/Archives.h"
 #include "components/DropFiles.h"
 #include "gui/CheckBox.h"
 #include "gui/DateTimePicker.h"
@@ -58,6 +59,9 @@ public:
 
   void LoadArchive(const std::string& FileName);
 
+  // The column of an entry's directory part: filled by the listing, read back by Touch.
+  static constexpr int PathColumn = 6;
+
   // The error boxes: FileName, an empty line, the sentences; owned by this window.
   void ShowNotFoundError(const std::string& FileName) const;
   void ShowOpenError(const std::string& FileName) const;
@@ -74,6 +78,8 @@ private:
   void LayOut(int ClientWidth, int ClientHeight) const;
   void Command(int Id, int Code, HWND Control);
   void MinMaxInfo(MINMAXINFO& Info) const;
+  // One row per entry, in place of the rows shown before.
+  void ShowEntries(const TEntryList& Entries);
   void ShowError(const char* Caption, const std::string& FileName, const char* Text) const;
 
   std::vector<std::string> Arguments;

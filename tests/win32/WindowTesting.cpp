@@ -190,3 +190,23 @@ void CALLBACK TDialogAnswer::Answer(HWND, UINT, UINT_PTR Timer, DWORD) {
     PostMessageA(Dialog, WM_COMMAND, IDOK, 0);
   }
 }
+
+TRegionalSettings::TRegionalSettings(const std::vector<std::pair<LCTYPE, std::string>>& Values) {
+  for (const auto& [Type, Value] : Values) {
+    char Old[100] = "";
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, Type, Old, sizeof Old);
+    Saved.emplace_back(Type, Old);
+    SetLocaleInfoA(LOCALE_USER_DEFAULT, Type, Value.c_str());
+  }
+}
+
+TRegionalSettings::~TRegionalSettings() {
+  for (auto It = Saved.rbegin(); It != Saved.rend(); ++It)
+    SetLocaleInfoA(LOCALE_USER_DEFAULT, It->first, It->second.c_str());
+}
+
+std::vector<std::pair<LCTYPE, std::string>> GermanStyle() {
+  return {{LOCALE_SSHORTDATE, "dd.MM.yyyy"}, {LOCALE_STIMEFORMAT, "HH:mm:ss"},
+          {LOCALE_SSHORTTIME, "HH:mm"},      {LOCALE_SDECIMAL, ","},
+          {LOCALE_STHOUSAND, "."},           {LOCALE_SGROUPING, "3;0"}};
+}

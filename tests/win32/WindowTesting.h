@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the messages already waiting, as the message loop would; a quit request posted by
@@ -74,3 +75,19 @@ private:
   HWND Dialog = nullptr;
   HHOOK Hook = nullptr;
 };
+
+// The user's regional settings changed for one test as the control panel changes them
+// (SetLocaleInfo), and put back as they were afterwards.
+class TRegionalSettings {
+public:
+  explicit TRegionalSettings(const std::vector<std::pair<LCTYPE, std::string>>& Values);
+  ~TRegionalSettings();
+  TRegionalSettings(const TRegionalSettings&) = delete;
+  TRegionalSettings& operator=(const TRegionalSettings&) = delete;
+
+private:
+  std::vector<std::pair<LCTYPE, std::string>> Saved;
+};
+
+// A region that writes 31.12.1999 23:59 and 1.234.567.
+std::vector<std::pair<LCTYPE, std::string>> GermanStyle();

@@ -1,0 +1,350 @@
+// Archives loaded into the real main window, and the rows it shows for them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "gui/SystemImageList.h"
+#include "tests/support/HeldFile.h"
+#include "tests/support/WriterReference.h"
+#include "tests/support/ZipBuilder.h"
+#include "tests/win32/ListingRows.h"
+#include "tests/win32/MainWindowFixture.h"
+
+namespace {
+
+// A file type registered for the test, as an installed program registers its own.
+class TRegisteredType {
+public:
+  TRegisteredType(std::string Extension, std::string TypeName)
+      : Extension(std::move(Extension)), ClassName("Stampora.Umlaut") {
+    SetDefault(this->Extension, ClassName);
+    SetDefault(ClassName, TypeName);
+  }
+  ~TRegisteredType() {
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, Extension.c_str());
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, ClassName.c_str());
+  }
+
+private:
+  static void SetDefault(const std::string& Key, const std::string& Value) {
+    RegSetValueA(HKEY_CLASSES_ROOT, Key.c_str(), REG_SZ, Value.c_str(), static_cast<DWORD>(Value.size()));
+  }
+  std::string Extension, ClassName;
+};
+
+// The rows a writer's archive should show, from what Python's zipfile read from it, sorted
+// as the list sorts by default: by file name in the locale's order, equal names in archive
+// order.
+std::vector<TShownRow> ExpectedRows(const std::string& WriterArchive) {
+  std::vector<TShownRow> Rows;
+  for (const TReference& R : WriterReference(WriterArchive)) {
+    if (!R.Listed()) continue;
+    std::string Path = R.Name;
+    std::replace(Path.begin(), Path.end(), '/', '\\');
+    const size_t Split = Path.find_last_of('\\') + 1;  // 0 without a backslash
+    const std::string Name = Path.substr(Split);
+    const TFileTypeInfo Type = ShellFileType(Name);
+    Rows.push_back({{Name, Type.TypeName, GermanStampText(R.Stamp), GermanNumber(R.Size),
+                     GermanNumber(R.PackedSize), RatioCell(R.Size, R.PackedSize), Path.substr(0, Split)},
+                    Type.IconIndex});
+  }
+  std::stable_sort(Rows.begin(), Rows.end(), [](const TShownRow& A, const TShownRow& B) {
+    return CompareStringA(LOCALE_USER_DEFAULT, 0, A.Cells[0].c_str(), -1, B.Cells[0].c_str(), -1) ==
+           CSTR_LESS_THAN;
+  });
+  return Rows;
+}
+
+void ExpectRows(const TfrmMain& W, const std::vector<TShownRow>& Expected, const std::string& What) {
+  const std::vector<TShownRow> Shown = ShownRows(W.lviewFiles.Handle());
+  ASSERT_EQ(Shown.size(), Expected.size()) << What;
+  for (size_t I = 0; I < Shown.size(); ++I) {
+    EXPECT_EQ(Shown[I].Cells, Expected[I].Cells) << What << ", row " << I;
+    EXPECT_EQ(Shown[I].Image, Expected[I].Image) << What << ", row " << I;
+    EXPECT_GE(Shown[I].Image, 0) << What << ", row " << I;
+    EXPECT_FALSE(Shown[I].Cells[1].empty()) << What << ", row " << I;
+  }
+}
+
+class Listing : public TMainWindowTest {
+protected:
+  const TRegionalSettings German{GermanStyle()};
+};
+
+// As the shell names a dropped file.
+std::string WindowsPath(std::string Path) {
+  std::replace(Path.begin(), Path.end(), '/', '\\');
+  return Path;
+}
+
+TEST_F(Listing, ShowsTheRealWritersEntriesCellByCell) {
+  TfrmMain& W = Start();
+  for (const char* Writer : {"python.zip", "infozip.zip", "infozip-extra.zip", "7z.zip", "bsdtar.zip",
+                             "jar.zip", "zip64.zip"}) {
+    const std::string Path = WindowsPath(FixturePath(Writer));
+    ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Path}));
+    EXPECT_EQ(W.ArchiveName, Path);
+    EXPECT_EQ(TextOf(W.Handle()), std::string(Writer) + " - Stampora");
+    ExpectRows(W, ExpectedRows(Writer), Writer);
+  }
+}
+
+TEST_F(Listing, LoadsByCommandLineByOpenAndByADropOfTheFirstFile) {
+  const std::string Archive = Dir.Write("python.zip", ReadBytes(FixturePath("python.zip")));
+  const std::string Other = Dir.Write("other.zip", TZipBuilder().Add({.Name = "x.txt", .Data = BytesOf("x")}).Build());
+  const struct {
+    const char* Way;
+    std::function<TfrmMain&()> Load;
+  } Ways[] = {
+      {"command line", [&]() -> TfrmMain& { return Start({Archive, Other}); }},
+      {"Open",
+       [&]() -> TfrmMain& {
+         TfrmMain& W = Start();
+         const TDialogAnswer Choose(Archive);
+         Click(W.sbtnOpen);
+         return W;
+       }},
+      {"drop",
+       [&]() -> TfrmMain& {
+         TfrmMain& W = Start();
+         EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive, Other, Dir.Path("")}));
+         return W;
+       }},
+  };
+  for (const auto& Way : Ways) {
+    TfrmMain& W = Way.Load();
+    EXPECT_EQ(W.ArchiveName, Archive) << Way.Way;
+    EXPECT_EQ(TextOf(W.Handle()), "python.zip - Stampora") << Way.Way;
+    ExpectRows(W, ExpectedRows("python.zip"), Way.Way);
+    EXPECT_TRUE(W.sbtnReload.Enabled()) << Way.Way;
+    EXPECT_TRUE(W.chkDate.Enabled()) << Way.Way;
+  }
+}
+
+TEST_F(Listing, PathCellOnlyForEntriesInADirectoryAndThePathColumnFitted) {
+  TfrmMain& W = Start();
+  const HWND List = W.lviewFiles.Handle();
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("paths.zip", TZipBuilder()
+                                                         .Add({.Name = "a/b/c.txt", .Data = BytesOf("c")})
+                                                         .Add({.Name = "readme.txt", .Data = BytesOf("r")})
+                                                         .Add({.Name = "drive:x.txt", .Data = BytesOf("x")})
+                                                         .Build())}));
+  const std::vector<TShownRow> Rows = ShownRows(List);
+  ASSERT_EQ(Rows.size(), 3u);
+  EXPECT_EQ(Rows[0].Cells[0], "c.txt");
+  EXPECT_EQ(Rows[0].Cells[6], "a\\b\\");
+  EXPECT_EQ(Rows[1].Cells[0], "readme.txt");
+  EXPECT_EQ(Rows[1].Cells[6], "");
+  EXPECT_EQ(Rows[2].Cells[0], "x.txt");  // a colon ends the path part too
+  EXPECT_EQ(Rows[2].Cells[6], "drive:");
+  // As wide as its widest cell: the control's own fit changes nothing.
+  const int Fitted = W.lviewFiles.ColumnWidth(TfrmMain::PathColumn);
+  SendMessageA(List, LVM_SETCOLUMNWIDTH, TfrmMain::PathColumn, LVSCW_AUTOSIZE);
+  EXPECT_EQ(W.lviewFiles.ColumnWidth(TfrmMain::PathColumn), Fitted);
+
+  // Without any path the column fits its header and reaches the list's right edge.
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("flat.zip", TZipBuilder()
+                                                        .Add({.Name = "one.txt", .Data = BytesOf("1")})
+                                                        .Add({.Name = "two.txt", .Data = BytesOf("2")})
+                                                        .Build())}));
+  for (const TShownRow& Row : ShownRows(List)) EXPECT_EQ(Row.Cells[6], "") << Row.Cells[0];
+  RECT Client;
+  GetClientRect(List, &Client);
+  int Total = 0;
+  for (int Column = 0; Column < W.lviewFiles.ColumnCount(); ++Column) Total += W.lviewFiles.ColumnWidth(Column);
+  EXPECT_EQ(Total, Client.right);
+}
+
+TEST_F(Listing, OemNamesShowInTheAnsiCodePageAndAreTypedSo) {
+  const TRegisteredType Umlaut(".t\xE4st", "Stampora Umlaut Document");
+  TfrmMain& W = Start();
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(),
+                       {Dir.Write("oem.zip", TZipBuilder()
+                                                 .Add({.Name = "b\x84r.t\x84st", .Data = BytesOf("b")})
+                                                 .Add({.Name = "d\x84ta/\x84.txt", .Data = BytesOf("d")})
+                                                 .Build())}));
+  const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
+  ASSERT_EQ(Rows.size(), 2u);
+  EXPECT_EQ(Rows[0].Cells[0], "\xE4.txt");
+  EXPECT_EQ(Rows[0].Cells[6], "d\xE4ta\\");
+  EXPECT_EQ(Rows[1].Cells[0], "b\xE4r.t\xE4st");
+  EXPECT_EQ(Rows[1].Cells[1], "Stampora Umlaut Document");
+  EXPECT_EQ(Rows[1].Cells[6], "");
+}
+
+TEST_F(Listing, StampSizeAndRatioCells) {
+  TfrmMain& W = Start();
+  // Each entry's packed data is as long as its packed size; the size is only stated.
+  auto Entry = [](const char* Name, uint32_t Size, uint32_t Packed, uint32_t Stamp) {
+    return TZipEntrySpec{.Name = Name, .Data = TBytes(Packed, 'x'), .Method = 8, .Stamp = Stamp, .LocalSize = Size};
+  };
+  const uint32_t Known = 0x279FBF7D;  // 31 December 1999 23:59:58
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(),
+                       {Dir.Write("cells.zip", TZipBuilder()
+                                                   .Add(Entry("r1", 8, 3, Known))
+                                                   .Add(Entry("r2", 8, 5, Known))
+                                                   .Add(Entry("r3", 1000, 1000, Known))
+                                                   .Add(Entry("r4", 100, 103, Known))
+                                                   .Add(Entry("r5", 0, 2, Known))
+                                                   // 0xFFFFFFFF would leave the size to ZIP64
+                                                   .Add(Entry("r6", 4294967294u, 1, Known))
+                                                   .Add(Entry("r7", 1234567, 7654, 0))  // month 0
+                                                   .Build())}));
+  const struct {
+    const char *Name, *Size, *Packed, *Ratio, *Stamp;
+  } Expected[] = {
+      {"r1", "8", "3", "62 %", "31.12.1999 23:59"},
+      {"r2", "8", "5", "38 %", "31.12.1999 23:59"},
+      {"r3", "1.000", "1.000", "0 %", "31.12.1999 23:59"},
+      {"r4", "100", "103", "-3 %", "31.12.1999 23:59"},
+      {"r5", "0", "2", "", "31.12.1999 23:59"},  // our choice: no ratio of nothing
+      {"r6", "4.294.967.294", "1", "100 %", "31.12.1999 23:59"},
+      {"r7", "1.234.567", "7.654", "99 %", ""},  // our choice: no text for a stamp that is no date
+  };
+  const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
+  ASSERT_EQ(Rows.size(), std::size(Expected));
+  for (size_t I = 0; I < Rows.size(); ++I) {
+    EXPECT_EQ(Rows[I].Cells[0], Expected[I].Name);
+    EXPECT_EQ(Rows[I].Cells[2], Expected[I].Stamp) << I;
+    EXPECT_EQ(Rows[I].Cells[3], Expected[I].Size) << I;
+    EXPECT_EQ(Rows[I].Cells[4], Expected[I].Packed) << I;
+    EXPECT_EQ(Rows[I].Cells[5], Expected[I].Ratio) << I;
+  }
+}
+
+int SortArrow(HWND List, int Column) {
+  const HWND Header = reinterpret_cast<HWND>(SendMessageA(List, LVM_GETHEADER, 0, 0));
+  HDITEMA Item{};
+  Item.mask = HDI_FORMAT;
+  SendMessageA(Header, HDM_GETITEMA, Column, reinterpret_cast<LPARAM>(&Item));
+  return Item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+}
+
+// Pressed and released over the middle of the column's header, as the mouse does.
+void ClickHeader(HWND List, int Column) {
+  const HWND Header = reinterpret_cast<HWND>(SendMessageA(List, LVM_GETHEADER, 0, 0));
+  RECT Item;
+  SendMessageA(Header, HDM_GETITEMRECT, Column, reinterpret_cast<LPARAM>(&Item));
+  const LPARAM At = MAKELPARAM((Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2);
+  SendMessageA(Header, WM_LBUTTONDOWN, MK_LBUTTON, At);
+  SendMessageA(Header, WM_LBUTTONUP, 0, At);
+}
+
+std::vector<std::string> Captions(const TfrmMain& W) {
+  std::vector<std::string> Result;
+  for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle())) Result.push_back(Row.Cells[0]);
+  return Result;
+}
+
+TEST_F(Listing, SortedByTheSavedSortColumnAndByTheClickedHeaders) {
+  // Newest first, by the time stamp.
+  WriteSettingString("Software\\Brenvik\\Stampora\\Sort", "SortCol", "2");
+  WriteSettingString("Software\\Brenvik\\Stampora\\Sort", "Ascending", "0");
+  TfrmMain& W = Start();
+  const HWND List = W.lviewFiles.Handle();
+  auto Entry = [](const char* Name, size_t Size, uint32_t Stamp) {
+    return TZipEntrySpec{.Name = Name, .Data = TBytes(Size, 'x'), .Stamp = Stamp};
+  };
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("sort.zip", TZipBuilder()
+                                                        .Add(Entry("b.txt", 10, 0x2EEF72D2))   // 2003
+                                                        .Add(Entry("c.txt", 9, 0x3C210000))    // 2010
+                                                        .Add(Entry("a.txt", 100, 0x279FBF7D))  // 1999
+                                                        .Build())}));
+  EXPECT_EQ(Captions(W), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+  EXPECT_EQ(SortArrow(List, 2), HDF_SORTDOWN);
+
+  // Sizes compare as numbers: 9 before 10 before 100.
+  const struct {
+    int Column;
+    std::vector<std::string> Order;
+    int Arrow;
+  } Clicks[] = {
+      {3, {"c.txt", "b.txt", "a.txt"}, HDF_SORTUP},
+      {3, {"a.txt", "b.txt", "c.txt"}, HDF_SORTDOWN},
+      {0, {"a.txt", "b.txt", "c.txt"}, HDF_SORTUP},
+      {0, {"c.txt", "b.txt", "a.txt"}, HDF_SORTDOWN},
+      {2, {"a.txt", "b.txt", "c.txt"}, HDF_SORTUP},
+  };
+  for (const auto& C : Clicks) {
+    ClickHeader(List, C.Column);
+    EXPECT_EQ(Captions(W), C.Order) << C.Column;
+    for (int Column = 0; Column < W.lviewFiles.ColumnCount(); ++Column)
+      EXPECT_EQ(SortArrow(List, Column), Column == C.Column ? C.Arrow : 0) << C.Column << " " << Column;
+  }
+}
+
+TEST_F(Listing, ArchiveWithoutListedEntriesLoadsAsAnEmptyList) {
+  TfrmMain& W = Start();
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {FixturePath("python.zip")}));
+  const std::string Empty = Dir.Write("dirs.zip", TZipBuilder().Add({.Name = "emptydir/"}).Build());
+  TBoxWatcher Boxes;
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Empty}));
+  EXPECT_TRUE(Boxes.Boxes().empty());
+  EXPECT_EQ(ShownRows(W.lviewFiles.Handle()).size(), 0u);
+  EXPECT_EQ(W.ArchiveName, Empty);
+  EXPECT_EQ(TextOf(W.Handle()), "dirs.zip - Stampora");
+}
+
+constexpr char NotFound[] = "\n\nThis file does not exist and can therefore not be opened.";
+constexpr char OpenError[] =
+    "\n\nError opening file. Ensure you have enough permissions and that the file isn't in use by another "
+    "application.";
+constexpr char ReadError[] =
+    "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP arhive.";
+
+TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
+  const std::string Loaded = Dir.Write("loaded.zip", ReadBytes(FixturePath("python.zip")));
+  CreateDirectoryA(Dir.Path("folder.zip").c_str(), nullptr);
+  const std::string Text = Dir.Write("text.zip", BytesOf("This is not an archive at all."));
+  const std::string EndOnly = Dir.Write("end-only.zip", TZipBuilder().Build());
+  const std::string Held = Dir.Write("held.zip", ReadBytes(FixturePath("python.zip")));
+  const struct {
+    const char* Case;
+    std::string Named;  // in the box
+    const char* Text;
+    std::function<void(TfrmMain&)> Act;
+  } Cases[] = {
+      {"missing file", Dir.Path("missing.zip"), NotFound,
+       [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Dir.Path("missing.zip")}); }},
+      {"folder", Dir.Path("folder.zip"), NotFound,
+       [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Dir.Path("folder.zip")}); }},
+      {"no ZIP", Text, ReadError, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Text}); }},
+      {"end record only", EndOnly, ReadError, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {EndOnly}); }},
+      {"held open for writing", Held, OpenError,
+       [&](TfrmMain& W) {
+         const THeldFile Holder(Held);
+         ASSERT_TRUE(Holder.Holding());
+         DropOnto(W.lviewFiles.Handle(), {Held});
+       }},
+      {"reload of a deleted archive", Loaded, NotFound,
+       [&](TfrmMain& W) {
+         ASSERT_TRUE(DeleteFileA(Loaded.c_str()));
+         Click(W.sbtnReload);
+       }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Case);
+    WriteBytes(Loaded, ReadBytes(FixturePath("python.zip")));
+    TfrmMain& W = Start();
+    ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Loaded}));
+    const std::vector<TShownRow> Before = ShownRows(W.lviewFiles.Handle());
+    ASSERT_FALSE(Before.empty());
+    TBoxWatcher Boxes;
+    C.Act(W);
+    ASSERT_EQ(Boxes.Boxes().size(), 1u);
+    const TSeenBox& Box = Boxes.Boxes()[0];
+    EXPECT_EQ(Box.Caption, "Open archive");
+    EXPECT_EQ(Box.Text, C.Named + C.Text);
+    EXPECT_EQ(Box.Owner, W.Handle());
+    EXPECT_TRUE(Box.StopIcon);
+    EXPECT_EQ(Box.Cursor, LoadCursorA(nullptr, IDC_WAIT));
+    EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Before);
+    EXPECT_EQ(W.ArchiveName, Loaded);
+    EXPECT_EQ(TextOf(W.Handle()), "loaded.zip - Stampora");
+    EXPECT_TRUE(W.sbtnReload.Enabled());
+  }
+}
+
+}  // namespace
