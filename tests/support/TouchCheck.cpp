@@ -128,13 +128,20 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, 
                           const std::vector<std::string>& SelectedNames,
                           const TTouchSettings& Settings) {
   const TBytes Before = ReadBytes(Path);
-  TTouchCheck Check;
-  Check.Result = TouchEntries(Path, Options, OnlySelected, SelectedNames, Settings);
+  const TTouchResult Result = TouchEntries(Path, Options, OnlySelected, SelectedNames, Settings);
   const TBytes After = ReadBytes(Path);
-  if (Check.Result.Outcome != TTouchOutcome::Completed || Settings.DryRun) {
-    EXPECT_TRUE(After == Before) << "the file changed, outcome " << OutcomeName(Check.Result.Outcome);
-    return Check;
+  if (Result.Outcome != TTouchOutcome::Completed || Settings.DryRun) {
+    EXPECT_TRUE(After == Before) << "the file changed, outcome " << OutcomeName(Result.Outcome);
+    return {Result};
   }
+  TTouchCheck Check = CompareTouched(Before, After, Options, Settings.DosOnly);
+  Check.Result = Result;
+  return Check;
+}
+
+TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const StampOptions& Options,
+                           bool DosOnly) {
+  TTouchCheck Check;
   EXPECT_EQ(After.size(), Before.size());
   if (After.size() != Before.size()) return Check;
 
@@ -149,7 +156,7 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, 
     const auto Expected = Old ? DateTimeToDosStamp(ComposeStamp(*Old, Options)) : std::nullopt;
     EXPECT_TRUE(Expected && New == *Expected)
         << std::hex << "stamp at 0x" << Site.Offset << " was " << Site.Stamp << ", is " << New;
-    if (Old && !Settings.DosOnly)
+    if (Old && !DosOnly)
       Check.ExtraTimes += ChangedExtraTimes(Before, After, Site, ComposeStamp(*Old, Options), MayDiffer);
   }
   for (size_t I = 0; I < Before.size(); ++I)

@@ -36,6 +36,11 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options,
                           const std::vector<std::string>& SelectedNames = {},
                           const TTouchSettings& Settings = {});
 
+// The same check of a completed touch of the file Before that left the file After, made by
+// whatever ran the pass (the window's Touch command); Result stays at its default.
+TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const StampOptions& Options,
+                           bool DosOnly = false);
+
 const char* OutcomeName(TTouchOutcome Outcome);
 
 #ifndef _WIN32
