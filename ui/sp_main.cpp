@@ -236,6 +236,7 @@ void TfrmMain::Command(int Id, int Code, HWND Control) {
   if (Code != BN_CLICKED) return;
   switch (Id) {
     case idSbtnOpen: sbtnOpenClick(Control); break;
+    case idSbtnTouch: sbtnTouchClick(Control); break;
     case idSbtnReload: sbtnReloadClick(Control); break;
     case idSbtnAbout: sbtnAboutClick(Control); break;
     case idSpeedButton2:

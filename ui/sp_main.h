@@ -53,6 +53,7 @@ public:
   void lviewFilesDropFiles(const std::vector<std::string>& Files, const POINT& Point);
   void lviewFilesChange();
   void sbtnOpenClick(HWND Sender);
+  void sbtnTouchClick(HWND Sender);
   void sbtnReloadClick(HWND Sender);
   void sbtnAboutClick(HWND Sender);
   void sbtnQuitClick(HWND Sender);

@@ -1,0 +1,273 @@
+// The Touch command of the real main window, end to end: the choices made in the window,
+// the bytes on disk, the archive's own time, the boxes and the reloaded list.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/support/DateTimes.h"
+#include "tests/support/HeldFile.h"
+#include "tests/support/TouchCheck.h"
+#include "tests/support/WriterReference.h"
+#include "tests/support/ZipBuilder.h"
+#include "tests/win32/ListingRows.h"
+#include "tests/win32/MainWindowFixture.h"
+
+namespace {
+
+// The file's last-write time in local time.
+SYSTEMTIME LastWriteLocal(const std::string& FileName) {
+  SYSTEMTIME Result{};
+  const HANDLE File = CreateFileA(FileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  FILETIME Utc, Local;
+  if (File != INVALID_HANDLE_VALUE && GetFileTime(File, nullptr, nullptr, &Utc) &&
+      FileTimeToLocalFileTime(&Utc, &Local))
+    FileTimeToSystemTime(&Local, &Result);
+  if (File != INVALID_HANDLE_VALUE) CloseHandle(File);
+  return Result;
+}
+
+std::string Shown(const SYSTEMTIME& T) {
+  char Text[32];
+  std::snprintf(Text, sizeof Text, "%04u-%02u-%02u %02u:%02u:%02u", T.wYear, T.wMonth, T.wDay, T.wHour, T.wMinute,
+                T.wSecond);
+  return Text;
+}
+
+// The headers of a writer's archive that a touch of all entries rewrites, as CompareTouched
+// names them: the local headers of the listed entries and every central header.
+std::string HeadersOfAll(const std::string& Writer) {
+  std::string Locals, Centrals;
+  const std::vector<TReference> Entries = WriterReference(Writer);
+  for (size_t I = 0; I < Entries.size(); ++I) {
+    if (Entries[I].Listed()) Locals += " L" + std::to_string(I);
+    Centrals += " C" + std::to_string(I);
+  }
+  return (Locals + Centrals).substr(1);
+}
+
+// The row showing the entry with this path and name, or -1.
+int RowOf(const TfrmMain& W, const std::string& Path, const std::string& Name) {
+  const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
+  for (size_t I = 0; I < Rows.size(); ++I)
+    if (Rows[I].Cells[6] == Path && Rows[I].Cells[0] == Name) return static_cast<int>(I);
+  return -1;
+}
+
+class TouchCommand : public TMainWindowTest {
+protected:
+  // A copy of Source in the test's directory, loaded by a drop onto the list.
+  TfrmMain& StartLoaded(const std::string& Name, const TBytes& Source) {
+    TfrmMain& W = Start();
+    Archive = Dir.Write(Name, Source);
+    EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    EXPECT_EQ(W.ArchiveName, Archive);
+    return W;
+  }
+
+  const TRegionalSettings German{GermanStyle()};
+  std::string Archive;
+};
+
+TEST_F(TouchCommand, DateOnlyRewritesEveryEntryAndReloadsTheList) {
+  TfrmMain& W = StartLoaded("python.zip", ReadBytes(FixturePath("python.zip")));
+  const std::vector<TShownRow> Old = ShownRows(W.lviewFiles.Handle());
+  W.lviewFiles.Select(0, true);
+  W.lviewFiles.Select(2, true);
+  Click(W.chkDate);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 3, 4, 6));
+  SetPickerTime(W.dtpTime, At(2001, 2, 3, 4, 5, 6));  // not chosen: it must not count
+  const TBytes Before = ReadBytes(Archive);
+  TBoxWatcher Boxes;
+  Click(W.sbtnTouch);
+  EXPECT_TRUE(Boxes.Boxes().empty());
+
+  const TTouchCheck Check = CompareTouched(Before, ReadBytes(Archive), DateOnly(2011, 11, 11));
+  EXPECT_EQ(Check.Changed, HeadersOfAll("python.zip"));
+  const std::vector<TShownRow> New = ShownRows(W.lviewFiles.Handle());
+  ASSERT_EQ(New.size(), Old.size());
+  for (size_t I = 0; I < New.size(); ++I) {
+    EXPECT_EQ(New[I].Cells[0], Old[I].Cells[0]);
+    EXPECT_EQ(New[I].Cells[2], "11.11.2011 " + Old[I].Cells[2].substr(11)) << Old[I].Cells[2];
+  }
+  EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
+}
+
+TEST_F(TouchCommand, TimeOnlyRewritesTheSelectedRowsEntries) {
+  const TBytes Source = TZipBuilder()
+                            .Add({.Name = "readme.txt", .Data = BytesOf("read me")})
+                            .Add({.Name = "a.gif", .Data = BytesOf("GIF89a root")})
+                            .Add({.Name = "docs/img/a.gif", .Data = BytesOf("GIF89a")})
+                            .Add({.Name = "Makefile", .Data = BytesOf("all:")})
+                            .Build();
+  TfrmMain& W = StartLoaded("four.zip", Source);
+  const int Readme = RowOf(W, "", "readme.txt"), Gif = RowOf(W, "docs\\img\\", "a.gif");
+  ASSERT_GE(Readme, 0);
+  ASSERT_GE(Gif, 0);
+  W.lviewFiles.Select(Readme, true);
+  W.lviewFiles.Select(Gif, true);
+  Click(W.chkTime);
+  Click(W.chkOnlySelected);
+  ASSERT_TRUE(W.chkOnlySelected.Checked());
+  SetPickerTime(W.dtpTime, At(1999, 9, 9, 8, 30, 44));
+  const TBytes Before = ReadBytes(Archive);
+  Click(W.sbtnTouch);
+
+  // readme.txt and docs/img/a.gif; not the a.gif at the root.
+  EXPECT_EQ(CompareTouched(Before, ReadBytes(Archive), TimeOnly(8, 30, 44)).Changed, "L0 L2 C0 C2");
+  const struct {
+    const char *Path, *Name, *Stamp;
+  } Expected[] = {
+      {"", "readme.txt", "15.07.2003 08:30"},
+      {"", "a.gif", "15.07.2003 14:22"},
+      {"docs\\img\\", "a.gif", "15.07.2003 08:30"},
+      {"", "Makefile", "15.07.2003 14:22"},
+  };
+  for (const auto& E : Expected) {
+    const int Row = RowOf(W, E.Path, E.Name);
+    ASSERT_GE(Row, 0) << E.Path << E.Name;
+    EXPECT_EQ(ShownRows(W.lviewFiles.Handle())[Row].Cells[2], E.Stamp) << E.Path << E.Name;
+  }
+  EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
+}
+
+TEST_F(TouchCommand, DateAndTimeWithTheArchiveItself) {
+  TfrmMain& W = StartLoaded("infozip.zip", ReadBytes(FixturePath("infozip.zip")));
+  Click(W.chkDate);
+  Click(W.chkTime);
+  Click(W.chkTouchArchive);
+  SetPickerTime(W.dtpDate, At(2012, 3, 4, 23, 0, 0));
+  SetPickerTime(W.dtpTime, At(2030, 1, 1, 5, 6, 8));
+  const TBytes Before = ReadBytes(Archive);
+  TBoxWatcher Boxes;
+  Click(W.sbtnTouch);
+  EXPECT_TRUE(Boxes.Boxes().empty());
+
+  EXPECT_EQ(CompareTouched(Before, ReadBytes(Archive), DateAndTime(2012, 3, 4, 5, 6, 8)).Changed,
+            HeadersOfAll("infozip.zip"));
+  EXPECT_EQ(Shown(LastWriteLocal(Archive)), "2012-03-04 05:06:08");
+  for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle()))
+    EXPECT_EQ(Row.Cells[2], "04.03.2012 05:06") << Row.Cells[0];
+}
+
+TEST_F(TouchCommand, OnlySelectedTickedWithoutASelectionTouchesNoEntryButTheArchive) {
+  TfrmMain& W = StartLoaded("python.zip", ReadBytes(FixturePath("python.zip")));
+  W.lviewFiles.Select(0, true);
+  Click(W.chkOnlySelected);
+  W.lviewFiles.Select(0, false);
+  ASSERT_FALSE(W.chkOnlySelected.Enabled());
+  Click(W.chkDate);
+  Click(W.chkTouchArchive);
+  SetPickerTime(W.dtpDate, At(2004, 5, 6, 0, 0, 0));
+  const TBytes Before = ReadBytes(Archive);
+  const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
+  TBoxWatcher Boxes;
+  Click(W.sbtnTouch);
+  EXPECT_TRUE(Boxes.Boxes().empty());
+  EXPECT_EQ(ReadBytes(Archive), Before);
+  EXPECT_EQ(Shown(LastWriteLocal(Archive)).substr(0, 10), "2004-05-06");
+  EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Rows);
+}
+
+constexpr char OpenError[] =
+    "\n\nError opening file. Ensure you have enough permissions and that the file isn't in use by another "
+    "application.";
+constexpr char ReadError[] =
+    "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP arhive.";
+
+TEST_F(TouchCommand, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
+  const struct {
+    const char* Case;
+    const char* Text;
+    // Done to the loaded archive before Touch; the bytes it leaves there.
+    std::function<void(const std::string& Path)> Damage;
+  } Cases[] = {
+      {"replaced by a file that is no archive", ReadError,
+       [](const std::string& Path) { WriteBytes(Path, BytesOf("Not an archive any more.")); }},
+      {"cut short in the central directory", ReadError,
+       [](const std::string& Path) {
+         TBytes Bytes = ReadBytes(Path);
+         Bytes.resize(Bytes.size() - 40);
+         WriteBytes(Path, Bytes);
+       }},
+      {"made read-only", OpenError,
+       [](const std::string& Path) { SetFileAttributesA(Path.c_str(), FILE_ATTRIBUTE_READONLY); }},
+      {"deleted", OpenError, [](const std::string& Path) { DeleteFileA(Path.c_str()); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Case);
+    TfrmMain& W = StartLoaded(std::string("damaged-") + std::to_string(&C - Cases) + ".zip",
+                              ReadBytes(FixturePath("python.zip")));
+    W.lviewFiles.Select(1, true);
+    Click(W.chkDate);
+    Click(W.chkTouchArchive);
+    SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+    const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
+    C.Damage(Archive);
+    const TBytes Before = ReadBytes(Archive);
+    const std::string Time = Shown(LastWriteLocal(Archive));
+    TBoxWatcher Boxes;
+    Click(W.sbtnTouch);
+    ASSERT_EQ(Boxes.Boxes().size(), 1u);
+    EXPECT_EQ(Boxes.Boxes()[0].Caption, "Open archive");
+    EXPECT_EQ(Boxes.Boxes()[0].Text, Archive + C.Text);
+    EXPECT_EQ(Boxes.Boxes()[0].Owner, W.Handle());
+    EXPECT_EQ(ReadBytes(Archive), Before);
+    EXPECT_EQ(Shown(LastWriteLocal(Archive)), Time);
+    // Not reloaded: the rows and the selection stay.
+    EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Rows);
+    EXPECT_TRUE(W.lviewFiles.IsSelected(1));
+    SetFileAttributesA(Archive.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+TEST_F(TouchCommand, ArchiveHeldOpenForWritingIsNotOpened) {
+  TfrmMain& W = StartLoaded("held.zip", ReadBytes(FixturePath("python.zip")));
+  Click(W.chkDate);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  const TBytes Before = ReadBytes(Archive);
+  TBoxWatcher Boxes;
+  {
+    const THeldFile Holder(Archive);
+    ASSERT_TRUE(Holder.Holding());
+    Click(W.sbtnTouch);
+  }
+  ASSERT_EQ(Boxes.Boxes().size(), 1u);
+  EXPECT_EQ(Boxes.Boxes()[0].Text, Archive + OpenError);
+  EXPECT_EQ(ReadBytes(Archive), Before);
+}
+
+// The run made this file empty, writable by all and owned by another user, and runs us
+// without the right to set another user's file times (without-fowner.sh).
+TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheListReloads) {
+  const std::string Foreign = STAMPORA_FOREIGN_FILE;
+  if (GetFileAttributesA(Foreign.c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "needs a file owned by another user; the suite makes it when run as root";
+  WriteBytes(Foreign, ReadBytes(FixturePath("python.zip")));
+  TfrmMain& W = Start();
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Foreign}));
+  W.lviewFiles.Select(0, true);
+  Click(W.chkDate);
+  Click(W.chkTouchArchive);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  const TBytes Before = ReadBytes(Foreign);
+  TBoxWatcher Boxes;
+  Click(W.sbtnTouch);
+
+  ASSERT_EQ(Boxes.Boxes().size(), 1u);
+  const TSeenBox& Box = Boxes.Boxes()[0];
+  EXPECT_EQ(Box.Caption, "Touch archive");
+  EXPECT_EQ(Box.Text, Foreign +
+                          "\n\nError touching archive. The file might be opened by another application. The files "
+                          "inside have been successfully touched.");
+  EXPECT_EQ(Box.Owner, W.Handle());
+  EXPECT_TRUE(Box.StopIcon);
+  EXPECT_EQ(CompareTouched(Before, ReadBytes(Foreign), DateOnly(2011, 11, 11)).Changed, HeadersOfAll("python.zip"));
+  EXPECT_NE(Shown(LastWriteLocal(Foreign)).substr(0, 10), "2011-11-11");
+  // Reloaded after the box: the new stamps, nothing selected.
+  for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle()))
+    EXPECT_EQ(Row.Cells[2].substr(0, 10), "11.11.2011") << Row.Cells[0];
+  EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
+}
+
+}  // namespace
