@@ -3,6 +3,7 @@ JOBS  := $(shell nproc)
 NATIVE := build/native
 WIN32  := build/win32
 BENCH  := build/bench
+BENCH_WIN32 := build/bench-win32
 ASAN   := build/asan
 FUZZ   := build/fuzz
 # Seconds each fuzz target runs in `make fuzz` and inside `make test`.
@@ -11,7 +12,7 @@ FUZZ_TEST_SECONDS ?= 15
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
-.PHONY: asan fuzz-build fuzz test-asan test-fuzz
+.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window
 
 all: native win32
 
@@ -65,6 +66,13 @@ bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
 	cmake --build $(BENCH) -j$(JOBS) --target stampora_bench $(if $(wildcard cli/CMakeLists.txt),stampora)
 	python3 bench/compare.py $(BENCH) --markdown $(BENCH)/results.md
+	$(MAKE) --no-print-directory bench-window
+
+# The window's load of 100,000 entries under Wine, in a win32 Release tree of its own.
+bench-window: deps
+	cmake -S . -B $(BENCH_WIN32) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
+	cmake --build $(BENCH_WIN32) -j$(JOBS) --target window_load_bench
+	bench/window/run.sh $(BENCH_WIN32)
 
 clean:
 	rm -rf build

@@ -8,7 +8,7 @@
   infozip-10000.zip                `zip -r` of a tree of 10,000 files (directory entries,
                                    extra fields)
 
-Usage: make-archives.py OUTDIR
+Usage: make-archives.py OUTDIR [NAME...]   (all of them without a NAME)
 """
 import os
 import random
@@ -77,7 +77,8 @@ def main():
         "big-1GiB.zip": make_big,
         "infozip-10000.zip": make_infozip,
     }
-    for name, make in makers.items():
+    for name in sys.argv[2:] or list(makers):
+        make = makers[name]
         target = os.path.join(out, name)
         if os.path.exists(target):
             continue
