@@ -11,6 +11,7 @@
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/ListingRows.h"
 #include "tests/win32/MainWindowFixture.h"
+#include "touch/MessageTexts.h"
 
 namespace {
 
@@ -287,13 +288,6 @@ TEST_F(Listing, ArchiveWithoutListedEntriesLoadsAsAnEmptyList) {
   EXPECT_EQ(TextOf(W.Handle()), "dirs.zip - Stampora");
 }
 
-constexpr char NotFound[] = "\n\nThis file does not exist and can therefore not be opened.";
-constexpr char OpenError[] =
-    "\n\nError opening file. Ensure you have enough permissions and that the file isn't in use by another "
-    "application.";
-constexpr char ReadError[] =
-    "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP arhive.";
-
 TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
   const std::string Loaded = Dir.Write("loaded.zip", ReadBytes(FixturePath("python.zip")));
   CreateDirectoryA(Dir.Path("folder.zip").c_str(), nullptr);
@@ -303,22 +297,22 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
   const struct {
     const char* Case;
     std::string Named;  // in the box
-    const char* Text;
+    const char* Text;   // with "%s" for the name
     std::function<void(TfrmMain&)> Act;
   } Cases[] = {
-      {"missing file", Dir.Path("missing.zip"), NotFound,
+      {"missing file", Dir.Path("missing.zip"), NotFoundText,
        [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Dir.Path("missing.zip")}); }},
-      {"folder", Dir.Path("folder.zip"), NotFound,
+      {"folder", Dir.Path("folder.zip"), NotFoundText,
        [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Dir.Path("folder.zip")}); }},
-      {"no ZIP", Text, ReadError, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Text}); }},
-      {"end record only", EndOnly, ReadError, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {EndOnly}); }},
-      {"held open for writing", Held, OpenError,
+      {"no ZIP", Text, ReadErrorText, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Text}); }},
+      {"end record only", EndOnly, ReadErrorText, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {EndOnly}); }},
+      {"held open for writing", Held, OpenErrorText,
        [&](TfrmMain& W) {
          const THeldFile Holder(Held);
          ASSERT_TRUE(Holder.Holding());
          DropOnto(W.lviewFiles.Handle(), {Held});
        }},
-      {"reload of a deleted archive", Loaded, NotFound,
+      {"reload of a deleted archive", Loaded, NotFoundText,
        [&](TfrmMain& W) {
          ASSERT_TRUE(DeleteFileA(Loaded.c_str()));
          Click(W.sbtnReload);
@@ -335,8 +329,8 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
     C.Act(W);
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     const TSeenBox& Box = Boxes.Boxes()[0];
-    EXPECT_EQ(Box.Caption, "Open archive");
-    EXPECT_EQ(Box.Text, C.Named + C.Text);
+    EXPECT_EQ(Box.Caption, OpenArchiveCaption);
+    EXPECT_EQ(Box.Text, MessageText(C.Text, C.Named));
     EXPECT_EQ(Box.Owner, W.Handle());
     EXPECT_TRUE(Box.StopIcon);
     EXPECT_EQ(Box.Cursor, LoadCursorA(nullptr, IDC_WAIT));

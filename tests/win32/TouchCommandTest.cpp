@@ -11,6 +11,7 @@
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/ListingRows.h"
 #include "tests/win32/MainWindowFixture.h"
+#include "touch/MessageTexts.h"
 
 namespace {
 
@@ -169,30 +170,24 @@ TEST_F(TouchCommand, OnlySelectedTickedWithoutASelectionTouchesNoEntryButTheArch
   EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Rows);
 }
 
-constexpr char OpenError[] =
-    "\n\nError opening file. Ensure you have enough permissions and that the file isn't in use by another "
-    "application.";
-constexpr char ReadError[] =
-    "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP arhive.";
-
 TEST_F(TouchCommand, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
   const struct {
     const char* Case;
-    const char* Text;
+    const char* Text;  // with "%s" for the name
     // Done to the loaded archive before Touch; the bytes it leaves there.
     std::function<void(const std::string& Path)> Damage;
   } Cases[] = {
-      {"replaced by a file that is no archive", ReadError,
+      {"replaced by a file that is no archive", ReadErrorText,
        [](const std::string& Path) { WriteBytes(Path, BytesOf("Not an archive any more.")); }},
-      {"cut short in the central directory", ReadError,
+      {"cut short in the central directory", ReadErrorText,
        [](const std::string& Path) {
          TBytes Bytes = ReadBytes(Path);
          Bytes.resize(Bytes.size() - 40);
          WriteBytes(Path, Bytes);
        }},
-      {"made read-only", OpenError,
+      {"made read-only", OpenErrorText,
        [](const std::string& Path) { SetFileAttributesA(Path.c_str(), FILE_ATTRIBUTE_READONLY); }},
-      {"deleted", OpenError, [](const std::string& Path) { DeleteFileA(Path.c_str()); }},
+      {"deleted", OpenErrorText, [](const std::string& Path) { DeleteFileA(Path.c_str()); }},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Case);
@@ -209,8 +204,8 @@ TEST_F(TouchCommand, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
     TBoxWatcher Boxes;
     Click(W.sbtnTouch);
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
-    EXPECT_EQ(Boxes.Boxes()[0].Caption, "Open archive");
-    EXPECT_EQ(Boxes.Boxes()[0].Text, Archive + C.Text);
+    EXPECT_EQ(Boxes.Boxes()[0].Caption, OpenArchiveCaption);  // a walk's read error too
+    EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(C.Text, Archive));
     EXPECT_EQ(Boxes.Boxes()[0].Owner, W.Handle());
     EXPECT_EQ(ReadBytes(Archive), Before);
     EXPECT_EQ(Shown(LastWriteLocal(Archive)), Time);
@@ -233,7 +228,7 @@ TEST_F(TouchCommand, ArchiveHeldOpenForWritingIsNotOpened) {
     Click(W.sbtnTouch);
   }
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
-  EXPECT_EQ(Boxes.Boxes()[0].Text, Archive + OpenError);
+  EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(OpenErrorText, Archive));
   EXPECT_EQ(ReadBytes(Archive), Before);
 }
 
@@ -256,10 +251,8 @@ TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheLi
 
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
   const TSeenBox& Box = Boxes.Boxes()[0];
-  EXPECT_EQ(Box.Caption, "Touch archive");
-  EXPECT_EQ(Box.Text, Foreign +
-                          "\n\nError touching archive. The file might be opened by another application. The files "
-                          "inside have been successfully touched.");
+  EXPECT_EQ(Box.Caption, TouchArchiveCaption);
+  EXPECT_EQ(Box.Text, MessageText(TouchErrorText, Foreign));
   EXPECT_EQ(Box.Owner, W.Handle());
   EXPECT_TRUE(Box.StopIcon);
   EXPECT_EQ(CompareTouched(Before, ReadBytes(Foreign), DateOnly(2011, 11, 11)).Changed, HeadersOfAll("python.zip"));
