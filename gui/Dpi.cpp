@@ -1,7 +1,5 @@
 #include "gui/Dpi.h"
 
-#include <windows.h>
-
 int ScreenDpi() {
   static const int Dpi = [] {
     const HDC Screen = GetDC(nullptr);
@@ -13,3 +11,8 @@ int ScreenDpi() {
 }
 
 int Scaled(int DesignedPixels) { return MulDiv(DesignedPixels, ScreenDpi(), 96); }
+
+RECT ScaledBounds(int Left, int Top, int Width, int Height) {
+  const int L = Scaled(Left), T = Scaled(Top);
+  return {L, T, L + Scaled(Width), T + Scaled(Height)};
+}

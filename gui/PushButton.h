@@ -1,10 +1,13 @@
 #pragma once
-// A push button that tells its parent when clicked (BN_CLICKED).
+// A push button that tells its parent when clicked (BN_CLICKED). The default button is
+// drawn with the heavier frame and is the one Enter presses.
 #include "gui/Control.h"
 
 class TPushButton : public TControl {
 public:
-  bool Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds) {
-    return CreateControl("BUTTON", Caption, BS_PUSHBUTTON | WS_TABSTOP, 0, Bounds, Parent, Id);
+  bool Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds, bool Default = false) {
+    return CreateControl("BUTTON", Caption,
+                         (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, 0, Bounds,
+                         Parent, Id);
   }
 };

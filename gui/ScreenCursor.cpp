@@ -1,9 +1,10 @@
 #include "gui/ScreenCursor.h"
 
-#include <windows.h>
+#include <map>
 
 namespace {
 TScreenCursor Current = TScreenCursor::Default;
+std::map<int, HCURSOR> CursorTable;
 }
 
 void SetScreenCursor(TScreenCursor Cursor) {
@@ -22,4 +23,16 @@ bool ShowScreenCursor() {
   if (Current == TScreenCursor::Default) return false;
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   return true;
+}
+
+HCURSOR TableCursor(int Index) {
+  const auto Entry = CursorTable.find(Index);
+  return Entry == CursorTable.end() ? nullptr : Entry->second;
+}
+
+void SetTableCursor(int Index, HCURSOR Cursor) {
+  if (Cursor)
+    CursorTable[Index] = Cursor;
+  else
+    CursorTable.erase(Index);
 }

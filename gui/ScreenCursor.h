@@ -1,6 +1,8 @@
 #pragma once
 // The screen's cursor: while it is set to other than the default it stands in for every
 // window's own cursor, as the hourglass does during a long load.
+#include <windows.h>
+
 enum class TScreenCursor { Default, Wait };
 
 void SetScreenCursor(TScreenCursor Cursor);
@@ -15,3 +17,10 @@ public:
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
+
+// The program-wide cursor table: a control names its cursor by an index into it. An
+// index without an entry stands for the control's default cursor.
+HCURSOR TableCursor(int Index);
+// Replaces the entry at Index; no cursor (nullptr) removes it. Entries are shared
+// resource cursors, which the system frees with the program.
+void SetTableCursor(int Index, HCURSOR Cursor);

@@ -1,0 +1,16 @@
+#include "gui/PopupMenu.h"
+
+TPopupMenu::TPopupMenu() : Menu(CreatePopupMenu()) {}
+
+void TPopupMenu::Add(const char* Caption, std::function<void()> OnClick, bool Default) {
+  Handlers.push_back(std::move(OnClick));
+  const UINT Id = static_cast<UINT>(Handlers.size());
+  AppendMenuA(Menu.Get(), MF_STRING, Id, Caption);
+  if (Default) SetMenuDefaultItem(Menu.Get(), Id, FALSE);
+}
+
+void TPopupMenu::Popup(HWND Owner, POINT Where) const {
+  const UINT Id = TrackPopupMenu(Menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
+                                 Where.x, Where.y, 0, Owner, nullptr);
+  if (Id > 0 && Id <= Handlers.size() && Handlers[Id - 1]) Handlers[Id - 1]();
+}
