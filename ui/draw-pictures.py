@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's pictures into OUT_DIR: the tool bar strip ToolPictures.bmp (five
 16 x 16 pictures side by side, 16 colours, fuchsia as the see-through colour) and the
-program icon Stampora.ico (16 x 16 and 32 x 32, 16 colours).
+program icon Stampora.ico (16 x 16 and 32 x 32, 16 colours), and the link labels' hand
+cursor Hand.cur (32 x 32, black and white, hot spot at the fingertip).
 Usage: draw-pictures.py OUT_DIR"""
 import struct
 import sys
@@ -129,6 +130,33 @@ ICON = [
 
 PICTURES = [OPEN, TOUCH, RELOAD, ABOUT, QUIT]  # the tool bar's order
 
+# A hand with the index finger pointing up; the rest of the 32 x 32 square is see-through.
+HAND = [
+    ".....kk",
+    "....kwwk",
+    "....kwwk",
+    "....kwwk",
+    "....kwwk",
+    "....kwwkkk",
+    "....kwwkwwkkk",
+    "....kwwkwwkwwkkk",
+    "....kwwkwwkwwkwwk",
+    ".kk.kwwkwwkwwkwwk",
+    "kwwkkwwkwwkwwkwwk",
+    "kwwwkwwwwwwwwwwwk",
+    ".kwwkwwwwwwwwwwwk",
+    "..kwwwwwwwwwwwwwk",
+    "..kwwwwwwwwwwwwwk",
+    "...kwwwwwwwwwwwk",
+    "...kwwwwwwwwwwwk",
+    "....kwwwwwwwwwk",
+    "....kwwwwwwwwwk",
+    ".....kwwwwwwwwk",
+    ".....kkkkkkkkkk",
+]
+HAND_HOT_SPOT = (5, 0)
+CURSOR_SIZE = 32
+
 
 def check(picture):
     assert len(picture) == 16 and all(len(row) == 16 for row in picture), picture
@@ -151,11 +179,12 @@ def pixels_4bit(rows):
     return bytes(out)
 
 
-def mask_1bit(rows):
-    """Bottom-up AND mask: 1 where the picture is see-through."""
+def bits_1bit(rows, lit="."):
+    """Bottom-up rows of bits, 1 where the picture has a letter of lit (by default the
+    see-through pixels, as an AND mask has them)."""
     out = bytearray()
     for row in reversed(rows):
-        bits = [1 if c == "." else 0 for c in row]
+        bits = [1 if c in lit else 0 for c in row]
         line = bytearray()
         for i in range(0, len(bits), 8):
             byte = 0
@@ -167,8 +196,8 @@ def mask_1bit(rows):
     return bytes(out)
 
 
-def info_header(width, height):
-    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, 0, 0, 0, 16, 0)
+def info_header(width, height, depth=4):
+    return struct.pack("<IiiHHIIiiII", 40, width, height, 1, depth, 0, 0, 0, 0, 1 << depth, 0)
 
 
 def bitmap_file(rows):
@@ -183,13 +212,27 @@ def icon_file(images):
         opaque = [row.replace(".", "k") for row in rows]
         height = len(rows)
         blobs.append(info_header(len(rows[0]), 2 * height) + palette_bytes() +
-                     pixels_4bit(opaque) + mask_1bit(rows))
+                     pixels_4bit(opaque) + bits_1bit(rows))
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for rows, blob in zip(images, blobs):
         out += struct.pack("<BBBBHHII", len(rows[0]), len(rows), 16, 0, 1, 4, len(blob), offset)
         offset += len(blob)
     return out + b"".join(blobs)
+
+
+def cursor_file(rows, hot_spot):
+    """A black and white cursor file: white where the picture says w, black where k."""
+    square = [row.ljust(CURSOR_SIZE, ".") for row in rows]
+    square += ["." * CURSOR_SIZE] * (CURSOR_SIZE - len(square))
+    assert all(len(row) == CURSOR_SIZE and set(row) <= set(".kw") for row in square), rows
+    black_white = struct.pack("<8B", 0, 0, 0, 0, 255, 255, 255, 0)
+    blob = (info_header(CURSOR_SIZE, 2 * CURSOR_SIZE, 1) + black_white +
+            bits_1bit(square, "w") + bits_1bit(square))
+    x, y = hot_spot
+    return (struct.pack("<HHH", 0, 2, 1) +
+            struct.pack("<BBBBHHII", CURSOR_SIZE, CURSOR_SIZE, 2, 0, x, y, len(blob), 6 + 16) +
+            blob)
 
 
 def doubled(rows):
@@ -204,6 +247,7 @@ def main():
     strip = ["".join(p[y] for p in PICTURES) for y in range(16)]
     (out / "ToolPictures.bmp").write_bytes(bitmap_file(strip))
     (out / "Stampora.ico").write_bytes(icon_file([ICON, doubled(ICON)]))
+    (out / "Hand.cur").write_bytes(cursor_file(HAND, HAND_HOT_SPOT))
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@
 #include "touch/StampComposition.h"
 #include "ui/EntryCells.h"
 #include "ui/resource.h"
+#include "ui/sp_about.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ void TfrmMain::sbtnReloadClick(HWND) {
 }
 
 void TfrmMain::sbtnAboutClick(HWND) {
-  MessageBoxA(Handle(), "Stampora\nVersion 1.0", "About Stampora", MB_OK);
+  if (frmAbout) frmAbout->ShowModal();
 }
 
 void TfrmMain::sbtnQuitClick(HWND) { SendMessageA(Handle(), WM_CLOSE, 0, 0); }

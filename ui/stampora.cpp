@@ -1,9 +1,11 @@
-// Program start: the main window, then the message loop until the main window closes.
+// Program start: the main window and, hidden, the about box; then the message loop until
+// the main window closes.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "ui/sp_about.h"
 #include "ui/sp_main.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int CmdShow) {
@@ -11,6 +13,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int CmdShow) {
   std::vector<std::string> Arguments(__argv + std::min(__argc, 1), __argv + __argc);
   TfrmMain frmMain(std::move(Arguments));
   if (!frmMain.Create()) return 1;
+  TfrmAbout About;
+  if (!About.Create(frmMain.Handle())) return 1;
+  frmAbout = &About;
   ShowWindow(frmMain.Handle(), CmdShow);
 
   MSG Message;

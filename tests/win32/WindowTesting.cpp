@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace {
 constexpr char SettingsPath[] = "Software\\Brenvik\\Stampora";
@@ -210,3 +211,46 @@ std::vector<std::pair<LCTYPE, std::string>> GermanStyle() {
           {LOCALE_SSHORTTIME, "HH:mm"},      {LOCALE_SDECIMAL, ","},
           {LOCALE_STHOUSAND, "."},           {LOCALE_SGROUPING, "3;0"}};
 }
+
+namespace {
+
+constexpr UINT WM_RUNTASK = WM_APP + 1;
+
+LRESULT CALLBACK RunTasks(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
+  if (Message != WM_RUNTASK) return DefWindowProcA(Window, Message, WParam, LParam);
+  const std::unique_ptr<std::function<void()>> Task(
+      reinterpret_cast<std::function<void()>*>(LParam));
+  (*Task)();
+  return 0;
+}
+
+HWND TaskWindow() {
+  static const HWND Window = [] {
+    WNDCLASSA Class{};
+    Class.lpfnWndProc = RunTasks;
+    Class.hInstance = GetModuleHandleA(nullptr);
+    Class.lpszClassName = "StamporaTestTasks";
+    RegisterClassA(&Class);
+    return CreateWindowA(Class.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         Class.hInstance, nullptr);
+  }();
+  return Window;
+}
+
+}  // namespace
+
+void PostTask(std::function<void()> Task) {
+  PostMessageA(TaskWindow(), WM_RUNTASK, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(Task))));
+}
+
+static void PostTaskAfter(int Rounds, std::function<void()> Task) {
+  PostTask([Rounds, Task = std::move(Task)]() mutable {
+    if (Rounds == 0)
+      Task();
+    else
+      PostTaskAfter(Rounds - 1, std::move(Task));
+  });
+}
+
+void PostTaskLater(std::function<void()> Task) { PostTaskAfter(8, std::move(Task)); }

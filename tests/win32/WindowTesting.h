@@ -2,6 +2,7 @@
 // What the window tests need to act as a user and to look at the result.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,3 +92,10 @@ private:
 
 // A region that writes 31.12.1999 23:59 and 1.234.567.
 std::vector<std::pair<LCTYPE, std::string>> GermanStyle();
+
+// Runs Task from whichever message loop takes the message next: the way into a modal loop
+// (a box, a menu) that the test started and that only a message can end.
+void PostTask(std::function<void()> Task);
+// Runs Task after the messages now waiting and a few rounds of those they post in turn (a
+// key's WM_CHAR): the last resort that ends a modal loop a test's keys failed to end.
+void PostTaskLater(std::function<void()> Task);
