@@ -11,6 +11,7 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
 #include "ui/EntryCells.h"
 #include "ui/resource.h"
@@ -51,10 +52,6 @@ public:
 private:
   TSortableListView& List;
 };
-
-RECT Designed(int Left, int Top, int Width, int Height) {
-  return BoundsOf(Scaled(Left), Scaled(Top), Scaled(Width), Scaled(Height));
-}
 
 // A file's last-write time as its DOS stamp holds it: local time, seconds rounded down
 // to even; nothing for a folder, a missing file or a time outside 1980 to 2099.
@@ -113,7 +110,7 @@ void TfrmMain::CreateToolBar() {
   Pictures.Reset(ImageList_LoadImageA(GetModuleHandleA(nullptr),
                                       MAKEINTRESOURCEA(IDB_TOOLPICTURES), 16, 0,
                                       RGB(255, 0, 255), IMAGE_BITMAP, 0));
-  ToolBar1.Create(Handle(), idToolBar1, Designed(0, 0, FormWidth, ToolBarHeight));
+  ToolBar1.Create(Handle(), idToolBar1, ScaledBounds(0, 0, FormWidth, ToolBarHeight));
   const struct {
     TSpeedButton& Button;
     int Id;
@@ -129,27 +126,27 @@ void TfrmMain::CreateToolBar() {
   };
   const auto [Width, Height] = SpeedButtonSize;
   for (const auto& B : Buttons)
-    B.Button.Create(ToolBar1.Handle(), B.Id, B.Caption, Designed(B.Left, 2, Width, Height),
+    B.Button.Create(ToolBar1.Handle(), B.Id, B.Caption, ScaledBounds(B.Left, 2, Width, Height),
                     Pictures.Get(), B.Picture);
   // On the window itself, behind the tool bar, never seen: its place sets the narrowest
   // the window may get.
-  sbtnQuit.Create(Handle(), idSbtnQuit, "Quit", Designed(280, 0, Width, Height), Pictures.Get(),
+  sbtnQuit.Create(Handle(), idSbtnQuit, "Quit", ScaledBounds(280, 0, Width, Height), Pictures.Get(),
                   picQuit);
   SetWindowPos(sbtnQuit.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TfrmMain::CreateOptionPanel() {
-  pnlTop.Create(Handle(), idPnlTop, Designed(0, ToolBarHeight, FormWidth, PanelHeight));
+  pnlTop.Create(Handle(), idPnlTop, ScaledBounds(0, ToolBarHeight, FormWidth, PanelHeight));
   const HWND Panel = pnlTop.Handle();
-  chkDate.Create(Panel, idChkDate, "Modify &date", Designed(9, 17, 97, 17));
-  dtpDate.Create(Panel, idDtpDate, Designed(105, 14, 88, 21), TPickerKind::Date);
-  chkTime.Create(Panel, idChkTime, "Modify t&ime", Designed(9, 53, 97, 17));
-  dtpTime.Create(Panel, idDtpTime, Designed(105, 50, 88, 21), TPickerKind::Time);
-  btnNow.Create(Panel, idBtnNow, "&Now", Designed(245, 14, 75, 25));
+  chkDate.Create(Panel, idChkDate, "Modify &date", ScaledBounds(9, 17, 97, 17));
+  dtpDate.Create(Panel, idDtpDate, ScaledBounds(105, 14, 88, 21), TPickerKind::Date);
+  chkTime.Create(Panel, idChkTime, "Modify t&ime", ScaledBounds(9, 53, 97, 17));
+  dtpTime.Create(Panel, idDtpTime, ScaledBounds(105, 50, 88, 21), TPickerKind::Time);
+  btnNow.Create(Panel, idBtnNow, "&Now", ScaledBounds(245, 14, 75, 25));
   chkOnlySelected.Create(Panel, idChkOnlySelected, "Touch only &selected files",
-                         Designed(9, 89, 148, 17));
+                         ScaledBounds(9, 89, 148, 17));
   chkTouchArchive.Create(Panel, idChkTouchArchive, "Touch the &archive itself",
-                         Designed(189, 89, 150, 17));
+                         ScaledBounds(189, 89, 150, 17));
   // The dates an entry's stamp can hold.
   dtpDate.SetDateRange(DayNumber(1980, 1, 1), DayNumber(2099, 12, 31));
   pnlTop.OnDropFiles = [this](const auto& Files, const POINT& Point) {
@@ -159,7 +156,7 @@ void TfrmMain::CreateOptionPanel() {
 }
 
 void TfrmMain::CreateFileList() {
-  const RECT Bounds = Designed(0, ToolBarHeight + PanelHeight, FormWidth, 100);
+  const RECT Bounds = ScaledBounds(0, ToolBarHeight + PanelHeight, FormWidth, 100);
   lviewFiles.Create(Handle(), idLviewFiles, Bounds.left, Bounds.top,
                     Bounds.right - Bounds.left, Bounds.bottom - Bounds.top);
   InheritFont(lviewFiles.Handle(), Handle());
@@ -293,9 +290,10 @@ void TfrmMain::pnlTopDropFiles(const std::vector<std::string>& Files, const POIN
   if (Files.empty() || (!TakeDate && !TakeTime)) return;
   const auto Time = DosTimeOfFile(Files.front());
   if (!Time) {
-    ShowError("Touch archive", Files.front(),
-              "The date and time of this file cannot be read, or lie outside the years "
-              "1980 to 2099 that a time stamp can hold.");
+    ShowError(TouchArchiveCaption,
+              "%s\n\nThe date and time of this file cannot be read, or lie outside the years "
+              "1980 to 2099 that a time stamp can hold.",
+              Files.front());
     return;
   }
   if (TakeDate) dtpDate.SetDate(*Time);
@@ -367,31 +365,23 @@ void TfrmMain::ShowEntries(const TEntryList& Entries) {
                                                 : TSortableListView::FitHeader);
 }
 
-void TfrmMain::ShowError(const char* Caption, const std::string& FileName,
-                         const char* Text) const {
-  // Joined, never formatted: a name may hold "%".
-  MessageBoxA(Handle(), (FileName + "\n\n" + Text).c_str(), Caption, MB_ICONHAND | MB_OK);
+void TfrmMain::ShowError(const char* Caption, const char* Text,
+                         const std::string& FileName) const {
+  MessageBoxA(Handle(), MessageText(Text, FileName).c_str(), Caption, MB_ICONHAND | MB_OK);
 }
 
 void TfrmMain::ShowNotFoundError(const std::string& FileName) const {
-  ShowError("Open archive", FileName,
-            "This file does not exist and can therefore not be opened.");
+  ShowError(OpenArchiveCaption, NotFoundText, FileName);
 }
 
 void TfrmMain::ShowOpenError(const std::string& FileName) const {
-  ShowError("Open archive", FileName,
-            "Error opening file. Ensure you have enough permissions and that the file isn't "
-            "in use by another application.");
+  ShowError(OpenArchiveCaption, OpenErrorText, FileName);
 }
 
 void TfrmMain::ShowReadError(const std::string& FileName) const {
-  ShowError("Open archive", FileName,
-            "Error reading file. The archive may be damaged, or it might not even be a ZIP "
-            "arhive.");
+  ShowError(OpenArchiveCaption, ReadErrorText, FileName);
 }
 
 void TfrmMain::ShowTouchError(const std::string& FileName) const {
-  ShowError("Touch archive", FileName,
-            "Error touching archive. The file might be opened by another application. The "
-            "files inside have been successfully touched.");
+  ShowError(TouchArchiveCaption, TouchErrorText, FileName);
 }

@@ -81,7 +81,7 @@ private:
   void MinMaxInfo(MINMAXINFO& Info) const;
   // One row per entry, in place of the rows shown before.
   void ShowEntries(const TEntryList& Entries);
-  void ShowError(const char* Caption, const std::string& FileName, const char* Text) const;
+  void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;
