@@ -1,27 +1,30 @@
 #include "archive/Archives.h"
 
+#include <string_view>
+
 #include "archive/LocalSkip.h"
 #include "archive/StrFuncs.h"
 #include "archive/ZipRecords.h"
 #include "platform/FileSystem.h"
 
 void AnalyzeName(TZIPFile& Entry) {
-  const std::string& Name = Entry.FileName;
-  const size_t Separator = Name.find_last_of("\\:");
-  const size_t NameStart = Separator == std::string::npos ? 0 : Separator + 1;
-  const size_t Dot = Name.find_last_of('.');
-  const bool HasExt = Dot != std::string::npos && Dot >= NameStart;
+  // Views, not copies: the scanner runs this once for every entry of an archive.
+  const std::string_view Name = Entry.FileName;
+  size_t NameStart = Name.size();
+  while (NameStart > 0 && Name[NameStart - 1] != '\\' && Name[NameStart - 1] != ':') --NameStart;
+  const size_t Dot = Name.rfind('.');
+  const bool HasExt = Dot != std::string_view::npos && Dot >= NameStart;
 
-  const std::string Part = Name.substr(NameStart);
-  const std::string Ext = HasExt ? Name.substr(Dot) : std::string();
+  const std::string_view Part = Name.substr(NameStart);
+  const std::string_view Ext = HasExt ? Name.substr(Dot) : std::string_view();
   if (NameStart > 0) Entry.HasPath = true;
   if (Ext.size() > 4 || Part.size() - Ext.size() > 8) {
     Entry.LongName = true;
     return;
   }
-  const std::string Base = HasExt ? Name.substr(NameStart, Dot - NameStart) : Part;
+  const std::string_view Base = HasExt ? Name.substr(NameStart, Dot - NameStart) : Part;
   Entry.ShortName = Base.substr(0, 8);
-  Entry.ShortExt = HasExt ? Ext.substr(1, 3) : std::string();
+  Entry.ShortExt = HasExt ? Ext.substr(1, 3) : std::string_view();
 }
 
 namespace {

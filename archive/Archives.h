@@ -1,8 +1,8 @@
 #pragma once
 // The archive entries and the scanner that reads them from the local file headers.
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 struct TFile {
   std::string ShortName;  // base part when the name fits 8.3, else empty
@@ -23,8 +23,9 @@ struct TZIPFile : TArchive {
   uint16_t Method = 0;  // compression method as stored
 };
 
-// One entry per listed local header, in file order; owned by the caller.
-using TEntryList = std::vector<TZIPFile>;
+// One entry per listed local header, in file order; owned by the caller. A deque grows
+// without moving the entries it already holds, which counts at 100,000 entries.
+using TEntryList = std::deque<TZIPFile>;
 
 enum TReadResult : int {
   rrOK = 0,          // read up to the central directory

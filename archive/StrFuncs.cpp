@@ -1,8 +1,8 @@
 #include "archive/StrFuncs.h"
 
-std::string ReplaceString(const std::string& Source, const std::string& Pattern,
+std::string ReplaceString(std::string Source, const std::string& Pattern,
                           const std::string& Replacement) {
-  std::string Text = Source;
+  std::string Text = std::move(Source);
   if (Pattern.empty() || Pattern == Replacement) return Text;
   // A replacement that holds the pattern would recreate it forever: replace each
   // occurrence once instead (no caller passes one).
