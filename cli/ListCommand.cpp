@@ -26,7 +26,17 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     // Several archives are told apart as ls tells directories apart.
     if (Line.Archives.size() > 1) Out << (FirstShown ? "" : "\n") << Archive << ":\n";
     FirstShown = false;
-    for (const auto& Entry : Entries) Out << EntryLine(Entry) << "\n";
+    // Lines go out in batches: one stream call per line costs as much as the line itself.
+    std::string Batch;
+    for (const auto& Entry : Entries) {
+      Batch += EntryLine(Entry);
+      Batch += '\n';
+      if (Batch.size() >= 64 * 1024) {
+        Out << Batch;
+        Batch.clear();
+      }
+    }
+    Out << Batch;
   }
   if (Line.Json) Out << JsonText({{"archives", Listings}}) << "\n";
   return ExitStatusFor(Failed);

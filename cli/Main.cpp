@@ -9,6 +9,8 @@
 #include "cli/TouchCommand.h"
 
 int main(int argc, char** argv) {
+  // Nothing here writes through C's stdio: the streams may keep their own buffers.
+  std::ios::sync_with_stdio(false);
   const std::vector<std::string> Arguments(argv + 1, argv + argc);
   const auto Parsed = ParseCommandLine(Arguments, std::cout, std::cerr);
   if (const int* Status = std::get_if<int>(&Parsed)) return *Status;

@@ -1,6 +1,7 @@
 #include "cli/Report.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 
 #include "archive/Ratio.h"
 #include "platform/Calendar.h"
@@ -9,17 +10,44 @@
 
 namespace {
 
-std::optional<TCalendarTime> StampFields(uint32_t FileDate) {
-  const auto Value = DosStampToDateTime(FileDate);
-  return Value ? DateTimeToCalendar(*Value) : std::nullopt;
+// Lines are laid out by hand rather than by snprintf: a listing of 100,000 entries is
+// 100,000 lines, and the format strings cost more than the scan.
+std::string_view Digits(char (&Buffer)[24], uint64_t Value) {
+  return {Buffer, static_cast<size_t>(std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr - Buffer)};
+}
+
+enum class TAlign { Left, Right };
+
+// As printf's %-Ns and %Ns: blanks up to Width, nothing cut.
+void AppendColumn(std::string& Line, std::string_view Text, size_t Width, TAlign Align) {
+  const size_t Fill = Text.size() < Width ? Width - Text.size() : 0;
+  if (Align == TAlign::Right) Line.append(Fill, ' ');
+  Line += Text;
+  if (Align == TAlign::Left) Line.append(Fill, ' ');
+}
+
+// YYYY-MM-DD, Between, HH:MM:SS; false, with nothing appended, for a stamp that does not convert.
+bool AppendStamp(std::string& Text, uint32_t FileDate, char Between) {
+  const auto C = DosStampToCalendar(FileDate);
+  if (!C) return false;
+  char Stamp[] = "0000-00-00 00:00:00";
+  const auto Put = [&Stamp](size_t End, int Value) {
+    for (size_t At = End; Value > 0; Value /= 10) Stamp[--At] = static_cast<char>('0' + Value % 10);
+  };
+  Put(4, C->Year);
+  Put(7, C->Month);
+  Put(10, C->Day);
+  Stamp[10] = Between;
+  Put(13, C->Hour);
+  Put(16, C->Minute);
+  Put(19, C->Second);
+  Text.append(Stamp, sizeof Stamp - 1);
+  return true;
 }
 
 std::string FormatStamp(uint32_t FileDate, char Between) {
-  const auto C = StampFields(FileDate);
-  if (!C) return {};
-  char Text[32];
-  std::snprintf(Text, sizeof Text, "%04d-%02d-%02d%c%02d:%02d:%02d", C->Year, C->Month, C->Day,
-                Between, C->Hour, C->Minute, C->Second);
+  std::string Text;
+  AppendStamp(Text, FileDate, Between);
   return Text;
 }
 
@@ -66,12 +94,22 @@ std::string MethodName(uint16_t Method) {
 }
 
 std::string EntryLine(const TZIPFile& Entry) {
-  char Columns[128];
-  std::snprintf(Columns, sizeof Columns, "%-19s %12s %12s %5s  %-9s ",
-                StampText(Entry.FileDate).c_str(), std::to_string(Entry.Size).c_str(),
-                std::to_string(Entry.PackedSize).c_str(),
-                RatioText(Entry.Size, Entry.PackedSize).c_str(), MethodName(Entry.Method).c_str());
-  return Columns + ConvertOemToConsole(Entry.FileName);
+  constexpr size_t StampWidth = 19;
+  std::string Line;
+  Line.reserve(72 + Entry.FileName.size());
+  if (!AppendStamp(Line, Entry.FileDate, ' ')) AppendColumn(Line, StampText(Entry.FileDate), StampWidth, TAlign::Left);
+  Line += ' ';
+  char Number[24];
+  AppendColumn(Line, Digits(Number, Entry.Size), 12, TAlign::Right);
+  Line += ' ';
+  AppendColumn(Line, Digits(Number, Entry.PackedSize), 12, TAlign::Right);
+  Line += ' ';
+  AppendColumn(Line, RatioText(Entry.Size, Entry.PackedSize), 5, TAlign::Right);
+  Line += "  ";
+  AppendColumn(Line, MethodName(Entry.Method), 9, TAlign::Left);
+  Line += ' ';
+  Line += ConvertOemToConsole(Entry.FileName);
+  return Line;
 }
 
 nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, const TEntryList& Entries) {

@@ -19,7 +19,7 @@ double ComposeStamp(double Old, const StampOptions& Options) {
   return WholeDays(Options.NewDate) + DayFraction(Options.NewTime);
 }
 
-std::optional<double> DosStampToDateTime(uint32_t Stamp) {
+std::optional<TCalendarTime> DosStampToCalendar(uint32_t Stamp) {
   const uint32_t Time = Stamp & 0xFFFF, Date = Stamp >> 16;
   TCalendarTime C;
   C.Year = 1980 + static_cast<int>(Date >> 9);
@@ -30,7 +30,13 @@ std::optional<double> DosStampToDateTime(uint32_t Stamp) {
   C.Second = static_cast<int>(2 * (Time & 31));
   if (!IsValidCalendarDate(C.Year, C.Month, C.Day)) return std::nullopt;
   if (C.Hour >= 24 || C.Minute >= 60 || C.Second >= 60) return std::nullopt;
-  return CalendarToDateTime(C);
+  return C;
+}
+
+std::optional<double> DosStampToDateTime(uint32_t Stamp) {
+  const auto C = DosStampToCalendar(Stamp);
+  if (!C) return std::nullopt;
+  return CalendarToDateTime(*C);
 }
 
 std::optional<uint32_t> DateTimeToDosStamp(double Value) {

@@ -39,7 +39,12 @@ static std::string Convert(const std::string& Text, const TByteTable& Table) {
   Result.reserve(Text.size());
   for (const char C : Text) {
     if (C == '\0') break;
-    Result += Table[static_cast<unsigned char>(C)];
+    const auto Byte = static_cast<unsigned char>(C);
+    // The table keeps bytes below 128 as they are, and names are mostly such bytes.
+    if (Byte < 128)
+      Result += C;
+    else
+      Result += Table[Byte];
   }
   return Result;
 }
