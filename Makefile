@@ -64,7 +64,7 @@ run: win32
 bench: deps
 	@scripts/install-bench-deps.sh
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
-	cmake --build $(BENCH) -j$(JOBS) --target stampora_bench $(if $(wildcard cli/CMakeLists.txt),stampora)
+	cmake --build $(BENCH) -j$(JOBS) --target stampora_bench stampora
 	python3 bench/compare.py $(BENCH) --markdown $(BENCH)/results.md
 	$(MAKE) --no-print-directory bench-window
 
