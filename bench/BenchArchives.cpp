@@ -64,15 +64,12 @@ std::string BenchArchivePath(const std::string& Name) {
 }
 
 std::string BenchWorkCopy(const std::string& Name) {
-  static std::map<std::string, std::string> Copies;
-  auto Found = Copies.find(Name);
-  if (Found != Copies.end()) return Found->second;
   const std::filesystem::path Dir = std::string(STAMPORA_BENCH_DIR) + "/work";
   std::filesystem::create_directories(Dir);
   const std::string Copy = (Dir / (Name + ".zip")).string();
   std::filesystem::copy_file(BenchArchivePath(Name), Copy,
                              std::filesystem::copy_options::overwrite_existing);
-  return Copies[Name] = Copy;
+  return Copy;
 }
 
 const TArchiveLayout& LayoutOf(const std::string& Name) {

@@ -10,7 +10,7 @@
 const std::vector<std::string>& BenchArchiveNames();
 // The archive as generated; never written to.
 std::string BenchArchivePath(const std::string& Name);
-// A copy of it, made once per run, for the benchmarks that write.
+// A fresh copy of it, for a benchmark that writes: each starts from the stamps as generated.
 std::string BenchWorkCopy(const std::string& Name);
 
 // One header: its signature, fixed part and name, the bytes a walk must read.

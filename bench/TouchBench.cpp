@@ -1,5 +1,7 @@
 // The touch pass on a copy of each archive: every entry, and only 100 entries named as the
-// window's selected rows name them.
+// window's selected rows name them, with a new date and time (as `--epoch` gives); and every
+// entry with a new date only, which keeps each entry's own time of day, so that the stamps
+// stay as varied as they were from one run to the next.
 #include "archive/Archives.h"
 #include "archive/Win32pas.h"
 #include "bench/BenchArchives.h"
@@ -12,10 +14,7 @@ constexpr double NewStamp = 25569 + 1700000000 / 86400.0;
 constexpr size_t SelectedCount = 100;
 
 StampOptions NewDateAndTime() {
-  StampOptions Options;
-  Options.ModifyDate = Options.ModifyTime = true;
-  Options.NewDate = Options.NewTime = NewStamp;
-  return Options;
+  return {.ModifyDate = true, .NewDate = NewStamp, .ModifyTime = true, .NewTime = NewStamp};
 }
 
 // Names spread evenly over the archive, in the form the list shows them.
@@ -29,9 +28,8 @@ std::vector<std::string> SpreadNames(const std::string& Path) {
   return Names;
 }
 
-void Touch(benchmark::State& State, const std::string& Path, bool OnlySelected,
-           const std::vector<std::string>& Names) {
-  const StampOptions Options = NewDateAndTime();
+void Touch(benchmark::State& State, const std::string& Path, const StampOptions& Options,
+           bool OnlySelected, const std::vector<std::string>& Names) {
   for (auto _ : State) {
     if (TouchEntries(Path, Options, OnlySelected, Names).Outcome != TTouchOutcome::Completed) {
       State.SkipWithError("the touch did not complete");
@@ -41,16 +39,22 @@ void Touch(benchmark::State& State, const std::string& Path, bool OnlySelected,
 }
 
 void TouchAll(benchmark::State& State, const std::string& Name) {
-  if (RequireArchive(State, Name)) Touch(State, BenchWorkCopy(Name), false, {});
+  if (RequireArchive(State, Name)) Touch(State, BenchWorkCopy(Name), NewDateAndTime(), false, {});
+}
+
+void TouchDateOnly(benchmark::State& State, const std::string& Name) {
+  if (RequireArchive(State, Name))
+    Touch(State, BenchWorkCopy(Name), {.ModifyDate = true, .NewDate = NewStamp}, false, {});
 }
 
 void TouchSelected(benchmark::State& State, const std::string& Name) {
   if (!RequireArchive(State, Name)) return;
   const std::string Path = BenchWorkCopy(Name);
-  Touch(State, Path, true, SpreadNames(Path));
+  Touch(State, Path, NewDateAndTime(), true, SpreadNames(Path));
 }
 
 const bool Registered = RegisterForEachArchive("TouchEntries/all", TouchAll) &&
-                        RegisterForEachArchive("TouchEntries/selected-100", TouchSelected);
+                        RegisterForEachArchive("TouchEntries/selected-100", TouchSelected) &&
+                        RegisterForEachArchive("TouchEntries/date-only", TouchDateOnly);
 
 }  // namespace

@@ -154,6 +154,7 @@ CORE_COLUMNS = [
     ("ReadZIPFile", "ReadZIPFile"),
     ("TouchEntries all", "TouchEntries/all"),
     ("TouchEntries 100 named", "TouchEntries/selected-100"),
+    ("TouchEntries date only", "TouchEntries/date-only"),
     ("floor (a) pread per header", "Floor/a-PreadPerHeader"),
     ("floor (b) central dir + pread per local", "Floor/b-CentralDirPlusLocal"),
     ("floor (c) mmap", "Floor/c-MappedHeaders"),

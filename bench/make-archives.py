@@ -6,7 +6,8 @@
                                    one ZIP64)
   big-1GiB.zip                     one stored entry of 1 GiB of real data between 10 small ones
   infozip-10000.zip                `zip -r` of a tree of 10,000 files (directory entries,
-                                   extra fields)
+                                   extra fields), each file 2 seconds younger than the one
+                                   before: no two stamps alike
 
 Usage: make-archives.py OUTDIR [NAME...]   (all of them without a NAME)
 """
@@ -62,7 +63,7 @@ def make_infozip(path):
             os.makedirs(os.path.dirname(name), exist_ok=True)
             with open(name, "wb") as f:
                 f.write(small_data(i))
-            os.utime(name, (STAMP_EPOCH, STAMP_EPOCH))
+            os.utime(name, (STAMP_EPOCH + 2 * i, STAMP_EPOCH + 2 * i))
         for folder, _, _ in os.walk(root):
             os.utime(folder, (STAMP_EPOCH, STAMP_EPOCH))
         subprocess.run(["zip", "-q", "-r", os.path.abspath(path), "t"], cwd=work, check=True)

@@ -21,6 +21,22 @@ namespace {
 
 enum class TWalkMode { Check, Write };
 
+// What the options make of one old stamp, before the checks that depend on its header.
+struct TComposed {
+  uint32_t Old = 0;
+  std::optional<double> OldValue;  // nothing for a stamp that does not convert
+  double Value = 0;
+  std::optional<uint32_t> New;  // nothing outside the years a stamp can hold
+};
+
+TComposed Compose(const StampOptions& Options, uint32_t Old) {
+  TComposed Result{Old, DosStampToDateTime(Old)};
+  if (!Result.OldValue) return Result;
+  Result.Value = ComposeStamp(*Result.OldValue, Options);
+  Result.New = DateTimeToDosStamp(Result.Value);
+  return Result;
+}
+
 struct TPass {
   TFileStream& Stream;
   TLocalSkip& Skip;  // shared by both walks: the central directory is read at most once
@@ -32,6 +48,9 @@ struct TPass {
   TTouchResult Counts;
   std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is touched
   TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
+  // The last old stamp composed: neighbouring entries mostly share their stamp (files
+  // written in the same second), and the calendar conversions are most of a walk's work.
+  std::optional<TComposed> LastComposed;
   // The last new value turned into UTC: headers mostly share their new value, and asking
   // the local-time rules costs a look at the zone file each time (mktime on glibc).
   double LastValue = std::numeric_limits<double>::quiet_NaN();
@@ -55,17 +74,16 @@ bool ChecksPasswordAgainstTime(uint16_t Flags, uint16_t Method) {
          Method != MethodAesEncrypted && (Flags & FlagDataDescriptor);
 }
 
-TNewStamp ComposeHeaderStamp(const TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t Method) {
-  const auto OldValue = DosStampToDateTime(Old);
-  if (!OldValue) return {TStampFate::Unreadable};
-  const double Value = ComposeStamp(*OldValue, Pass.Options);
-  const auto New = DateTimeToDosStamp(Value);
+TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t Method) {
+  if (!Pass.LastComposed || Pass.LastComposed->Old != Old) Pass.LastComposed = Compose(Pass.Options, Old);
+  const TComposed& C = *Pass.LastComposed;
+  if (!C.OldValue) return {TStampFate::Unreadable};
   // Outside the years a stamp can hold, the old stamp stays: no reader could take the new one.
-  if (!New) return {TStampFate::Kept};
-  if (Pass.Settings.OnlyIfNewer && !(*OldValue > Value)) return {TStampFate::Kept};
-  if (ChecksPasswordAgainstTime(Flags, Method) && HighTimeByte(*New) != HighTimeByte(Old))
+  if (!C.New) return {TStampFate::Kept};
+  if (Pass.Settings.OnlyIfNewer && !(*C.OldValue > C.Value)) return {TStampFate::Kept};
+  if (ChecksPasswordAgainstTime(Flags, Method) && HighTimeByte(*C.New) != HighTimeByte(Old))
     return {TStampFate::Kept};
-  return {TStampFate::Rewritten, *New, Value};
+  return {TStampFate::Rewritten, *C.New, C.Value};
 }
 
 bool IsSelected(const TPass& Pass, const TNameBuffer& Name) {
