@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the archives the benchmarks run on, in OUTDIR; an archive already there is kept.
+"""Makes the archives the benchmarks run on, in OUTDIR; an archive already there is kept,
+unless this script has changed since it was made.
 
   many-10000.zip, many-100000.zip  small stored entries: names of about 20 bytes, 100 bytes
                                    of data each (more than 65,535 entries makes the second
@@ -11,6 +12,7 @@
 
 Usage: make-archives.py OUTDIR [NAME...]   (all of them without a NAME)
 """
+import hashlib
 import os
 import random
 import subprocess
@@ -78,6 +80,13 @@ def main():
         "big-1GiB.zip": make_big,
         "infozip-10000.zip": make_infozip,
     }
+    stamp = os.path.join(out, "generator.sha256")
+    with open(__file__, "rb") as f:
+        version = hashlib.sha256(f.read()).hexdigest()
+    if not os.path.exists(stamp) or open(stamp).read() != version:
+        for name in makers:
+            if os.path.exists(os.path.join(out, name)):
+                os.remove(os.path.join(out, name))
     for name in sys.argv[2:] or list(makers):
         make = makers[name]
         target = os.path.join(out, name)
@@ -89,6 +98,8 @@ def main():
             os.remove(partial)
         make(partial)
         os.replace(partial, target)
+    with open(stamp, "w") as f:
+        f.write(version)
 
 
 if __name__ == "__main__":
