@@ -1,9 +1,17 @@
 #include "archive/StrFuncs.h"
 
+#include <algorithm>
+
 std::string ReplaceString(std::string Source, const std::string& Pattern,
                           const std::string& Replacement) {
   std::string Text = std::move(Source);
   if (Pattern.empty() || Pattern == Replacement) return Text;
+  // One character for another, as the scanner asks for every name: one pass, in place (no
+  // replacement can make a new occurrence).
+  if (Pattern.size() == 1 && Replacement.size() == 1) {
+    std::replace(Text.begin(), Text.end(), Pattern[0], Replacement[0]);
+    return Text;
+  }
   // A replacement that holds the pattern would recreate it forever: replace each
   // occurrence once instead (no caller passes one).
   const bool Restarts = Replacement.find(Pattern) == std::string::npos;

@@ -29,7 +29,7 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     // Lines go out in batches: one stream call per line costs as much as the line itself.
     std::string Batch;
     for (const auto& Entry : Entries) {
-      Batch += EntryLine(Entry);
+      AppendEntryLine(Batch, Entry);
       Batch += '\n';
       if (Batch.size() >= 64 * 1024) {
         Out << Batch;

@@ -1,6 +1,7 @@
 #include "cli/Report.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "archive/Ratio.h"
@@ -10,46 +11,63 @@
 
 namespace {
 
-// Lines are laid out by hand rather than by snprintf: a listing of 100,000 entries is
-// 100,000 lines, and the format strings cost more than the scan.
-std::string_view Digits(char (&Buffer)[24], uint64_t Value) {
-  return {Buffer, static_cast<size_t>(std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr - Buffer)};
-}
+constexpr size_t StampLength = 19;  // YYYY-MM-DD HH:MM:SS
+constexpr std::string_view InvalidStamp = "invalid";
 
-enum class TAlign { Left, Right };
-
-// As printf's %-Ns and %Ns: blanks up to Width, nothing cut.
-void AppendColumn(std::string& Line, std::string_view Text, size_t Width, TAlign Align) {
-  const size_t Fill = Text.size() < Width ? Width - Text.size() : 0;
-  if (Align == TAlign::Right) Line.append(Fill, ' ');
-  Line += Text;
-  if (Align == TAlign::Left) Line.append(Fill, ' ');
-}
-
-// YYYY-MM-DD, Between, HH:MM:SS; false, with nothing appended, for a stamp that does not convert.
-bool AppendStamp(std::string& Text, uint32_t FileDate, char Between) {
+// The stamp's digits, Between the date and the time; false for a stamp that does not convert.
+bool StampDigits(char (&Text)[StampLength], uint32_t FileDate, char Between) {
   const auto C = DosStampToCalendar(FileDate);
   if (!C) return false;
-  char Stamp[] = "0000-00-00 00:00:00";
-  const auto Put = [&Stamp](size_t End, int Value) {
-    for (size_t At = End; Value > 0; Value /= 10) Stamp[--At] = static_cast<char>('0' + Value % 10);
+  std::memcpy(Text, "0000-00-00 00:00:00", StampLength);
+  const auto Put = [&Text](size_t End, int Value) {
+    for (size_t At = End; Value > 0; Value /= 10) Text[--At] = static_cast<char>('0' + Value % 10);
   };
   Put(4, C->Year);
   Put(7, C->Month);
   Put(10, C->Day);
-  Stamp[10] = Between;
+  Text[10] = Between;
   Put(13, C->Hour);
   Put(16, C->Minute);
   Put(19, C->Second);
-  Text.append(Stamp, sizeof Stamp - 1);
   return true;
 }
 
 std::string FormatStamp(uint32_t FileDate, char Between) {
-  std::string Text;
-  AppendStamp(Text, FileDate, Between);
-  return Text;
+  char Text[StampLength];
+  return StampDigits(Text, FileDate, Between) ? std::string(Text, StampLength) : std::string();
 }
+
+enum class TAlign { Left, Right };
+
+// A listing line's columns, laid out by hand rather than by snprintf: a listing of 100,000
+// entries is 100,000 lines, and the format strings cost more than the scan. The buffer
+// holds every column at its widest (a stamp, two 20-digit sizes, a ratio of 20 characters
+// and its sign, a method).
+class TColumns {
+public:
+  // As printf's %-Ns and %Ns: blanks up to Width, nothing cut.
+  void Add(std::string_view Text, size_t Width, TAlign Align) {
+    const size_t Fill = Text.size() < Width ? Width - Text.size() : 0;
+    if (Align == TAlign::Right) Blanks(Fill);
+    std::memcpy(End, Text.data(), Text.size());
+    End += Text.size();
+    if (Align == TAlign::Left) Blanks(Fill);
+  }
+  void Blanks(size_t Count) {
+    std::memset(End, ' ', Count);
+    End += Count;
+  }
+  void Add(uint64_t Value, size_t Width) {
+    char Digits[24];
+    Add({Digits, static_cast<size_t>(std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits)},
+        Width, TAlign::Right);
+  }
+  std::string_view Text() const { return {Buffer, static_cast<size_t>(End - Buffer)}; }
+
+private:
+  char Buffer[160];
+  char* End = Buffer;
+};
 
 std::string RatioText(uint64_t Size, uint64_t PackedSize) {
   const auto Ratio = RatioPercent(Size, PackedSize);
@@ -69,7 +87,7 @@ const char* OutcomeName(TTouchOutcome Outcome) {
 
 std::string StampText(uint32_t FileDate) {
   const std::string Text = FormatStamp(FileDate, ' ');
-  return Text.empty() ? "invalid" : Text;
+  return Text.empty() ? std::string(InvalidStamp) : Text;
 }
 
 std::optional<std::string> IsoStampText(uint32_t FileDate) {
@@ -93,23 +111,22 @@ std::string MethodName(uint16_t Method) {
   return std::to_string(Method);
 }
 
-std::string EntryLine(const TZIPFile& Entry) {
-  constexpr size_t StampWidth = 19;
-  std::string Line;
-  Line.reserve(72 + Entry.FileName.size());
-  if (!AppendStamp(Line, Entry.FileDate, ' ')) AppendColumn(Line, StampText(Entry.FileDate), StampWidth, TAlign::Left);
-  Line += ' ';
-  char Number[24];
-  AppendColumn(Line, Digits(Number, Entry.Size), 12, TAlign::Right);
-  Line += ' ';
-  AppendColumn(Line, Digits(Number, Entry.PackedSize), 12, TAlign::Right);
-  Line += ' ';
-  AppendColumn(Line, RatioText(Entry.Size, Entry.PackedSize), 5, TAlign::Right);
-  Line += "  ";
-  AppendColumn(Line, MethodName(Entry.Method), 9, TAlign::Left);
-  Line += ' ';
-  Line += ConvertOemToConsole(Entry.FileName);
-  return Line;
+void AppendEntryLine(std::string& Text, const TZIPFile& Entry) {
+  TColumns Columns;
+  char Stamp[StampLength];
+  Columns.Add(StampDigits(Stamp, Entry.FileDate, ' ') ? std::string_view(Stamp, StampLength) : InvalidStamp,
+              StampLength, TAlign::Left);
+  Columns.Blanks(1);
+  Columns.Add(Entry.Size, 12);
+  Columns.Blanks(1);
+  Columns.Add(Entry.PackedSize, 12);
+  Columns.Blanks(1);
+  Columns.Add(RatioText(Entry.Size, Entry.PackedSize), 5, TAlign::Right);
+  Columns.Blanks(2);
+  Columns.Add(MethodName(Entry.Method), 9, TAlign::Left);
+  Columns.Blanks(1);
+  Text += Columns.Text();
+  Text += ConvertOemToConsole(Entry.FileName);
 }
 
 nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, const TEntryList& Entries) {

@@ -17,8 +17,9 @@ std::optional<std::string> IsoStampText(uint32_t FileDate);
 // The compression method's common name, or its code.
 std::string MethodName(uint16_t Method);
 
-// Stamp, size, packed size, ratio, method and full name, for the terminal.
-std::string EntryLine(const TZIPFile& Entry);
+// Stamp, size, packed size, ratio, method and full name, for the terminal, appended to
+// Text (a listing builds its lines in one buffer).
+void AppendEntryLine(std::string& Text, const TZIPFile& Entry);
 nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, const TEntryList& Entries);
 
 // One archive's touch as the command saw it through.

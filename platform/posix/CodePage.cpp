@@ -37,16 +37,17 @@ static TByteTable BuildTable(const std::string& To, bool SingleByte) {
 static std::string Convert(const std::string& Text, const TByteTable& Table) {
   std::string Result;
   Result.reserve(Text.size());
-  for (const char C : Text) {
-    if (C == '\0') break;
-    const auto Byte = static_cast<unsigned char>(C);
-    // The table keeps bytes below 128 as they are, and names are mostly such bytes.
-    if (Byte < 128)
-      Result += C;
-    else
-      Result += Table[Byte];
+  // The table keeps bytes below 128 as they are, and names are mostly such bytes: they go
+  // over in runs.
+  size_t Run = 0;
+  for (size_t I = 0;; ++I) {
+    const auto Byte = I < Text.size() ? static_cast<unsigned char>(Text[I]) : 0;
+    if (Byte != 0 && Byte < 128) continue;
+    Result.append(Text, Run, I - Run);
+    if (Byte == 0) return Result;
+    Result += Table[Byte];
+    Run = I + 1;
   }
-  return Result;
 }
 
 std::string ConvertOemToAnsi(const std::string& Text) {

@@ -19,6 +19,12 @@ TZIPFile Entry(const std::string& FileName, uint32_t Size, uint32_t PackedSize, 
   return E;
 }
 
+std::string EntryLine(const TZIPFile& Entry) {
+  std::string Line;
+  AppendEntryLine(Line, Entry);
+  return Line;
+}
+
 }  // namespace
 
 TEST(StampText, Table) {
@@ -72,6 +78,10 @@ TEST(EntryLine, ColumnsThenTheFullName) {
   const std::string Columns = Cases[0].Columns;
   EXPECT_EQ(EntryLine(Entry("b\x84r", 1, 1, 0, 0)).substr(Columns.size()),
             ConvertOemToConsole("b\x84r"));
+  // A listing appends its lines one after another to one buffer.
+  std::string Lines = EntryLine(Cases[0].Entry) + "\n";
+  AppendEntryLine(Lines, Cases[1].Entry);
+  EXPECT_EQ(Lines, EntryLine(Cases[0].Entry) + "\n" + EntryLine(Cases[1].Entry));
 }
 
 TEST(ListingJson, CarriesTheEntryFields) {
