@@ -69,6 +69,12 @@ std::string BenchWorkCopy(const std::string& Name) {
   const std::string Copy = (Dir / (Name + ".zip")).string();
   std::filesystem::copy_file(BenchArchivePath(Name), Copy,
                              std::filesystem::copy_options::overwrite_existing);
+  // On disk before the timing starts: no write-back of the copy runs under the benchmark.
+  const int Fd = open(Copy.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd >= 0) {
+    fsync(Fd);
+    close(Fd);
+  }
   return Copy;
 }
 
