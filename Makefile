@@ -62,7 +62,7 @@ run: win32
 
 # Speed and memory against the peers and the floors, in a Release tree of its own.
 bench: deps
-	@scripts/install-bench-deps.sh
+	@scripts/install-deps.sh ziptool strip-nondeterminism time
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
 	cmake --build $(BENCH) -j$(JOBS) --target stampora_bench stampora
 	python3 bench/compare.py $(BENCH) --markdown $(BENCH)/results.md

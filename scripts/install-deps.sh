@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the builds and tests need on a Debian machine; does nothing when all is there.
+# Installs what the builds and tests need on a Debian machine, and any further packages
+# named as arguments (`make bench` names its peers); does nothing when all is there.
+# Usage: install-deps.sh [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev
   zip unzip p7zip-full libarchive-tools python3 default-jdk-headless
+  "$@"
 )
 
 missing=()
