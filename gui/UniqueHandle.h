@@ -45,7 +45,6 @@ private:
   T Handle = Invalid();
 };
 
-using TUniqueFile = TUniqueHandle<HANDLE, &CloseHandle, -1>;
 using TUniqueKey = TUniqueHandle<HKEY, &RegCloseKey>;
 using TUniqueDrop = TUniqueHandle<HDROP, &DragFinish>;
 using TUniqueMenu = TUniqueHandle<HMENU, &DestroyMenu>;
