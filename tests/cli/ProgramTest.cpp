@@ -237,6 +237,24 @@ TBytes TouchArchive() {
       .Build();
 }
 
+// `stampora touch ARGUMENTS... ARCHIVE` on a fresh copy of the touch fixture.
+struct TTouchRun {
+  TBytes Before;
+  std::string Archive;
+  TProgramRun Run;
+};
+
+TTouchRun TouchFixture(const TTempDir& Dir, const std::vector<std::string>& Given,
+                       const std::vector<TEnvironmentChange>& Environment) {
+  TTouchRun Result{TouchArchive()};
+  Result.Archive = Dir.Write("t.zip", Result.Before);
+  std::vector<std::string> Arguments = {"touch"};
+  Arguments.insert(Arguments.end(), Given.begin(), Given.end());
+  Arguments.push_back(Result.Archive);
+  Result.Run = Stampora(Arguments, Environment);
+  return Result;
+}
+
 // The headers whose stamp changed, as "L0 C0 ...", each checked to hold the stamp the
 // window's rule composes from the old one; a byte outside the stamps that changed fails.
 std::string ChangedStamps(const TBytes& Before, const TBytes& After, const StampOptions& Options) {
@@ -306,12 +324,7 @@ TEST(ProgramTouch, StampChoicesAndSelections) {
     for (const auto& A : C.Arguments) Shown += A + " ";
     SCOPED_TRACE(Shown);
     TTempDir Dir;
-    const TBytes Before = TouchArchive();
-    const std::string Archive = Dir.Write("t.zip", Before);
-    std::vector<std::string> Arguments = {"touch"};
-    Arguments.insert(Arguments.end(), C.Arguments.begin(), C.Arguments.end());
-    Arguments.push_back(Archive);
-    const auto Run = Stampora(Arguments, C.Environment);
+    const auto [Before, Archive, Run] = TouchFixture(Dir, C.Arguments, C.Environment);
     EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
     EXPECT_EQ(ChangedStamps(Before, ReadBytes(Archive), C.Options), C.Changed);
     EXPECT_EQ(Run.Out.rfind(Archive + ": ", 0), 0u) << Run.Out;
@@ -532,12 +545,7 @@ TEST(ProgramTouch, BadStampChoicesAreUsageErrorsAndWriteNothing) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Says);
     TTempDir Dir;
-    const TBytes Before = TouchArchive();
-    const std::string Archive = Dir.Write("t.zip", Before);
-    std::vector<std::string> Arguments = {"touch"};
-    Arguments.insert(Arguments.end(), C.Arguments.begin(), C.Arguments.end());
-    Arguments.push_back(Archive);
-    const auto Run = Stampora(Arguments, C.Environment);
+    const auto [Before, Archive, Run] = TouchFixture(Dir, C.Arguments, C.Environment);
     EXPECT_EQ(Run.ExitStatus, 2);
     EXPECT_EQ(Run.Out, "");
     const auto Shown = Lines(Run.Err);
