@@ -11,6 +11,7 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "touch/EnablingRules.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
 #include "ui/EntryCells.h"
@@ -266,17 +267,17 @@ void TfrmMain::FormShow() {
 void TfrmMain::FormClose() { SaveWindowState(SettingsKey, *this); }
 
 void TfrmMain::chkDateClick(HWND) {
-  const bool Loaded = !ArchiveName.empty();
-  const bool NewStamp = chkDate.Checked() || chkTime.Checked();
-  sbtnTouch.SetEnabled(NewStamp && Loaded);
-  sbtnReload.SetEnabled(Loaded);
-  btnNow.SetEnabled(NewStamp);
-  chkDate.SetEnabled(Loaded);
-  chkTime.SetEnabled(Loaded);
-  chkOnlySelected.SetEnabled(Loaded && lviewFiles.SelectedCount() > 0);
-  chkTouchArchive.SetEnabled(Loaded);
-  dtpDate.SetEnabled(chkDate.Checked());
-  dtpTime.SetEnabled(chkTime.Checked());
+  const TEnabledControls Enabled = EnabledControls(
+      {!ArchiveName.empty(), chkDate.Checked(), chkTime.Checked(), lviewFiles.SelectedCount() > 0});
+  sbtnTouch.SetEnabled(Enabled.sbtnTouch);
+  sbtnReload.SetEnabled(Enabled.sbtnReload);
+  btnNow.SetEnabled(Enabled.btnNow);
+  chkDate.SetEnabled(Enabled.chkDate);
+  chkTime.SetEnabled(Enabled.chkTime);
+  chkOnlySelected.SetEnabled(Enabled.chkOnlySelected);
+  chkTouchArchive.SetEnabled(Enabled.chkTouchArchive);
+  dtpDate.SetEnabled(Enabled.dtpDate);
+  dtpTime.SetEnabled(Enabled.dtpTime);
 }
 
 void TfrmMain::btnNowClick(HWND Sender) {
