@@ -17,7 +17,10 @@ bool TOpenDialog::Execute(HWND Owner) {
   Dialog.lpstrFile = Chosen;
   Dialog.nMaxFile = sizeof(Chosen);
   Dialog.lpstrTitle = Title.c_str();
-  Dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+  // Browsing must not move the program's current folder: names given relative to it
+  // would then name other files.
+  Dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
+                 OFN_NOCHANGEDIR;
   if (!GetOpenFileNameA(&Dialog)) return false;
   FileName = Chosen;
   return true;

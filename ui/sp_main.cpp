@@ -64,6 +64,18 @@ std::optional<double> DosTimeOfFile(const std::string& FileName) {
   return DosStampToDateTime(*Stamp);
 }
 
+// Name as a full path against the current folder, so that a later change of folder
+// cannot make it name another file; Name itself when the system cannot say.
+std::string FullPathName(const std::string& Name) {
+  const DWORD Size = GetFullPathNameA(Name.c_str(), 0, nullptr, nullptr);
+  if (Size == 0) return Name;
+  std::string Full(Size, '\0');
+  const DWORD Length = GetFullPathNameA(Name.c_str(), Size, Full.data(), nullptr);
+  if (Length == 0 || Length >= Size) return Name;
+  Full.resize(Length);
+  return Full;
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(std::vector<std::string> Arguments)
@@ -325,10 +337,12 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
   {
     const TWaitCursor Wait;
     TEntryList Entries;
-    switch (ReadZIPFile(FileName, Entries)) {
+    // The boxes name the file as it was given; what is kept names it wherever we are.
+    const std::string FullName = FullPathName(FileName);
+    switch (ReadZIPFile(FullName, Entries)) {
       case rrOK:
         ShowEntries(Entries);
-        ArchiveName = FileName;
+        ArchiveName = FullName;
         SetWindowTextA(Handle(), (NamePart(ArchiveName) + " - Stampora").c_str());
         break;
       case rrOpenFailed: ShowOpenError(FileName); break;

@@ -41,7 +41,7 @@ public:
   TDropFilesListView lviewFiles;
   TOpenDialog odlgOpen;
 
-  // Path of the loaded archive as LoadArchive was given it; empty until the first success.
+  // Full path of the loaded archive; empty until the first success.
   std::string ArchiveName;
 
   // Handlers; Sender is the window whose event it is (the form itself when called directly).

@@ -232,6 +232,53 @@ TEST_F(TouchCommand, ArchiveHeldOpenForWritingIsNotOpened) {
   EXPECT_EQ(ReadBytes(Archive), Before);
 }
 
+std::string CurrentFolder() {
+  char Folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(MAX_PATH, Folder);
+  return Folder;
+}
+
+// The current folder of the process, put back when the test is done.
+class TCurrentFolder {
+public:
+  explicit TCurrentFolder(const std::string& Folder) : Saved(CurrentFolder()) {
+    SetCurrentDirectoryA(Folder.c_str());
+  }
+  ~TCurrentFolder() { SetCurrentDirectoryA(Saved.c_str()); }
+  TCurrentFolder(const TCurrentFolder&) = delete;
+  TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+  std::string Saved;
+};
+
+TEST_F(TouchCommand, ArchiveNamedRelativelyStaysTheOneTouchedAfterTheOpenDialogMovedAndCancelled) {
+  const TBytes Source = ReadBytes(FixturePath("python.zip"));
+  CreateDirectoryA(Dir.Path("right").c_str(), nullptr);
+  CreateDirectoryA(Dir.Path("decoy").c_str(), nullptr);
+  const std::string Right = Dir.Write("right\\a.zip", Source);
+  const std::string Decoy = Dir.Write("decoy\\a.zip", Source);
+  const TCurrentFolder Folder(Dir.Path("right"));
+  TfrmMain& W = Start({"a.zip"});
+  ASSERT_GT(W.lviewFiles.RowCount(), 0);
+  const std::string Before = CurrentFolder();
+  {
+    // Into the decoy's folder, then Cancel.
+    const TDialogAnswer Browse(std::vector<std::string>{Dir.Path("decoy"), ""});
+    Click(W.sbtnOpen);
+  }
+  EXPECT_EQ(CurrentFolder(), Before);
+  Click(W.chkDate);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  TBoxWatcher Boxes;
+  Click(W.sbtnTouch);
+
+  EXPECT_TRUE(Boxes.Boxes().empty());
+  EXPECT_EQ(ReadBytes(Decoy), Source);
+  EXPECT_EQ(CompareTouched(Source, ReadBytes(Right), DateOnly(2011, 11, 11)).Changed,
+            HeadersOfAll("python.zip"));
+}
+
 // The run made this file empty, writable by all and owned by another user, and runs us
 // without the right to set another user's file times (without-fowner.sh).
 TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheListReloads) {
@@ -252,7 +299,7 @@ TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheLi
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
   const TSeenBox& Box = Boxes.Boxes()[0];
   EXPECT_EQ(Box.Caption, TouchArchiveCaption);
-  EXPECT_EQ(Box.Text, MessageText(TouchErrorText, Foreign));
+  EXPECT_EQ(Box.Text, MessageText(TouchErrorText, W.ArchiveName));  // the full path
   EXPECT_EQ(Box.Owner, W.Handle());
   EXPECT_TRUE(Box.StopIcon);
   EXPECT_EQ(CompareTouched(Before, ReadBytes(Foreign), DateOnly(2011, 11, 11)).Changed, HeadersOfAll("python.zip"));

@@ -162,7 +162,10 @@ bool SaveScreenshot(HWND Window, const std::string& FileName) {
   return Copied && Out.good();
 }
 
-TDialogAnswer::TDialogAnswer(std::string FileName) : FileName(std::move(FileName)) {
+TDialogAnswer::TDialogAnswer(std::string FileName)
+    : TDialogAnswer(std::vector<std::string>{std::move(FileName)}) {}
+
+TDialogAnswer::TDialogAnswer(std::vector<std::string> Steps) : Steps(std::move(Steps)) {
   Self = this;
   Hook = SetWindowsHookExA(WH_CBT, Activated, nullptr, GetCurrentThreadId());
 }
@@ -184,11 +187,14 @@ void CALLBACK TDialogAnswer::Answer(HWND, UINT, UINT_PTR Timer, DWORD) {
   Self->Title = TextOf(Dialog);
   Self->Filter = TextOf(GetDlgItem(Dialog, cmb1));
   Self->ReadOnlyShown = IsWindowVisible(GetDlgItem(Dialog, chx1));
-  if (Self->FileName.empty()) {
+  const std::string& FileName = Self->Steps[Self->Step++];
+  if (FileName.empty()) {
     PostMessageA(Dialog, WM_COMMAND, IDCANCEL, 0);
   } else {
-    SetDlgItemTextA(Dialog, cmb13, Self->FileName.c_str());
+    SetDlgItemTextA(Dialog, cmb13, FileName.c_str());
     PostMessageA(Dialog, WM_COMMAND, IDOK, 0);
+    // A timer's turn comes once the dialog has dealt with the OK.
+    if (Self->Step < Self->Steps.size()) SetTimer(nullptr, 0, 0, Answer);
   }
 }
 

@@ -61,6 +61,9 @@ bool SaveScreenshot(HWND Window, const std::string& FileName);
 class TDialogAnswer {
 public:
   explicit TDialogAnswer(std::string FileName);
+  // Names typed in turn, each with OK (a folder's name goes into that folder), until an
+  // empty one cancels or the dialog closes.
+  explicit TDialogAnswer(std::vector<std::string> Steps);
   ~TDialogAnswer();
   TDialogAnswer(const TDialogAnswer&) = delete;
   TDialogAnswer& operator=(const TDialogAnswer&) = delete;
@@ -72,7 +75,8 @@ private:
   static LRESULT CALLBACK Activated(int Code, WPARAM WParam, LPARAM LParam);
   static void CALLBACK Answer(HWND, UINT, UINT_PTR Timer, DWORD);
   static inline TDialogAnswer* Self = nullptr;
-  std::string FileName;
+  std::vector<std::string> Steps;
+  size_t Step = 0;
   HWND Dialog = nullptr;
   HHOOK Hook = nullptr;
 };
