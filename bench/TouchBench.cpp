@@ -31,7 +31,7 @@ std::vector<std::string> SpreadNames(const std::string& Path) {
 void Touch(benchmark::State& State, const std::string& Path, const StampOptions& Options,
            bool OnlySelected, const std::vector<std::string>& Names) {
   for (auto _ : State) {
-    if (TouchEntries(Path, Options, OnlySelected, Names).Outcome != TTouchOutcome::Completed) {
+    if (TouchEntries(Path, Options, {OnlySelected, Names}).Outcome != TTouchOutcome::Completed) {
       State.SkipWithError("the touch did not complete");
       return;
     }

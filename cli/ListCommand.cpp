@@ -14,8 +14,8 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
   for (const std::string& Archive : Line.Archives) {
     TEntryList Entries;
     const int Result = ReadZIPFile(Archive, Entries);
-    if (const char* Text = ListFailureText(Result)) {
-      Err << MessageText(Text, Archive) << "\n";
+    if (const TArchiveMessage Message = ScanMessage(Result); Message != TArchiveMessage::None) {
+      Err << MessageText(Message, Archive) << "\n";
       ++Failed;
     }
     if (Line.Json) {

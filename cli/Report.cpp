@@ -153,8 +153,8 @@ std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
   std::string Line = Touch.Archive + ": " + std::to_string(Touch.Result.Rewritten) +
                      (DryRun ? " headers would be rewritten, " : " headers rewritten, ") +
                      std::to_string(Touch.Result.Kept) + " kept";
-  if (Touch.ArchiveTime)
-    Line += !*Touch.ArchiveTime ? "; archive time not set"
+  if (Touch.Result.ArchiveTime)
+    Line += !*Touch.Result.ArchiveTime ? "; archive time not set"
             : DryRun            ? "; archive time would be set"
                                 : "; archive time set";
   return DryRun ? Line + " (dry run)" : Line;
@@ -166,7 +166,7 @@ nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch) {
       {"outcome", OutcomeName(Touch.Result.Outcome)},
       {"rewritten", Touch.Result.Rewritten},
       {"kept", Touch.Result.Kept},
-      {"archive_time", Touch.ArchiveTime ? nlohmann::ordered_json(*Touch.ArchiveTime) : nlohmann::ordered_json(nullptr)},
+      {"archive_time", Touch.Result.ArchiveTime ? nlohmann::ordered_json(*Touch.Result.ArchiveTime) : nlohmann::ordered_json(nullptr)},
   };
 }
 

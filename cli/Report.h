@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/Archives.h"
-#include "touch/TouchEntries.h"
+#include "touch/TouchCommand.h"
 
 // An entry's stamp as YYYY-MM-DD HH:MM:SS, or "invalid" when it does not convert.
 std::string StampText(uint32_t FileDate);
@@ -25,8 +25,7 @@ nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, c
 // One archive's touch as the command saw it through.
 struct TArchiveTouch {
   std::string Archive;
-  TTouchResult Result;
-  std::optional<bool> ArchiveTime;  // when asked for: whether it was (in a dry run: would be) set
+  TTouchCommandResult Result;
 };
 
 // Counts for the terminal, for a completed walk.

@@ -10,8 +10,7 @@
 #include "cli/Report.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
-#include "touch/MessageTexts.h"
-#include "touch/TouchArchiveFile.h"
+#include "touch/TouchCommand.h"
 
 namespace {
 
@@ -50,44 +49,32 @@ TTouchOutcome ScanOutcome(int ReadResult) {
                                                                : TTouchOutcome::ReadFailure;
 }
 
-// One archive, as the window's Touch command does it: the walk, then, after a completed
-// walk only, the archive's own time. Failures are told on Err in the window's words.
+// One archive by the window's Touch command.
 TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line,
                        const StampOptions& Options, std::ostream& Err) {
   TArchiveTouch Touch{.Archive = Archive};
-  const auto Fail = [&](TTouchOutcome Outcome, const char* Text) {
+  const auto Fail = [&](TTouchOutcome Outcome, TArchiveMessage Message) {
     Touch.Result.Outcome = Outcome;
-    Err << MessageText(Text, Archive) << "\n";
+    Touch.Result.Message = Message;
     return Touch;
   };
   // The window never touches what it could not load; a missing file gets the load's words.
-  if (!FileExists(Archive)) return Fail(TTouchOutcome::OpenFailure, NotFoundText);
+  if (!FileExists(Archive)) return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotFound);
 
-  const bool OnlySelected = !Line.Only.empty();
-  TSelection Selection;
-  if (OnlySelected) {
-    Selection = Select(Archive, Line.Only);
-    if (const char* Text = ListFailureText(Selection.ReadResult))
-      return Fail(ScanOutcome(Selection.ReadResult), Text);
+  TTouchRequest Request{.ArchivePath = Archive,
+                        .Options = Options,
+                        .TouchArchive = Line.ArchiveTime,
+                        .Settings = {.DryRun = Line.DryRun, .DosOnly = Line.DosOnly, .OnlyIfNewer = Line.Clamp}};
+  if (!Line.Only.empty()) {
+    TSelection Selection = Select(Archive, Line.Only);
+    if (const TArchiveMessage Message = ScanMessage(Selection.ReadResult); Message != TArchiveMessage::None)
+      return Fail(ScanOutcome(Selection.ReadResult), Message);
     for (const auto& Pattern : Selection.Unmatched)
       Err << Archive << ": no entry matches " << Pattern << "\n";
+    Request.Entries = {.OnlySelected = true, .SelectedNames = std::move(Selection.Names)};
   }
-  const TTouchSettings Settings{
-      .DryRun = Line.DryRun, .DosOnly = Line.DosOnly, .OnlyIfNewer = Line.Clamp};
-  Touch.Result = TouchEntries(Archive, Options, OnlySelected, Selection.Names, Settings);
-  if (const char* Text = TouchFailureText(Touch.Result.Outcome)) {
-    Err << MessageText(Text, Archive) << "\n";
-    return Touch;
-  }
-  if (Line.ArchiveTime) {
-    Touch.ArchiveTime = Line.DryRun || TouchArchiveFile(Archive, Options);
-    if (!*Touch.ArchiveTime) Err << MessageText(TouchErrorText, Archive) << "\n";
-  }
+  Touch.Result = TouchCommand(Request);
   return Touch;
-}
-
-bool Succeeded(const TArchiveTouch& Touch) {
-  return Touch.Result.Outcome == TTouchOutcome::Completed && Touch.ArchiveTime.value_or(true);
 }
 
 }  // namespace
@@ -102,7 +89,11 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
   auto Touches = nlohmann::ordered_json::array();
   for (const std::string& Archive : Line.Archives) {
     const TArchiveTouch Touch = TouchOne(Archive, Line, Options, Err);
-    if (!Succeeded(Touch)) ++Failed;
+    // The message says it all: a walk that failed, or an archive time that was not set.
+    if (Touch.Result.Message != TArchiveMessage::None) {
+      Err << MessageText(Touch.Result.Message, Archive) << "\n";
+      ++Failed;
+    }
     if (Line.Json) Touches.push_back(TouchJson(Touch));
     else if (Touch.Result.Outcome == TTouchOutcome::Completed) Out << TouchLine(Touch, Line.DryRun) << "\n";
   }

@@ -146,8 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Settings.OnlyIfNewer = Flags & TTouchFields::OnlyIfNewer;
   Settings.DosOnly = Flags & TTouchFields::DosOnly;
   File.Fill(Before);
-  const TTouchResult Result = TouchEntries(File.Path(), Options, Flags & TTouchFields::OnlySelected,
-                                           Selection(Walk, Fields.SelectionMask), Settings);
+  const TTouchResult Result = TouchEntries(
+      File.Path(), Options, {(Flags & TTouchFields::OnlySelected) != 0, Selection(Walk, Fields.SelectionMask)},
+      Settings);
   const TFuzzBytes After = File.Contents();
 
   Check(Result.Outcome != TTouchOutcome::OpenFailure);

@@ -17,5 +17,21 @@ inline constexpr char TouchErrorText[] =
     "%s\n\nError touching archive. The file might be opened by another application. The files "
     "inside have been successfully touched.";
 
+// Which of the messages applies: the window shows it as a box, the command line prints it.
+enum class TArchiveMessage { None, NotFound, OpenError, ReadError, TouchError };
+
+struct TMessageForm {
+  const char* Caption;
+  const char* Text;
+};
+
+// The caption and text of a message; null for None.
+TMessageForm MessageForm(TArchiveMessage Message);
+
+// The message for a scanner result code; None for a complete listing.
+TArchiveMessage ScanMessage(int ReadResult);
+
 // Text with its "%s" replaced by FileName, which is never read as a format.
 std::string MessageText(const char* Text, const std::string& FileName);
+// The text of a message other than None, about FileName.
+std::string MessageText(TArchiveMessage Message, const std::string& FileName);

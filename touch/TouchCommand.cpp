@@ -1,26 +1,20 @@
-// The Touch command of the main window: the walk over the loaded archive with the
-// choices the window shows, then the archive's own time and the reload.
-#include "touch/TouchArchiveFile.h"
-#include "touch/TouchEntries.h"
-#include "ui/sp_main.h"
+#include "touch/TouchCommand.h"
 
-void TfrmMain::sbtnTouchClick(HWND) {
-  const StampOptions Options{.ModifyDate = chkDate.Checked(),
-                             .NewDate = dtpDate.DateTime(),
-                             .ModifyTime = chkTime.Checked(),
-                             .NewTime = dtpTime.DateTime()};
-  // As the rows show them: a root entry's row has no path.
-  std::vector<std::string> SelectedNames;
-  for (const int Row : lviewFiles.SelectedRows())
-    SelectedNames.push_back(lviewFiles.SubItem(Row, PathColumn) + lviewFiles.Caption(Row));
-  // The tick counts even while the box is disabled for want of a selection.
-  switch (TouchEntries(ArchiveName, Options, chkOnlySelected.Checked(), SelectedNames).Outcome) {
-    case TTouchOutcome::OpenFailure: ShowOpenError(ArchiveName); return;
-    case TTouchOutcome::ReadFailure: ShowReadError(ArchiveName); return;
+#include "touch/TouchArchiveFile.h"
+
+TTouchCommandResult TouchCommand(const TTouchRequest& Request) {
+  TTouchCommandResult Result{
+      TouchEntries(Request.ArchivePath, Request.Options, Request.Entries, Request.Settings)};
+  switch (Result.Outcome) {
+    case TTouchOutcome::OpenFailure: Result.Message = TArchiveMessage::OpenError; return Result;
+    case TTouchOutcome::ReadFailure: Result.Message = TArchiveMessage::ReadError; return Result;
     case TTouchOutcome::Completed: break;
   }
   // Only now: the walk's writes set the file's time, and its open file kept others out.
-  if (chkTouchArchive.Checked() && !TouchArchiveFile(ArchiveName, Options))
-    ShowTouchError(ArchiveName);
-  sbtnReloadClick(Handle());
+  if (Request.TouchArchive) {
+    Result.ArchiveTime =
+        Request.Settings.DryRun || TouchArchiveFile(Request.ArchivePath, Request.Options);
+    if (!*Result.ArchiveTime) Result.Message = TArchiveMessage::TouchError;
+  }
+  return Result;
 }

@@ -41,8 +41,7 @@ struct TPass {
   TFileStream& Stream;
   TLocalSkip& Skip;  // shared by both walks: the central directory is read at most once
   const StampOptions& Options;
-  bool OnlySelected;
-  const std::vector<std::string>& SelectedNames;
+  const TEntryChoice& Entries;
   const TTouchSettings& Settings;
   TWalkMode Mode;
   TTouchResult Counts;
@@ -87,12 +86,13 @@ TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t
 }
 
 bool IsSelected(const TPass& Pass, const TNameBuffer& Name) {
-  if (!Pass.OnlySelected) return true;
-  if (Pass.SelectedNames.empty()) return false;
+  const TEntryChoice& Entries = Pass.Entries;
+  if (!Entries.OnlySelected) return true;
+  if (Entries.SelectedNames.empty()) return false;
   // The name as the list shows it.
   const std::string Shown = OemToAnsiStr(ReplaceString(Name.Text(), "/", "\\"));
-  return std::find(Pass.SelectedNames.begin(), Pass.SelectedNames.end(), Shown) !=
-         Pass.SelectedNames.end();
+  return std::find(Entries.SelectedNames.begin(), Entries.SelectedNames.end(), Shown) !=
+         Entries.SelectedNames.end();
 }
 
 bool ReadHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name) {
@@ -188,16 +188,15 @@ TTouchResult Failed(const TTouchResult& Counts) {
 }  // namespace
 
 TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
-                          bool OnlySelected, const std::vector<std::string>& SelectedNames,
-                          const TTouchSettings& Settings) {
+                          const TEntryChoice& Entries, const TTouchSettings& Settings) {
   TFileStream Stream;
   if (!Stream.Open(ArchivePath, TOpenMode::ReadWrite)) return {TTouchOutcome::OpenFailure};
   try {
     TLocalSkip Skip(Stream);
-    TPass Check{Stream, Skip, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Check};
+    TPass Check{Stream, Skip, Options, Entries, Settings, TWalkMode::Check};
     if (!Walk(Check)) return Failed({});
     if (Settings.DryRun) return Check.Counts;
-    TPass Write{Stream, Skip, Options, OnlySelected, SelectedNames, Settings, TWalkMode::Write};
+    TPass Write{Stream, Skip, Options, Entries, Settings, TWalkMode::Write};
     // The writes of neighbouring headers go to the file together, one write per buffer of
     // headers; the bytes between them are written back as the first walk found them.
     Stream.GatherWrites();

@@ -27,9 +27,15 @@ struct TTouchSettings {
   bool OnlyIfNewer = false;   // touch a header only when its stamp is later than the new one
 };
 
-// SelectedNames are the names as the list shows them: path and file name, "\" separated,
-// ANSI code page. Used only when OnlySelected is set. Any failure but a failing write is
-// found before the first byte is written, and then the file is left as it was.
+// The entries a touch is for: every one, or only those chosen by name.
+struct TEntryChoice {
+  bool OnlySelected = false;
+  // The names as the list shows them: path and file name, "\" separated, ANSI code page.
+  // Used only when OnlySelected is set.
+  std::vector<std::string> SelectedNames;
+};
+
+// Any failure but a failing write is found before the first byte is written, and then the
+// file is left as it was.
 TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
-                          bool OnlySelected, const std::vector<std::string>& SelectedNames,
-                          const TTouchSettings& Settings = {});
+                          const TEntryChoice& Entries, const TTouchSettings& Settings = {});

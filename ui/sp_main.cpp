@@ -14,6 +14,7 @@
 #include "touch/EnablingRules.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
+#include "touch/TouchCommand.h"
 #include "ui/EntryCells.h"
 #include "ui/resource.h"
 #include "ui/sp_about.h"
@@ -323,6 +324,24 @@ void TfrmMain::sbtnOpenClick(HWND) {
   if (odlgOpen.Execute(Handle())) LoadArchive(odlgOpen.FileName);
 }
 
+void TfrmMain::sbtnTouchClick(HWND) {
+  TTouchRequest Request{.ArchivePath = ArchiveName,
+                        .Options = {.ModifyDate = chkDate.Checked(),
+                                    .NewDate = dtpDate.DateTime(),
+                                    .ModifyTime = chkTime.Checked(),
+                                    .NewTime = dtpTime.DateTime()},
+                        .TouchArchive = chkTouchArchive.Checked()};
+  // The tick counts even while the box is disabled for want of a selection.
+  Request.Entries.OnlySelected = chkOnlySelected.Checked();
+  // As the rows show them: a root entry's row has no path.
+  for (const int Row : lviewFiles.SelectedRows())
+    Request.Entries.SelectedNames.push_back(lviewFiles.SubItem(Row, PathColumn) + lviewFiles.Caption(Row));
+  const TTouchCommandResult Result = TouchCommand(Request);
+  if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
+  // The list shows what is on disk once the walk is through; after a failure it stays.
+  if (Result.Outcome == TTouchOutcome::Completed) sbtnReloadClick(Handle());
+}
+
 void TfrmMain::sbtnReloadClick(HWND) {
   if (!ArchiveName.empty()) LoadArchive(ArchiveName);
 }
@@ -385,18 +404,23 @@ void TfrmMain::ShowError(const char* Caption, const char* Text,
   MessageBoxA(Handle(), MessageText(Text, FileName).c_str(), Caption, MB_ICONHAND | MB_OK);
 }
 
+void TfrmMain::ShowError(TArchiveMessage Message, const std::string& FileName) const {
+  const TMessageForm Form = MessageForm(Message);
+  ShowError(Form.Caption, Form.Text, FileName);
+}
+
 void TfrmMain::ShowNotFoundError(const std::string& FileName) const {
-  ShowError(OpenArchiveCaption, NotFoundText, FileName);
+  ShowError(TArchiveMessage::NotFound, FileName);
 }
 
 void TfrmMain::ShowOpenError(const std::string& FileName) const {
-  ShowError(OpenArchiveCaption, OpenErrorText, FileName);
+  ShowError(TArchiveMessage::OpenError, FileName);
 }
 
 void TfrmMain::ShowReadError(const std::string& FileName) const {
-  ShowError(OpenArchiveCaption, ReadErrorText, FileName);
+  ShowError(TArchiveMessage::ReadError, FileName);
 }
 
 void TfrmMain::ShowTouchError(const std::string& FileName) const {
-  ShowError(TouchArchiveCaption, TouchErrorText, FileName);
+  ShowError(TArchiveMessage::TouchError, FileName);
 }

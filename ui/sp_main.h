@@ -13,6 +13,7 @@
 #include "gui/SpeedButton.h"
 #include "gui/ToolBar.h"
 #include "gui/UniqueHandle.h"
+#include "touch/MessageTexts.h"
 
 // Where the window placement and the list's settings live, below HKEY_CURRENT_USER.
 inline constexpr char SettingsKey[] = "Software\\Brenvik\\Stampora";
@@ -82,6 +83,7 @@ private:
   // One row per entry, in place of the rows shown before.
   void ShowEntries(const TEntryList& Entries);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
+  void ShowError(TArchiveMessage Message, const std::string& FileName) const;
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;

@@ -110,17 +110,17 @@ TEST(TouchReport, LineAndJson) {
     bool DryRun;
     const char *Line, *Outcome;
   } Cases[] = {
-      {{"a.zip", {TTouchOutcome::Completed, 6, 1}, std::nullopt}, false,
+      {{"a.zip", {{TTouchOutcome::Completed, 6, 1}, std::nullopt}}, false,
        "a.zip: 6 headers rewritten, 1 kept", "completed"},
-      {{"a.zip", {TTouchOutcome::Completed, 6, 0}, true}, false,
+      {{"a.zip", {{TTouchOutcome::Completed, 6, 0}, true}}, false,
        "a.zip: 6 headers rewritten, 0 kept; archive time set", "completed"},
-      {{"a.zip", {TTouchOutcome::Completed, 6, 0}, false}, false,
+      {{"a.zip", {{TTouchOutcome::Completed, 6, 0}, false}}, false,
        "a.zip: 6 headers rewritten, 0 kept; archive time not set", "completed"},
-      {{"a.zip", {TTouchOutcome::Completed, 4, 2}, true}, true,
+      {{"a.zip", {{TTouchOutcome::Completed, 4, 2}, true}}, true,
        "a.zip: 4 headers would be rewritten, 2 kept; archive time would be set (dry run)",
        "completed"},
-      {{"a.zip", {TTouchOutcome::OpenFailure, 0, 0}, std::nullopt}, false, nullptr, "open failure"},
-      {{"a.zip", {TTouchOutcome::ReadFailure, 0, 0}, std::nullopt}, false, nullptr, "read failure"},
+      {{"a.zip", {{TTouchOutcome::OpenFailure, 0, 0}, std::nullopt}}, false, nullptr, "open failure"},
+      {{"a.zip", {{TTouchOutcome::ReadFailure, 0, 0}, std::nullopt}}, false, nullptr, "read failure"},
   };
   for (const auto& C : Cases) {
     if (C.Line) {
@@ -131,8 +131,8 @@ TEST(TouchReport, LineAndJson) {
     EXPECT_EQ(Document["outcome"], C.Outcome);
     EXPECT_EQ(Document["rewritten"], C.Touch.Result.Rewritten);
     EXPECT_EQ(Document["kept"], C.Touch.Result.Kept);
-    if (C.Touch.ArchiveTime) {
-      EXPECT_EQ(Document["archive_time"], *C.Touch.ArchiveTime);
+    if (C.Touch.Result.ArchiveTime) {
+      EXPECT_EQ(Document["archive_time"], *C.Touch.Result.ArchiveTime);
     } else {
       EXPECT_TRUE(Document["archive_time"].is_null());
     }
@@ -144,16 +144,7 @@ TEST(JsonText, ReplacesBytesThatAreNoUtf8) {
   EXPECT_NE(Text.find("a\xEF\xBF\xBD.zip"), std::string::npos) << Text;
 }
 
-TEST(ExitStatus, FailureTextsAreTheWindowsOwn) {
-  const struct {
-    int ReadResult;
-    const char* Text;
-  } Scans[] = {{0, nullptr}, {1, OpenErrorText}, {2, ReadErrorText}, {3, ReadErrorText},
-               {4, NotFoundText}};
-  for (const auto& C : Scans) EXPECT_EQ(ListFailureText(C.ReadResult), C.Text) << C.ReadResult;
-  EXPECT_EQ(TouchFailureText(TTouchOutcome::Completed), nullptr);
-  EXPECT_EQ(TouchFailureText(TTouchOutcome::OpenFailure), OpenErrorText);
-  EXPECT_EQ(TouchFailureText(TTouchOutcome::ReadFailure), ReadErrorText);
+TEST(ExitStatus, AnyFailedArchiveFailsTheRun) {
   EXPECT_EQ(ExitStatusFor(0), esSuccess);
   EXPECT_EQ(ExitStatusFor(1), esFailure);
   EXPECT_EQ(ExitStatusFor(5), esFailure);

@@ -174,7 +174,7 @@ TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
   // The UT field takes the time of day the DOS stamp cannot: 09:05:07, not 09:05:06.
   TTempDir Dir;
   const std::string Path = Dir.Write("a.zip", Every);
-  ASSERT_EQ(TouchEntries(Path, TimeOnly(9, 5, 7), false, {}).Outcome, TTouchOutcome::Completed);
+  ASSERT_EQ(TouchEntries(Path, TimeOnly(9, 5, 7), {}).Outcome, TTouchOutcome::Completed);
   const TBytes After = ReadBytes(Path);
   const size_t LocalModTime = 30 + 5 + 4 + 1;
   EXPECT_EQ(TBytes(After.begin() + LocalModTime, After.begin() + LocalModTime + 4),

@@ -54,7 +54,7 @@ TTouchOutcome TouchWith(TFaultPlan& Plan, const std::string& Path, const TTouchS
   // A new date and a new time: every header's stamp changes.
   const StampOptions Options{true, 40180.25, true, 0.75};  // 2 January 2010, 18:00
   TFaultInjection Injection(Plan);
-  return TouchEntries(Path, Options, false, {}, Settings).Outcome;
+  return TouchEntries(Path, Options, {}, Settings).Outcome;
 }
 
 }  // namespace

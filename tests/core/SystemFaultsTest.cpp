@@ -34,7 +34,7 @@ bool OpensForWritingAlone(const std::string& Path) {
 
 TTouchOutcome TouchWith(TFaultPlan& Plan, const std::string& Path) {
   TFaultInjection Injection(Plan);
-  return TouchEntries(Path, DateOnly(2010, 1, 2), false, {}).Outcome;
+  return TouchEntries(Path, DateOnly(2010, 1, 2), {}).Outcome;
 }
 
 }  // namespace

@@ -201,10 +201,10 @@ TEST(TouchEntries, Settings) {
 TEST(TouchEntries, OpenFailureLeavesTheFileAlone) {
   TTempDir Dir;
   const TBytes Bytes = Archive({Stored("one.txt", "1")});
-  EXPECT_EQ(TouchEntries(Dir.Path("missing.zip"), NewDate, false, {}).Outcome,
+  EXPECT_EQ(TouchEntries(Dir.Path("missing.zip"), NewDate, {}).Outcome,
             TTouchOutcome::OpenFailure);
   std::filesystem::create_directory(Dir.Path("folder"));
-  EXPECT_EQ(TouchEntries(Dir.Path("folder"), NewDate, false, {}).Outcome,
+  EXPECT_EQ(TouchEntries(Dir.Path("folder"), NewDate, {}).Outcome,
             TTouchOutcome::OpenFailure);
 
   const std::string ReadOnly = Dir.Write("readonly.zip", Bytes);

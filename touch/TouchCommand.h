@@ -1,0 +1,26 @@
+#pragma once
+// The Touch command, for the window and the command line alike: the walk over the archive
+// and, after a completed walk only, the archive file's own time. It shows and prints
+// nothing; its result says what happened and which message applies.
+#include <optional>
+#include <string>
+
+#include "touch/MessageTexts.h"
+#include "touch/TouchEntries.h"
+
+struct TTouchRequest {
+  std::string ArchivePath;
+  StampOptions Options;
+  TEntryChoice Entries;
+  bool TouchArchive = false;  // the archive file's own last-write time too
+  TTouchSettings Settings;    // the command line's additions; the window keeps the defaults
+};
+
+struct TTouchCommandResult : TTouchResult {
+  // When asked for and the walk completed: whether the archive's time was (in a dry run:
+  // would be) set.
+  std::optional<bool> ArchiveTime;
+  TArchiveMessage Message = TArchiveMessage::None;
+};
+
+TTouchCommandResult TouchCommand(const TTouchRequest& Request);
