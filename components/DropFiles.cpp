@@ -39,12 +39,7 @@ bool TDropFilesListView::HandleMessage(UINT Message, WPARAM WParam, LPARAM LPara
                                        LRESULT& Result) {
   switch (Message) {
     case WM_DROPFILES:
-      // Our windows stop a failure before it meets the system's frames; so does this one.
-      try {
-        DropFiles(reinterpret_cast<HDROP>(WParam));
-      } catch (...) {
-        ReportException(Handle());
-      }
+      DropFiles(reinterpret_cast<HDROP>(WParam));
       Result = 0;
       return true;
   }

@@ -7,6 +7,7 @@
 #include "gui/ListSettings.h"
 #include "gui/Registry.h"
 #include "gui/SmartCompare.h"
+#include "gui/Subclass.h"
 #include "gui/UserLocale.h"
 
 namespace {
@@ -47,25 +48,14 @@ bool TSortableListView::Create(HWND Parent, int Id, int X, int Y, int W, int H) 
   if (!Window) return false;
   // Our notification handling reads the 8-bit forms.
   SendMessageA(Window, CCM_SETUNICODEFORMAT, FALSE, 0);
-  SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  ControlProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TSortableListView::SubclassProc)));
-  return true;
+  return TSubclass<TSortableListView, &TSortableListView::ControlMessage>::Install(Window, *this);
 }
 
-LRESULT CALLBACK TSortableListView::SubclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
-  auto* Self = reinterpret_cast<TSortableListView*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
-  const WNDPROC ControlProc = Self->ControlProc;
+bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) {
   // Saving and letting go of the control happen whatever an extension does with these.
-  if (Message == WM_DESTROY && !Self->SettingsKey.empty()) Self->SaveSettings(Self->SettingsKey);
-  LRESULT Result = 0;
-  const bool Handled = Self->HandleMessage(Message, WParam, LParam, Result);
-  if (Message == WM_NCDESTROY) {
-    SetWindowLongPtrA(Window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc));
-    SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
-    Self->Window = nullptr;
-  }
-  return Handled ? Result : CallWindowProcA(ControlProc, Window, Message, WParam, LParam);
+  if (Message == WM_DESTROY && !SettingsKey.empty()) SaveSettings(SettingsKey);
+  if (Message == WM_NCDESTROY) Window = nullptr;
+  return HandleMessage(Message, WParam, LParam, Result);
 }
 
 bool TSortableListView::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }

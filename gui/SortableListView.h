@@ -105,7 +105,8 @@ private:
     int Focused = -1;
   };
 
-  static LRESULT CALLBACK SubclassProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam);
+  // Every message of the control, before HandleMessage sees it.
+  bool ControlMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
   const std::string& Cell(const TRow& Row, int Column) const;
   void Changed();
   // Each returns where every row went (old index -> new index); Resort returns nothing
@@ -125,7 +126,6 @@ private:
   int FindCaption(int Start, UINT Flags, const std::string& Text) const;
 
   HWND Window = nullptr;
-  WNDPROC ControlProc = nullptr;
   size_t Columns = 0;
   std::vector<TRow> Rows;
   int MeasuredRow = -1;  // while fitting a column: the row the control's one row shows

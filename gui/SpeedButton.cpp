@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gui/Subclass.h"
 #include "gui/UniqueHandle.h"
 #include "gui/Window.h"
 
@@ -15,32 +16,27 @@ bool TSpeedButton::Create(HWND Parent, int Id, const char* Caption, const RECT& 
   this->Picture = Picture;
   if (!CreateControl("BUTTON", Caption, BS_OWNERDRAW | WS_CLIPSIBLINGS, 0, Bounds, Parent, Id))
     return false;
-  SetWindowSubclass(Wnd, ButtonProc, 0, reinterpret_cast<DWORD_PTR>(this));
-  return true;
+  return TSubclass<TSpeedButton, &TSpeedButton::ButtonMessage>::Install(Wnd, *this);
 }
 
-LRESULT CALLBACK TSpeedButton::ButtonProc(HWND Window, UINT Message, WPARAM WParam,
-                                          LPARAM LParam, UINT_PTR, DWORD_PTR Self) {
-  auto& Button = *reinterpret_cast<TSpeedButton*>(Self);
+bool TSpeedButton::ButtonMessage(UINT Message, WPARAM, LPARAM LParam, LRESULT& Result) {
   switch (Message) {
     case WM_REFLECTED_DRAWITEM:
-      Button.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(LParam));
-      return TRUE;
+      Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(LParam));
+      Result = TRUE;
+      return true;
     case WM_MOUSEMOVE:
-      if (!Button.Hot) {
-        TRACKMOUSEEVENT Track{sizeof(Track), TME_LEAVE, Window, 0};
+      if (!Hot) {
+        TRACKMOUSEEVENT Track{sizeof(Track), TME_LEAVE, Wnd, 0};
         TrackMouseEvent(&Track);
-        Button.SetHot(true);
+        SetHot(true);
       }
       break;
     case WM_MOUSELEAVE:
-      Button.SetHot(false);
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(Window, ButtonProc, 0);
+      SetHot(false);
       break;
   }
-  return DefSubclassProc(Window, Message, WParam, LParam);
+  return false;
 }
 
 void TSpeedButton::SetHot(bool Value) {

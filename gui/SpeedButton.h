@@ -18,8 +18,8 @@ public:
               int Picture);
 
 private:
-  static LRESULT CALLBACK ButtonProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
-                                     UINT_PTR, DWORD_PTR Self);
+  // Drawing and the hot state; the rest is the button's own.
+  bool ButtonMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
   void Draw(const DRAWITEMSTRUCT& Item) const;
   void SetHot(bool Value);
 

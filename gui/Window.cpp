@@ -68,7 +68,7 @@ LRESULT CALLBACK TWindow::Dispatch(HWND Window, UINT Message, WPARAM WParam, LPA
   }
 }
 
-void ReportException(HWND Owner) {
+void ReportException(HWND Window) {
   const char* What = "An unexpected error occurred.";
   try {
     throw;
@@ -76,5 +76,6 @@ void ReportException(HWND Owner) {
     What = E.what();
   } catch (...) {
   }
-  MessageBoxA(Owner, What, "Stampora", MB_ICONERROR | MB_OK);
+  // Owned by the top-level window, so that the whole window waits for the box.
+  MessageBoxA(GetAncestor(Window, GA_ROOT), What, "Stampora", MB_ICONERROR | MB_OK);
 }

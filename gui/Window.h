@@ -31,6 +31,7 @@ private:
 // control as this message, with the same parameters.
 constexpr UINT WM_REFLECTED_DRAWITEM = WM_APP + 0x100;
 
-// A failure that escapes a handler stops here, in the window procedure, with a box
-// naming it: C++ exceptions must not unwind through the system's frames.
-void ReportException(HWND Owner);
+// A failure that escapes a handler stops here, in the window or subclass procedure, with a
+// box naming it, owned by Window's top-level window: C++ exceptions must not unwind through
+// the system's frames.
+void ReportException(HWND Window);

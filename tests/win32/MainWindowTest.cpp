@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <stdexcept>
+#include <utility>
+
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/MainWindowFixture.h"
 
@@ -497,6 +500,39 @@ TEST_F(MainWindow, OpenLoadsTheChosenFileAndCancelDoesNothing) {
   }
   EXPECT_EQ(W.ArchiveName, Path);
   EXPECT_EQ(TextOf(W.Handle()), "chosen.zip - Stampora");
+}
+
+TEST_F(MainWindow, FailureInsideAHandlerShowsABoxAndTheWindowGoesOn) {
+  TfrmMain& W = StartLoaded();
+  // The list's change reaches the window's own procedure; a drop onto the list, the list's
+  // subclass.
+  const auto Changed = std::exchange(W.lviewFiles.OnChange, [] { throw std::runtime_error("change failed"); });
+  const auto Dropped = std::exchange(W.lviewFiles.OnDropFiles, [](const auto&, const POINT&) {
+    throw std::runtime_error("drop failed");
+  });
+  const std::string Other = Dir.Write("other.zip", ThreeEntries());
+  {
+    TBoxWatcher Boxes;
+    SelectRow(W.lviewFiles, 0, true);
+    EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Other}));
+    PumpMessages();
+    std::vector<std::string> Texts;
+    for (const TSeenBox& Box : Boxes.Boxes()) {
+      Texts.push_back(Box.Text);
+      EXPECT_EQ(Box.Owner, W.Handle());
+      EXPECT_TRUE(Box.StopIcon);
+    }
+    ASSERT_FALSE(Texts.empty());
+    EXPECT_EQ(Texts.front(), "change failed");
+    EXPECT_EQ(Texts.back(), "drop failed");
+  }
+  ASSERT_TRUE(IsWindow(W.Handle()));
+  W.lviewFiles.OnChange = Changed;
+  W.lviewFiles.OnDropFiles = Dropped;
+  EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Other}));
+  EXPECT_EQ(TextOf(W.Handle()), "other.zip - Stampora");
+  SelectRow(W.lviewFiles, 0, true);
+  EXPECT_TRUE(W.chkOnlySelected.Enabled());
 }
 
 TEST_F(MainWindow, QuitAndTheCloseBoxSaveThePlacementAlike) {
