@@ -3,12 +3,15 @@
 #include <string_view>
 
 #include "archive/LocalSkip.h"
-#include "archive/StrFuncs.h"
+#include "archive/ShownName.h"
+#include "archive/Utf8Text.h"
 #include "archive/ZipRecords.h"
 #include "platform/FileSystem.h"
 
 void AnalyzeName(TZIPFile& Entry) {
-  // Views, not copies: the scanner runs this once for every entry of an archive.
+  // Views, not copies: the scanner runs this once for every entry of an archive. The name
+  // is UTF-8, where every byte of a character beyond ASCII is 0x80 or more: no part of
+  // such a character can pass for "\", ":" or ".". Lengths count characters.
   const std::string_view Name = Entry.FileName;
   size_t NameStart = Name.size();
   while (NameStart > 0 && Name[NameStart - 1] != '\\' && Name[NameStart - 1] != ':') --NameStart;
@@ -18,13 +21,14 @@ void AnalyzeName(TZIPFile& Entry) {
   const std::string_view Part = Name.substr(NameStart);
   const std::string_view Ext = HasExt ? Name.substr(Dot) : std::string_view();
   if (NameStart > 0) Entry.HasPath = true;
-  if (Ext.size() > 4 || Part.size() - Ext.size() > 8) {
+  const size_t ExtLength = Utf8Length(Ext);
+  if (ExtLength > 4 || Utf8Length(Part) - ExtLength > 8) {
     Entry.LongName = true;
     return;
   }
   const std::string_view Base = HasExt ? Name.substr(NameStart, Dot - NameStart) : Part;
-  Entry.ShortName = Base.substr(0, 8);
-  Entry.ShortExt = HasExt ? Ext.substr(1, 3) : std::string_view();
+  Entry.ShortName = Utf8Prefix(Base, 8);
+  Entry.ShortExt = HasExt ? Utf8Prefix(Ext.substr(1), 3) : std::string_view();
 }
 
 namespace {
@@ -34,6 +38,7 @@ int Walk(TFileStream& Stream, TEntryList& List) {
   if (!ReadSignature(Stream, Signature) || Signature != LocalHeaderSignature) return rrNotZIP;
   TLocalHeader Header;
   TNameBuffer Name;
+  std::vector<uint8_t> Extra;
   TLocalSkip Skip(Stream);
   while (Signature == LocalHeaderSignature) {
     if (!ReadLocalHeader(Stream, Header, Name)) return rrReadFailed;
@@ -41,7 +46,8 @@ int Walk(TFileStream& Stream, TEntryList& List) {
       TEntrySizes Sizes;
       if (!Skip.Sizes(Header, Sizes)) return rrReadFailed;
       TZIPFile Entry;
-      Entry.FileName = ReplaceString(Name.Text(), "/", "\\");
+      if (!ReadShownName(Stream, Name.Stored(), Header.Flags(), Header.ExtraLength(), Extra, Entry.FileName))
+        return rrReadFailed;
       Entry.Size = Sizes.Size;
       Entry.PackedSize = Sizes.PackedSize;
       Entry.FileDate = Header.Stamp();

@@ -7,7 +7,7 @@
 struct TFile {
   std::string ShortName;  // base part when the name fits 8.3, else empty
   std::string ShortExt;   // extension without its dot when the name fits 8.3, else empty
-  std::string FileName;   // path as stored, "/" turned into "\", OEM code page
+  std::string FileName;   // the shown name (ShownName): UTF-8, "/" turned into "\"
   uint64_t Size = 0;      // uncompressed size: the local header's, or the central directory's
                           // when the local header leaves it to a descriptor or to ZIP64
   uint32_t FileDate = 0;  // DOS date-time: time in the low half, date in the high half

@@ -7,6 +7,7 @@ namespace {
 bool ReadName(TFileStream& Stream, uint16_t Length, TNameBuffer& Name) {
   Name.Bytes.fill(0);
   const size_t Kept = Length < NameBufferSize ? Length : NameBufferSize - 1;
+  Name.Length = Kept;
   if (Stream.Read(Name.Bytes.data(), Kept) != Kept) return false;
   return Length == Kept || Stream.Move(Length - Kept);
 }

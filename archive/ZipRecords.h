@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/FileStream.h"
 
@@ -28,6 +29,7 @@ constexpr size_t NameBufferSize = 256;
 constexpr uint16_t FlagEncrypted = 0x0001;
 constexpr uint16_t FlagDataDescriptor = 0x0008;
 constexpr uint16_t FlagStrongEncryption = 0x0040;
+constexpr uint16_t FlagUtf8Name = 0x0800;
 constexpr uint16_t MethodAesEncrypted = 99;
 // A 32-bit size or offset of this value stands in for a 64-bit one in the ZIP64 extra field.
 constexpr uint32_t Zip64Marker = 0xFFFFFFFF;
@@ -50,6 +52,11 @@ constexpr size_t NtfsTimesSize = 24, NtfsModTime = 0;
 // header only) user and group.
 constexpr uint16_t InfoZipUnixTag = 0x5855;
 constexpr size_t InfoZipUnixTimesSize = 8, InfoZipUnixModTime = 4;
+
+// Info-ZIP Unicode Path: a version byte (1), the CRC-32 of the stored name field, then
+// the name in UTF-8.
+constexpr uint16_t UnicodePathTag = 0x7075;
+constexpr size_t UnicodePathVersion = 0, UnicodePathCrc = 1, UnicodePathName = 5;
 
 // Field offsets within the fixed parts, counted from the end of the signature.
 namespace LocalField {
@@ -127,8 +134,11 @@ struct TCentralHeader {
 // A header's name: at most 255 bytes kept, always zero-terminated.
 struct TNameBuffer {
   std::array<char, NameBufferSize> Bytes{};
+  size_t Length = 0;  // the bytes kept, zero bytes too
   // The text up to the first zero byte.
   std::string Text() const;
+  // The kept bytes as stored.
+  std::string_view Stored() const { return std::string_view(Bytes.data(), Length); }
 };
 
 // The listing test: a local header counts only when one of flag, CRC, sizes and method is set.

@@ -3,7 +3,6 @@
 // entry with a new date only, which keeps each entry's own time of day, so that the stamps
 // stay as varied as they were from one run to the next.
 #include "archive/Archives.h"
-#include "archive/Win32pas.h"
 #include "bench/BenchArchives.h"
 #include "touch/TouchEntries.h"
 
@@ -24,7 +23,7 @@ std::vector<std::string> SpreadNames(const std::string& Path) {
   std::vector<std::string> Names;
   const size_t Step = List.size() > SelectedCount ? List.size() / SelectedCount : 1;
   for (size_t I = 0; I < List.size() && Names.size() < SelectedCount; I += Step)
-    Names.push_back(OemToAnsiStr(List[I].FileName));
+    Names.push_back(List[I].FileName);
   return Names;
 }
 

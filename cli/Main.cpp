@@ -7,11 +7,13 @@
 #include "cli/CommandLine.h"
 #include "cli/ListCommand.h"
 #include "cli/TouchCommand.h"
+#include "platform/CodePage.h"
 
 int main(int argc, char** argv) {
   // Nothing here writes through C's stdio: the streams may keep their own buffers.
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> Arguments(argv + 1, argv + argc);
+  const TUtf8Console Console;
+  const std::vector<std::string> Arguments = ProgramArguments(argc, argv);
   const auto Parsed = ParseCommandLine(Arguments, std::cout, std::cerr);
   if (const int* Status = std::get_if<int>(&Parsed)) return *Status;
   const TCommandLine& Line = std::get<TCommandLine>(Parsed);

@@ -6,7 +6,6 @@
 
 #include "archive/Ratio.h"
 #include "platform/Calendar.h"
-#include "platform/CodePage.h"
 #include "touch/StampComposition.h"
 
 namespace {
@@ -126,7 +125,7 @@ void AppendEntryLine(std::string& Text, const TZIPFile& Entry) {
   Columns.Add(MethodName(Entry.Method), 9, TAlign::Left);
   Columns.Blanks(1);
   Text += Columns.Text();
-  Text += ConvertOemToConsole(Entry.FileName);
+  Text += Entry.FileName;
 }
 
 nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, const TEntryList& Entries) {
@@ -134,7 +133,7 @@ nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, c
   for (const auto& E : Entries) {
     const auto Time = IsoStampText(E.FileDate);
     List.push_back({
-        {"name", ConvertOemToUtf8(E.FileName)},
+        {"name", E.FileName},
         {"size", E.Size},
         {"packed_size", E.PackedSize},
         {"method", E.Method},
@@ -142,11 +141,11 @@ nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, c
         {"time", Time ? nlohmann::ordered_json(*Time) : nlohmann::ordered_json(nullptr)},
         {"has_path", E.HasPath},
         {"long_name", E.LongName},
-        {"short_name", ConvertOemToUtf8(E.ShortName)},
-        {"short_ext", ConvertOemToUtf8(E.ShortExt)},
+        {"short_name", E.ShortName},
+        {"short_ext", E.ShortExt},
     });
   }
-  return {{"archive", ConvertArgumentToUtf8(Archive)}, {"result", ReadResult}, {"entries", List}};
+  return {{"archive", Archive}, {"result", ReadResult}, {"entries", List}};
 }
 
 std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
@@ -162,7 +161,7 @@ std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
 
 nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch) {
   return {
-      {"archive", ConvertArgumentToUtf8(Touch.Archive)},
+      {"archive", Touch.Archive},
       {"outcome", OutcomeName(Touch.Result.Outcome)},
       {"rewritten", Touch.Result.Rewritten},
       {"kept", Touch.Result.Kept},

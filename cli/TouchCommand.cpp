@@ -4,18 +4,16 @@
 #include <ostream>
 
 #include "archive/Archives.h"
-#include "archive/Win32pas.h"
 #include "cli/ExitStatus.h"
 #include "cli/NameMatch.h"
 #include "cli/Report.h"
-#include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "touch/TouchCommand.h"
 
 namespace {
 
-// The names of the listed entries that match a pattern, in the form the touch pass
-// compares: the listing's name in the ANSI code page, as the window's rows hold it.
+// The names of the listed entries that match a pattern, as the listing shows them: the
+// form the touch pass compares, as the window's rows hold it.
 struct TSelection {
   int ReadResult = rrOK;
   std::vector<std::string> Names;
@@ -27,17 +25,13 @@ TSelection Select(const std::string& Archive, const std::vector<std::string>& Pa
   TEntryList Entries;
   Selection.ReadResult = ReadZIPFile(Archive, Entries);
   if (Selection.ReadResult != rrOK) return Selection;
-  std::vector<std::string> Utf8Patterns;
-  for (const auto& P : Patterns) Utf8Patterns.push_back(ConvertArgumentToUtf8(P));
   std::vector<bool> Used(Patterns.size());
   for (const auto& Entry : Entries) {
-    const std::string Shown = ConvertOemToUtf8(Entry.FileName);
     bool Matched = false;
-    for (size_t I = 0; I < Utf8Patterns.size(); ++I)
-      if (MatchesPattern(Utf8Patterns[I], Shown)) Matched = Used[I] = true;
-    const std::string Name = OemToAnsiStr(Entry.FileName);
-    if (Matched && std::find(Selection.Names.begin(), Selection.Names.end(), Name) == Selection.Names.end())
-      Selection.Names.push_back(Name);
+    for (size_t I = 0; I < Patterns.size(); ++I)
+      if (MatchesPattern(Patterns[I], Entry.FileName)) Matched = Used[I] = true;
+    if (Matched && std::find(Selection.Names.begin(), Selection.Names.end(), Entry.FileName) == Selection.Names.end())
+      Selection.Names.push_back(Entry.FileName);
   }
   for (size_t I = 0; I < Patterns.size(); ++I)
     if (!Used[I]) Selection.Unmatched.push_back(Patterns[I]);

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "archive/StrFuncs.h"
-#include "archive/Win32pas.h"
+#include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "fuzz/ExtraFieldSlots.h"
 #include "fuzz/MemoryFile.h"
@@ -34,7 +33,7 @@ struct THeaderSite {
 // The headers found by a plain walk over the bytes.
 struct THeaderWalk {
   std::vector<THeaderSite> Headers;
-  std::vector<std::string> LocalNames;  // local header names as stored, in file order
+  std::vector<std::string> LocalNames;  // local header names as shown, in file order
   bool Exact = true;  // false when every signature in the file had to count as a header
 };
 
@@ -72,10 +71,12 @@ THeaderWalk WalkHeaders(const TFuzzBytes& B) {
       }
       const size_t NameLength = LE16(B, At + 26);
       W.Headers.push_back(SiteAt(B, At, false));
-      // As the name buffer holds it: at most 255 bytes, up to the first zero byte.
+      // As the name buffer holds it: at most 255 bytes.
       const std::string Field(reinterpret_cast<const char*>(&B[At + 30]),
                               std::min({NameLength, End - (At + 30), NameBufferSize - 1}));
-      W.LocalNames.push_back(Field.c_str());
+      const size_t Extra = std::min(At + 30 + NameLength, End);
+      W.LocalNames.push_back(ShownName(Field, LE16(B, At + 6), B.data() + Extra,
+                                       std::min<size_t>(LE16(B, At + 28), End - Extra)));
       At += 30 + NameLength + LE16(B, At + 28) + static_cast<uint64_t>(LE32(B, At + 18));
     } else if (Signature == CentralHeaderSignature && At + 46 <= End) {
       W.Headers.push_back(SiteAt(B, At, true));
@@ -98,7 +99,7 @@ std::vector<std::string> Selection(const THeaderWalk& W, uint32_t Mask) {
   std::vector<std::string> Names;
   for (size_t I = 0; I < W.LocalNames.size(); ++I) {
     if (Mask >> (I % 32) & 1)
-      Names.push_back(OemToAnsiStr(ReplaceString(W.LocalNames[I].c_str(), "/", "\\")));
+      Names.push_back(W.LocalNames[I]);
   }
   return Names;
 }

@@ -1,15 +1,27 @@
 #pragma once
-// Conversion of 8-bit text from the system's OEM code page (entry names as ZIP files store
-// them) to the code pages the rest of the system shows or reads text in.
+// Text the system hands over or takes in another code page than the program's own UTF-8.
 #include <string>
+#include <string_view>
+#include <vector>
 
-// Converts a zero-terminated text character for character; the result is at most
-// as long as the input. Never fails: what cannot be converted stays as the system maps it.
-std::string ConvertOemToAnsi(const std::string& Text);
+// Entry names that carry no mark of UTF-8 are in the OEM code page their DOS or Windows
+// writer used: on Windows the user locale's, on POSIX CP437 unless STAMPORA_OEM_CODEPAGE
+// names another (an iconv name, or a Windows code page number). Returns UTF-8; what does
+// not decode becomes U+FFFD.
+std::string ConvertOemToUtf8(std::string_view Text);
 
-// The same text as UTF-8, for documents that must be UTF-8 whatever the system uses.
-std::string ConvertOemToUtf8(const std::string& Text);
-// The same text for the terminal: UTF-8 on POSIX, the console's output code page on Windows.
-std::string ConvertOemToConsole(const std::string& Text);
-// A program argument (UTF-8 on POSIX, the ANSI code page on Windows) as UTF-8.
-std::string ConvertArgumentToUtf8(const std::string& Text);
+// The program's arguments, argv[0] left out, as UTF-8 whatever the system's code page.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// While it lives, a console shows the program's UTF-8 output as such; restores the
+// console's code page at the end.
+class TUtf8Console {
+public:
+  TUtf8Console();
+  ~TUtf8Console();
+  TUtf8Console(const TUtf8Console&) = delete;
+  TUtf8Console& operator=(const TUtf8Console&) = delete;
+
+private:
+  unsigned Previous = 0;
+};

@@ -5,8 +5,7 @@
 
 #include "archive/ExtraFieldTimes.h"
 #include "archive/LocalSkip.h"
-#include "archive/StrFuncs.h"
-#include "archive/Win32pas.h"
+#include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "platform/UtcTime.h"
 
@@ -45,7 +44,7 @@ struct TPass {
   const TTouchSettings& Settings;
   TWalkMode Mode;
   TTouchResult Counts;
-  std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is touched
+  std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is read
   TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
   // written in the same second), and the calendar conversions are most of a walk's work.
@@ -85,14 +84,19 @@ TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t
   return {TStampFate::Rewritten, *C.New, C.Value};
 }
 
-bool IsSelected(const TPass& Pass, const TNameBuffer& Name) {
+// From right after the name, back there; false only when the stream failed.
+template <typename THeader>
+bool IsSelected(TPass& Pass, const THeader& Header, bool& Selected) {
   const TEntryChoice& Entries = Pass.Entries;
-  if (!Entries.OnlySelected) return true;
-  if (Entries.SelectedNames.empty()) return false;
+  Selected = !Entries.OnlySelected;
+  if (Selected || Entries.SelectedNames.empty()) return true;
   // The name as the list shows it.
-  const std::string Shown = OemToAnsiStr(ReplaceString(Name.Text(), "/", "\\"));
-  return std::find(Entries.SelectedNames.begin(), Entries.SelectedNames.end(), Shown) !=
-         Entries.SelectedNames.end();
+  std::string Shown;
+  if (!ReadShownName(Pass.Stream, Pass.Name.Stored(), Header.Flags(), Header.ExtraLength(), Pass.Extra, Shown))
+    return false;
+  Selected = std::find(Entries.SelectedNames.begin(), Entries.SelectedNames.end(), Shown) !=
+             Entries.SelectedNames.end();
+  return true;
 }
 
 bool ReadHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name) {
@@ -160,7 +164,9 @@ template <typename THeader>
 bool HandleHeader(TPass& Pass) {
   THeader Header;
   if (!ReadHeader(Pass.Stream, Header, Pass.Name)) return false;
-  if (IsCandidate(Header) && IsSelected(Pass, Pass.Name) && !TouchHeader(Pass, Header)) return false;
+  bool Selected = false;
+  if (IsCandidate(Header) && (!IsSelected(Pass, Header, Selected) || (Selected && !TouchHeader(Pass, Header))))
+    return false;
   return SkipToNext(Pass, Header);
 }
 

@@ -30,7 +30,7 @@ struct TTouchSettings {
 // The entries a touch is for: every one, or only those chosen by name.
 struct TEntryChoice {
   bool OnlySelected = false;
-  // The names as the list shows them: path and file name, "\" separated, ANSI code page.
+  // The names as the list shows them (ShownName): path and file name, "\" separated, UTF-8.
   // Used only when OnlySelected is set.
   std::vector<std::string> SelectedNames;
 };

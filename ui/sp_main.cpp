@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "archive/Archives.h"
-#include "archive/Win32pas.h"
 #include "components/WindowState.h"
 #include "gui/Dpi.h"
 #include "gui/ScreenCursor.h"
@@ -382,7 +381,7 @@ void TfrmMain::ShowEntries(const TEntryList& Entries) {
   bool HasPath = false;
   for (const TZIPFile& Entry : Entries) {
     const size_t Split = NameStart(Entry.FileName);
-    const std::string Name = OemToAnsiStr(Entry.FileName.substr(Split));
+    const std::string Name = Entry.FileName.substr(Split);
     const TFileTypeInfo& Type = Types.Find(Name);
     const int Row = lviewFiles.AddRow(Name, Type.IconIndex);
     lviewFiles.AddSubItem(Row, Type.TypeName);
@@ -391,7 +390,7 @@ void TfrmMain::ShowEntries(const TEntryList& Entries) {
     lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.PackedSize));
     lviewFiles.AddSubItem(Row, RatioText(Entry.Size, Entry.PackedSize));
     if (Split > 0) {
-      lviewFiles.AddSubItem(Row, OemToAnsiStr(Entry.FileName.substr(0, Split)));
+      lviewFiles.AddSubItem(Row, Entry.FileName.substr(0, Split));
       HasPath = true;
     }
   }

@@ -2,16 +2,12 @@
 // the main window closes.
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdlib>
-
+#include "platform/CodePage.h"
 #include "ui/sp_about.h"
 #include "ui/sp_main.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int CmdShow) {
-  // The runtime splits the command line as the system does: double quotes group blanks.
-  std::vector<std::string> Arguments(__argv + std::min(__argc, 1), __argv + __argc);
-  TfrmMain frmMain(std::move(Arguments));
+  TfrmMain frmMain(ProgramArguments(__argc, __argv));
   if (!frmMain.Create()) return 1;
   TfrmAbout About;
   if (!About.Create(frmMain.Handle())) return 1;

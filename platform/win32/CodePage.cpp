@@ -1,40 +1,72 @@
 #include "platform/CodePage.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
-#include <vector>
+#include <cstdlib>
 
-std::string ConvertOemToAnsi(const std::string& Text) {
-  std::vector<char> Buffer(Text.size() + 1);
-  Buffer[0] = '\0';
-  OemToCharA(Text.c_str(), Buffer.data());
-  return std::string(Buffer.data());
+#include "platform/win32/WidePath.h"
+
+namespace {
+
+constexpr wchar_t Replacement = 0xFFFD;
+
+// The user locale's: GetOEMCP answers 65001 under the UTF-8 code page, which says
+// nothing of how the user's DOS tools wrote names.
+UINT OemCodePage() {
+  static const UINT CodePage = [] {
+    char Digits[8] = "";
+    const UINT Value = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTCODEPAGE, Digits, sizeof Digits)
+                           ? static_cast<UINT>(std::atoi(Digits))
+                           : 0;
+    return Value != 0 && Value != CP_UTF8 ? Value : 437u;
+  }();
+  return CodePage;
 }
 
-// From one code page to another through UTF-16, up to the first zero byte.
-static std::string Recode(const std::string& Text, UINT From, UINT To) {
-  const std::string Source(Text.c_str());
-  if (Source.empty()) return Source;
-  const int Length = static_cast<int>(Source.size());
-  const int Wide = MultiByteToWideChar(From, 0, Source.data(), Length, nullptr, 0);
-  if (Wide <= 0) return Source;
-  std::vector<wchar_t> Utf16(Wide);
-  MultiByteToWideChar(From, 0, Source.data(), Length, Utf16.data(), Wide);
-  const int Narrow = WideCharToMultiByte(To, 0, Utf16.data(), Wide, nullptr, 0, nullptr, nullptr);
-  if (Narrow <= 0) return Source;
-  std::string Result(Narrow, '\0');
-  WideCharToMultiByte(To, 0, Utf16.data(), Wide, Result.data(), Narrow, nullptr, nullptr);
-  return Result;
+bool Widen(UINT CodePage, const char* Text, int Length, std::wstring& Out) {
+  const int Wide = MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, Text, Length, nullptr, 0);
+  if (Wide <= 0) return false;
+  const size_t At = Out.size();
+  Out.resize(At + Wide);
+  MultiByteToWideChar(CodePage, MB_ERR_INVALID_CHARS, Text, Length, Out.data() + At, Wide);
+  return true;
 }
 
-std::string ConvertOemToUtf8(const std::string& Text) { return Recode(Text, CP_OEMCP, CP_UTF8); }
+}  // namespace
 
-std::string ConvertOemToConsole(const std::string& Text) {
-  // A console usually shows the OEM code page itself; without a console (0) the bytes
-  // go out as stored, which is what a console would have shown.
-  const UINT Console = GetConsoleOutputCP();
-  if (Console == 0 || Console == GetOEMCP()) return std::string(Text.c_str());
-  return Recode(Text, CP_OEMCP, Console);
+std::string ConvertOemToUtf8(std::string_view Text) {
+  const UINT CodePage = OemCodePage();
+  const int Length = static_cast<int>(Text.size());
+  std::wstring Wide;
+  if (Length > 0 && !Widen(CodePage, Text.data(), Length, Wide)) {
+    // Character by character, so that only what does not decode is lost.
+    Wide.clear();
+    for (int I = 0; I < Length;) {
+      const int Char = IsDBCSLeadByteEx(CodePage, static_cast<BYTE>(Text[I])) && I + 1 < Length ? 2 : 1;
+      if (!Widen(CodePage, Text.data() + I, Char, Wide)) Wide += Replacement;
+      I += Char;
+    }
+  }
+  return Utf8FromWide(Wide);
 }
 
-std::string ConvertArgumentToUtf8(const std::string& Text) { return Recode(Text, CP_ACP, CP_UTF8); }
+std::vector<std::string> ProgramArguments(int, char**) {
+  // From the UTF-16 command line: the ANSI forms of the arguments lose what the code page
+  // cannot hold, where that is not UTF-8.
+  std::vector<std::string> Arguments;
+  int Count = 0;
+  wchar_t** Wide = CommandLineToArgvW(GetCommandLineW(), &Count);
+  if (!Wide) return Arguments;
+  for (int I = 1; I < Count; ++I) Arguments.push_back(Utf8FromWide(Wide[I]));
+  LocalFree(Wide);
+  return Arguments;
+}
+
+TUtf8Console::TUtf8Console() : Previous(GetConsoleOutputCP()) {
+  if (Previous != 0) SetConsoleOutputCP(CP_UTF8);
+}
+
+TUtf8Console::~TUtf8Console() {
+  if (Previous != 0) SetConsoleOutputCP(Previous);
+}

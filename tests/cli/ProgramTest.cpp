@@ -9,7 +9,6 @@
 
 #include "archive/Archives.h"
 #include "platform/Clock.h"
-#include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "tests/support/DateTimes.h"
 #include "tests/support/FileClock.h"
@@ -137,14 +136,12 @@ TEST(ProgramList, NamesBeyondAsciiAreConvertedForShowing) {
   ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
   const auto Shown = Lines(Run.Out);
   ASSERT_EQ(Shown.size(), 2u);
-  const std::string First = ConvertOemToConsole("b\x84r.txt");
-  const std::string Second = ConvertOemToConsole("docs\\\x81" "ber.txt");
+  // UTF-8 on a terminal, a console, a pipe alike.
+  const std::string First = "b\xC3\xA4r.txt";
+  const std::string Second = "docs\\\xC3\xBC" "ber.txt";
   EXPECT_EQ(Shown[0].substr(Shown[0].size() - First.size()), First);
   EXPECT_EQ(Shown[1].substr(0, 8), "invalid ");
   EXPECT_EQ(Shown[1].substr(Shown[1].size() - Second.size()), Second);
-#ifndef _WIN32
-  EXPECT_EQ(First, "b\xC3\xA4r.txt");
-#endif
 
   const auto Json = Stampora({"list", "--json", Archive});
   const auto Document = nlohmann::json::parse(Json.Out);

@@ -2,7 +2,6 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/Report.h"
-#include "platform/CodePage.h"
 #include "touch/MessageTexts.h"
 
 namespace {
@@ -73,11 +72,10 @@ TEST(EntryLine, ColumnsThenTheFullName) {
        "1980-01-01 00:00:00   4294967295            1  100%  deflate64 "},
   };
   for (const auto& C : Cases)
-    EXPECT_EQ(EntryLine(C.Entry), C.Columns + ConvertOemToConsole(C.Entry.FileName));
-  // Names are shown in the terminal's code page, not as stored.
+    EXPECT_EQ(EntryLine(C.Entry), C.Columns + C.Entry.FileName);
+  // The shown name goes out as it is: UTF-8.
   const std::string Columns = Cases[0].Columns;
-  EXPECT_EQ(EntryLine(Entry("b\x84r", 1, 1, 0, 0)).substr(Columns.size()),
-            ConvertOemToConsole("b\x84r"));
+  EXPECT_EQ(EntryLine(Entry("b\xC3\xA4r", 1, 1, 0, 0)).substr(Columns.size()), "b\xC3\xA4r");
   // A listing appends its lines one after another to one buffer.
   std::string Lines = EntryLine(Cases[0].Entry) + "\n";
   AppendEntryLine(Lines, Cases[1].Entry);
@@ -86,7 +84,7 @@ TEST(EntryLine, ColumnsThenTheFullName) {
 
 TEST(ListingJson, CarriesTheEntryFields) {
   const auto Document =
-      ListingJson("a.zip", 2, {Entry("docs\\b\x84r.txt", 8, 3, 0x2EEF72D2, 8), Entry("x", 0, 0, 0, 0)});
+      ListingJson("a.zip", 2, {Entry("docs\\b\xC3\xA4r.txt", 8, 3, 0x2EEF72D2, 8), Entry("x", 0, 0, 0, 0)});
   EXPECT_EQ(Document["archive"], "a.zip");
   EXPECT_EQ(Document["result"], 2);
   ASSERT_EQ(Document["entries"].size(), 2u);

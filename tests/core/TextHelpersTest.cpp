@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "archive/StrFuncs.h"
-#include "archive/Win32pas.h"
 #include "platform/CodePage.h"
 
 struct TReplaceCase {
@@ -23,15 +22,7 @@ TEST(ReplaceString, Cases) {
     EXPECT_EQ(ReplaceString(C.Source, C.Pattern, C.Replacement), C.Expected) << C.Source;
 }
 
-TEST(OemToAnsiStr, ConvertsCodePage437To1252) {
-  EXPECT_EQ(OemToAnsiStr(""), "");
-  EXPECT_EQ(OemToAnsiStr("plain ASCII/name.txt"), "plain ASCII/name.txt");
-  EXPECT_EQ(OemToAnsiStr("\x81"), "\xFC");           // u with diaeresis
-  EXPECT_EQ(OemToAnsiStr("b\x84r.txt"), "b\xE4r.txt");  // a with diaeresis
-  EXPECT_EQ(OemToAnsiStr(std::string("ab\0cd", 5)), "ab");
-}
-
-TEST(CodePage, OemTextForTerminalsAndDocuments) {
+TEST(CodePage, OemNamesAsUtf8) {
   const struct {
     const char *Oem, *Utf8;
   } Cases[] = {
@@ -42,11 +33,4 @@ TEST(CodePage, OemTextForTerminalsAndDocuments) {
       {"\xB0", "\xE2\x96\x91"},          // light shade, beyond Latin-1
   };
   for (const auto& C : Cases) EXPECT_EQ(ConvertOemToUtf8(C.Oem), C.Utf8) << C.Oem;
-  EXPECT_EQ(ConvertOemToUtf8(std::string("ab\0cd", 5)), "ab");
-#ifdef _WIN32
-  EXPECT_EQ(ConvertArgumentToUtf8("b\xE4r.txt"), "b\xC3\xA4r.txt");  // from the ANSI code page
-#else
-  EXPECT_EQ(ConvertOemToConsole("b\x84r.txt"), "b\xC3\xA4r.txt");
-  EXPECT_EQ(ConvertArgumentToUtf8("b\xC3\xA4r.txt"), "b\xC3\xA4r.txt");
-#endif
 }

@@ -129,7 +129,7 @@ TEST(TouchEntries, SelectionByShownName) {
       Selected("root entry, not the one in a folder", {"a.gif"}, "L2 C2"),
       Selected("slashes as stored do not match", {"docs/img/a.gif"}, ""),
       Selected("case distinct", {"README.TXT", "A.GIF"}, ""),
-      Selected("OEM name matched in ANSI", {"\xE4rger.txt"}, "L3 C3"),
+      Selected("OEM name matched as shown", {"\xC3\xA4rger.txt"}, "L3 C3"),
       Selected("OEM bytes as stored do not match", {"\x84rger.txt"}, ""),
       Selected("duplicate names both touched", {"same.txt"}, "L4 L5 C4 C5"),
       Selected("long name: its first 255 bytes", {Long.substr(0, 255)}, "L6 C6"),

@@ -1,13 +1,8 @@
 #include "tests/support/ZipBuilder.h"
 
-uint32_t Crc32(const TBytes& Data) {
-  uint32_t Crc = 0xFFFFFFFF;
-  for (const uint8_t B : Data) {
-    Crc ^= B;
-    for (int K = 0; K < 8; ++K) Crc = Crc & 1 ? (Crc >> 1) ^ 0xEDB88320 : Crc >> 1;
-  }
-  return ~Crc;
-}
+#include "archive/Crc32.h"
+
+uint32_t Crc32(const TBytes& Data) { return Crc32(Data.data(), Data.size()); }
 
 TBytes BytesOf(const std::string& Text) { return TBytes(Text.begin(), Text.end()); }
 
