@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/WidePath.h"
+
 static HANDLE AsHandle(intptr_t Value) { return reinterpret_cast<HANDLE>(Value); }
 
 TFileHandle::~TFileHandle() { Close(); }
@@ -9,7 +11,7 @@ TFileHandle::~TFileHandle() { Close(); }
 bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   Close();
   const DWORD Access = Mode == TOpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  const HANDLE H = CreateFileA(FileName.c_str(), Access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const HANDLE H = CreateFileW(WidePath(FileName).c_str(), Access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (H == INVALID_HANDLE_VALUE) return false;
   // Windows refuses to write a read-only file; Wine run as root opens it all the same.

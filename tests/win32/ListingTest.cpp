@@ -158,8 +158,8 @@ TEST_F(Listing, PathCellOnlyForEntriesInADirectoryAndThePathColumnFitted) {
   EXPECT_EQ(Total, Client.right);
 }
 
-TEST_F(Listing, OemNamesShowInTheAnsiCodePageAndAreTypedSo) {
-  const TRegisteredType Umlaut(".t\xE4st", "Stampora Umlaut Document");
+TEST_F(Listing, OemNamesShowAsUtf8AndAreTypedSo) {
+  const TRegisteredType Umlaut(".t\xC3\xA4st", "Stampora Umlaut Document");
   TfrmMain& W = Start();
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(),
                        {Dir.Write("oem.zip", TZipBuilder()
@@ -168,9 +168,9 @@ TEST_F(Listing, OemNamesShowInTheAnsiCodePageAndAreTypedSo) {
                                                  .Build())}));
   const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
   ASSERT_EQ(Rows.size(), 2u);
-  EXPECT_EQ(Rows[0].Cells[0], "\xE4.txt");
-  EXPECT_EQ(Rows[0].Cells[6], "d\xE4ta\\");
-  EXPECT_EQ(Rows[1].Cells[0], "b\xE4r.t\xE4st");
+  EXPECT_EQ(Rows[0].Cells[0], "\xC3\xA4.txt");
+  EXPECT_EQ(Rows[0].Cells[6], "d\xC3\xA4ta\\");
+  EXPECT_EQ(Rows[1].Cells[0], "b\xC3\xA4r.t\xC3\xA4st");
   EXPECT_EQ(Rows[1].Cells[1], "Stampora Umlaut Document");
   EXPECT_EQ(Rows[1].Cells[6], "");
 }
