@@ -2,18 +2,31 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <ostream>
+#include <set>
 
 #include "cli/ExitStatus.h"
+#include "cli/Report.h"
 
 namespace {
 
 constexpr const char* Hint = "Run with --help for more information.";
 
+void AddTreeOptions(CLI::App& Command, TCommandLine& Line) {
+  auto* Recursive = Command.add_flag("-r,--recursive", Line.Recursive,
+                                     "Walk folder arguments for ZIP-based files, by extension");
+  Command.add_flag("--any-file", Line.AnyFile,
+                   "With -r, take every file that starts as a ZIP archive, whatever its name")
+      ->needs(Recursive);
+  Command.add_flag("--follow-links", Line.FollowLinks, "With -r, follow symbolic links")->needs(Recursive);
+}
+
 void AddListCommand(CLI::App& App, TCommandLine& Line) {
   auto* List = App.add_subcommand("list", "List the entries of ZIP archives, in file order");
   List->callback([&Line] { Line.Command = TCommand::List; });
   List->add_flag("--json", Line.Json, "Write one JSON document on stdout");
+  AddTreeOptions(*List, Line);
   List->add_option("ARCHIVE", Line.Archives, "ZIP archive")->required();
 }
 
@@ -56,13 +69,64 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
                   "Rewrite only the DOS stamps, not the times in the extra fields");
   Touch->add_flag("--dry-run", Line.DryRun, "Report what would change; write nothing");
   Touch->add_flag("--json", Line.Json, "Write one JSON document on stdout");
+  AddTreeOptions(*Touch, Line);
+  Touch->add_option("-j,--jobs", Line.Jobs, "Touch N archives side by side (default: one per core)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 1024u));
+  Touch->add_flag("-q,--quiet", Line.Quiet, "Show no progress on the terminal");
   Touch->add_option("ARCHIVE", Line.Archives, "ZIP archive")->required();
+}
+
+// The spellings of every option that takes a value, in App and its subcommands and groups.
+void CollectValueOptions(const CLI::App& App, std::set<std::string>& Names) {
+  for (const CLI::Option* Option : App.get_options()) {
+    if (Option->get_positional() || Option->get_items_expected_min() == 0) continue;
+    for (const auto& Long : Option->get_lnames()) Names.insert("--" + Long);
+    for (const auto& Short : Option->get_snames()) Names.insert("-" + Short);
+  }
+  for (const CLI::App* Sub : App.get_subcommands([](const CLI::App*) { return true; }))
+    CollectValueOptions(*Sub, Names);
+}
+
+// A word that starts with "-" is never an option's value, lest a forgotten value swallow
+// the next option (--only --dry-run); --only=-x still says it on purpose.
+std::string OptionWithoutValue(const CLI::App& App, const std::vector<std::string>& Arguments) {
+  std::set<std::string> ValueOptions;
+  CollectValueOptions(App, ValueOptions);
+  for (size_t I = 0; I < Arguments.size() && Arguments[I] != "--"; ++I) {
+    if (!ValueOptions.count(Arguments[I])) continue;
+    if (I + 1 == Arguments.size() || Arguments[I + 1].starts_with("-")) {
+      const std::string Next = I + 1 < Arguments.size() ? ", and '" + Arguments[I + 1] + "' is not one" : "";
+      return "option '" + Arguments[I] + "' needs a value" + Next + " (write " + Arguments[I] +
+             "=VALUE for a value that starts with '-')";
+    }
+    ++I;
+  }
+  return {};
+}
+
+// The first word CLI11 could not place, named as a user would call it.
+std::string UnexpectedWord(const CLI::App& App) {
+  std::vector<std::string> Left = App.remaining(true);
+  for (const CLI::App* Sub : App.get_subcommands())
+    for (const auto& Word : Sub->remaining(true)) Left.push_back(Word);
+  if (Left.empty()) return "unexpected argument";
+  const std::string& Word = Left.front();
+  if (Word.starts_with("-")) return "unknown option '" + Word + "'";
+  return App.get_subcommands().empty() ? "unknown command '" + Word + "'"
+                                       : "unexpected argument '" + Word + "'";
+}
+
+bool AsksForJson(const std::vector<std::string>& Arguments) {
+  const auto End = std::find(Arguments.begin(), Arguments.end(), "--");
+  return std::find(Arguments.begin(), End, "--json") != End;
 }
 
 }  // namespace
 
-int UsageError(const std::string& Message, std::ostream& Err) {
-  Err << Message << "\n" << Hint << "\n";
+int UsageError(const std::string& Message, bool Json, std::ostream& Out, std::ostream& Err) {
+  Err << "stampora: " << Message << "\n" << Hint << "\n";
+  if (Json) Out << JsonText({{"error", Message}}) << "\n";
   return esUsage;
 }
 
@@ -70,10 +134,15 @@ std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>&
                                                  std::ostream& Out, std::ostream& Err) {
   TCommandLine Line;
   CLI::App App("Rewrites the time stamps stored inside ZIP archives, in place.", "stampora");
+  // An argument that starts with "/" is a path on Windows too; subcommands inherit this.
+  App.allow_windows_style_options(false);
   App.set_version_flag("--version", "stampora " STAMPORA_VERSION);
   App.require_subcommand(1);
   AddListCommand(App, Line);
   AddTouchCommand(App, Line);
+  const bool Json = AsksForJson(Arguments);
+  if (const std::string Missing = OptionWithoutValue(App, Arguments); !Missing.empty())
+    return UsageError(Missing, Json, Out, Err);
   try {
     // CLI11 takes the arguments last first.
     std::vector<std::string> Reversed(Arguments.rbegin(), Arguments.rend());
@@ -84,8 +153,13 @@ std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>&
     return App.exit(Call, Out, Err);
   } catch (const CLI::CallForVersion& Call) {
     return App.exit(Call, Out, Err);
+  } catch (const CLI::ExtrasError&) {
+    return UsageError(UnexpectedWord(App), Json, Out, Err);
   } catch (const CLI::ParseError& Error) {
-    return UsageError(Error.what(), Err);
+    if (App.get_subcommands().empty())
+      return UsageError(App.remaining(true).empty() ? "name a command: list or touch" : UnexpectedWord(App),
+                        Json, Out, Err);
+    return UsageError(Error.what(), Json, Out, Err);
   }
   return Line;
 }

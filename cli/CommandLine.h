@@ -13,6 +13,10 @@ struct TCommandLine {
   TCommand Command = TCommand::List;
   std::vector<std::string> Archives;
   bool Json = false;
+  // Folder arguments walked for archives
+  bool Recursive = false;
+  bool AnyFile = false;      // every file that starts as a ZIP archive, whatever its extension
+  bool FollowLinks = false;  // symbolic links in a walked folder
   // touch only
   TStampArguments Stamp;
   std::vector<std::string> Only;  // patterns; none: every entry
@@ -20,13 +24,16 @@ struct TCommandLine {
   bool ArchiveTime = false;
   bool DryRun = false;
   bool DosOnly = false;
+  unsigned Jobs = 0;  // archives touched side by side; 0: one per core
+  bool Quiet = false;  // no progress on the terminal
 };
 
 // Arguments without the program's name. The command to run, or the exit status when there
 // is none: success after --help or --version (printed on Out), the usage status after a
-// usage error (its message and a hint to --help on Err).
+// usage error (see UsageError).
 std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>& Arguments,
                                                  std::ostream& Out, std::ostream& Err);
 
-// Prints Message and the hint to --help on Err; gives the usage status.
-int UsageError(const std::string& Message, std::ostream& Err);
+// Prints Message, after the program's name, and the hint to --help on Err, and with Json
+// also a document with an "error" member on Out; gives the usage status.
+int UsageError(const std::string& Message, bool Json, std::ostream& Out, std::ostream& Err);

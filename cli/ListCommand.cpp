@@ -5,6 +5,7 @@
 #include "archive/Archives.h"
 #include "cli/ExitStatus.h"
 #include "cli/Report.h"
+#include "cli/TerminalText.h"
 #include "touch/MessageTexts.h"
 
 int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
@@ -15,7 +16,7 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     TEntryList Entries;
     const int Result = ReadZIPFile(Archive, Entries);
     if (const TArchiveMessage Message = ScanMessage(Result); Message != TArchiveMessage::None) {
-      Err << MessageText(Message, Archive) << "\n";
+      Err << MessageText(Message, EscapeControls(Archive)) << "\n";
       ++Failed;
     }
     if (Line.Json) {
@@ -24,7 +25,7 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     }
     if (Result != rrOK) continue;
     // Several archives are told apart as ls tells directories apart.
-    if (Line.Archives.size() > 1) Out << (FirstShown ? "" : "\n") << Archive << ":\n";
+    if (Line.Archives.size() > 1) Out << (FirstShown ? "" : "\n") << EscapeControls(Archive) << ":\n";
     FirstShown = false;
     // Lines go out in batches: one stream call per line costs as much as the line itself.
     std::string Batch;

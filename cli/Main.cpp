@@ -1,25 +1,43 @@
 // stampora: the command-line front end on the same core as the window.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/ArchiveTree.h"
 #include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
 #include "cli/ListCommand.h"
 #include "cli/TouchCommand.h"
 #include "platform/CodePage.h"
+
+namespace {
+
+int Run(TCommandLine& Line) {
+  if (const std::string Setting = UnknownCodePageSetting(); !Setting.empty())
+    return UsageError(Setting + ": no such code page", Line.Json, std::cout, std::cerr);
+  const TArchiveSet Found = FindArchives(Line, std::cerr);
+  Line.Archives = Found.Archives;
+  const int Status = Line.Command == TCommand::List
+                         ? RunList(Line, std::cout, std::cerr)
+                         : RunTouch(Line, std::getenv("SOURCE_DATE_EPOCH"), std::cout, std::cerr);
+  return Found.Complete ? Status : std::max<int>(Status, esFailure);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Nothing here writes through C's stdio: the streams may keep their own buffers.
   std::ios::sync_with_stdio(false);
   const TUtf8Console Console;
   const std::vector<std::string> Arguments = ProgramArguments(argc, argv);
-  const auto Parsed = ParseCommandLine(Arguments, std::cout, std::cerr);
-  if (const int* Status = std::get_if<int>(&Parsed)) return *Status;
-  const TCommandLine& Line = std::get<TCommandLine>(Parsed);
-  switch (Line.Command) {
-    case TCommand::List: return RunList(Line, std::cout, std::cerr);
-    case TCommand::Touch: return RunTouch(Line, std::getenv("SOURCE_DATE_EPOCH"), std::cout, std::cerr);
+  auto Parsed = ParseCommandLine(Arguments, std::cout, std::cerr);
+  int Status = std::holds_alternative<int>(Parsed) ? std::get<int>(Parsed) : Run(std::get<TCommandLine>(Parsed));
+  // Output that never arrived is a failure, whatever the command made of its work.
+  if (!std::cout.flush()) {
+    std::cerr << "stampora: standard output cannot be written\n";
+    Status = std::max<int>(Status, esFailure);
   }
-  return 0;
+  return Status;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "archive/Ratio.h"
+#include "cli/TerminalText.h"
 #include "platform/Calendar.h"
 #include "touch/StampComposition.h"
 
@@ -125,7 +126,7 @@ void AppendEntryLine(std::string& Text, const TZIPFile& Entry) {
   Columns.Add(MethodName(Entry.Method), 9, TAlign::Left);
   Columns.Blanks(1);
   Text += Columns.Text();
-  Text += Entry.FileName;
+  Text += EscapeControls(Entry.FileName);
 }
 
 nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, const TEntryList& Entries) {
@@ -149,7 +150,7 @@ nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, c
 }
 
 std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
-  std::string Line = Touch.Archive + ": " + std::to_string(Touch.Result.Rewritten) +
+  std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Rewritten) +
                      (DryRun ? " headers would be rewritten, " : " headers rewritten, ") +
                      std::to_string(Touch.Result.Kept) + " kept";
   if (Touch.Result.ArchiveTime)

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 #include "archive/Archives.h"
 #include "cli/ExitStatus.h"
 #include "cli/NameMatch.h"
+#include "cli/Progress.h"
 #include "cli/Report.h"
+#include "cli/SideBySide.h"
+#include "cli/TerminalText.h"
 #include "platform/FileSystem.h"
 #include "touch/TouchCommand.h"
 
@@ -64,7 +68,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line,
     if (const TArchiveMessage Message = ScanMessage(Selection.ReadResult); Message != TArchiveMessage::None)
       return Fail(ScanOutcome(Selection.ReadResult), Message);
     for (const auto& Pattern : Selection.Unmatched)
-      Err << Archive << ": no entry matches " << Pattern << "\n";
+      Err << EscapeControls(Archive) << ": no entry matches " << EscapeControls(Pattern) << "\n";
     Request.Entries = {.OnlySelected = true, .SelectedNames = std::move(Selection.Names)};
   }
   Touch.Result = TouchCommand(Request);
@@ -76,21 +80,36 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line,
 int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream& Out,
              std::ostream& Err) {
   const auto Choice = ResolveStampChoice(Line.Stamp, SourceDateEpoch);
-  if (const auto* Message = std::get_if<std::string>(&Choice)) return UsageError(*Message, Err);
+  if (const auto* Message = std::get_if<std::string>(&Choice)) return UsageError(*Message, Line.Json, Out, Err);
   const StampOptions& Options = std::get<StampOptions>(Choice);
 
+  const size_t Count = Line.Archives.size();
+  std::vector<TArchiveTouch> Touches(Count);
+  std::vector<std::string> Notes(Count);  // each archive's messages, told in the archives' order
   size_t Failed = 0;
-  auto Touches = nlohmann::ordered_json::array();
-  for (const std::string& Archive : Line.Archives) {
-    const TArchiveTouch Touch = TouchOne(Archive, Line, Options, Err);
-    // The message says it all: a walk that failed, or an archive time that was not set.
-    if (Touch.Result.Message != TArchiveMessage::None) {
-      Err << MessageText(Touch.Result.Message, Archive) << "\n";
-      ++Failed;
-    }
-    if (Line.Json) Touches.push_back(TouchJson(Touch));
-    else if (Touch.Result.Outcome == TTouchOutcome::Completed) Out << TouchLine(Touch, Line.DryRun) << "\n";
-  }
-  if (Line.Json) Out << JsonText({{"dry_run", Line.DryRun}, {"archives", Touches}}) << "\n";
+  auto Records = nlohmann::ordered_json::array();
+  TProgress Progress(Out, Err, StandardErrorIsTerminal() && !Line.Json && !Line.Quiet, Count);
+  RunSideBySide(
+      Count, Line.Jobs, EarlierMentions(Line.Archives),
+      [&](size_t I) {
+        std::ostringstream Told;
+        Touches[I] = TouchOne(Line.Archives[I], Line, Options, Told);
+        Notes[I] = Told.str();
+      },
+      [&](size_t I) {
+        const TArchiveTouch& Touch = Touches[I];
+        Progress.Clear();
+        Err << Notes[I];
+        // The message says it all: a walk that failed, or an archive time that was not set.
+        if (Touch.Result.Message != TArchiveMessage::None) {
+          Err << MessageText(Touch.Result.Message, EscapeControls(Touch.Archive)) << "\n";
+          ++Failed;
+        }
+        if (Line.Json) Records.push_back(TouchJson(Touch));
+        else if (Touch.Result.Outcome == TTouchOutcome::Completed) Out << TouchLine(Touch, Line.DryRun) << "\n";
+        Progress.Show(I + 1);
+      });
+  Progress.Clear();
+  if (Line.Json) Out << JsonText({{"dry_run", Line.DryRun}, {"archives", Records}}) << "\n";
   return ExitStatusFor(Failed);
 }

@@ -25,3 +25,7 @@ public:
 private:
   unsigned Previous = 0;
 };
+
+// The setting, as NAME=VALUE, of a variable that chooses a code page the system does not
+// know; empty when there is none or it names a known one.
+std::string UnknownCodePageSetting();

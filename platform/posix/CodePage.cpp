@@ -16,25 +16,35 @@ std::string OemSetting() {
   return std::strspn(Value, "0123456789") == std::strlen(Value) ? std::string("CP") + Value : Value;
 }
 
-// One converter per setting, opened when first needed; an unknown name reads as CP437.
-iconv_t Converter() {
-  static std::string OpenedFor;
-  static iconv_t Cd = reinterpret_cast<iconv_t>(-1);
-  const std::string Setting = OemSetting();
-  if (Setting != OpenedFor) {
-    if (Cd != reinterpret_cast<iconv_t>(-1)) iconv_close(Cd);
-    Cd = iconv_open("UTF-8", Setting.c_str());
-    if (Cd == reinterpret_cast<iconv_t>(-1)) Cd = iconv_open("UTF-8", "CP437");
-    OpenedFor = Setting;
+const iconv_t NoConverter = reinterpret_cast<iconv_t>(-1);
+
+struct TConverter {
+  std::string OpenedFor;
+  iconv_t Cd = NoConverter;
+  ~TConverter() {
+    if (Cd != NoConverter) iconv_close(Cd);
   }
-  return Cd;
+};
+
+// One converter per thread and setting, opened when first needed: a converter keeps state
+// between calls, and workers convert side by side. An unknown name reads as CP437.
+iconv_t Converter() {
+  thread_local TConverter Converter;
+  const std::string Setting = OemSetting();
+  if (Setting != Converter.OpenedFor) {
+    if (Converter.Cd != NoConverter) iconv_close(Converter.Cd);
+    Converter.Cd = iconv_open("UTF-8", Setting.c_str());
+    if (Converter.Cd == NoConverter) Converter.Cd = iconv_open("UTF-8", "CP437");
+    Converter.OpenedFor = Setting;
+  }
+  return Converter.Cd;
 }
 
 }  // namespace
 
 std::string ConvertOemToUtf8(std::string_view Text) {
   const iconv_t Cd = Converter();
-  if (Cd == reinterpret_cast<iconv_t>(-1)) return std::string(Text);
+  if (Cd == NoConverter) return std::string(Text);
   iconv(Cd, nullptr, nullptr, nullptr, nullptr);
   // A byte of a single- or double-byte code page takes at most 3 bytes of UTF-8; the
   // rest is room to spare.
@@ -64,3 +74,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 TUtf8Console::TUtf8Console() = default;
 TUtf8Console::~TUtf8Console() = default;
+
+std::string UnknownCodePageSetting() {
+  const char* Value = std::getenv("STAMPORA_OEM_CODEPAGE");
+  if (!Value || !*Value) return {};
+  const iconv_t Cd = iconv_open("UTF-8", OemSetting().c_str());
+  if (Cd == NoConverter) return std::string("STAMPORA_OEM_CODEPAGE=") + Value;
+  iconv_close(Cd);
+  return {};
+}

@@ -70,3 +70,6 @@ TUtf8Console::TUtf8Console() : Previous(GetConsoleOutputCP()) {
 TUtf8Console::~TUtf8Console() {
   if (Previous != 0) SetConsoleOutputCP(Previous);
 }
+
+// Windows takes its code pages from the system, never from a variable.
+std::string UnknownCodePageSetting() { return {}; }

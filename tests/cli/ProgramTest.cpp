@@ -10,28 +10,16 @@
 #include "archive/Archives.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "tests/cli/ProgramRunning.h"
 #include "tests/support/DateTimes.h"
 #include "tests/support/FileClock.h"
 #include "tests/support/HeldFile.h"
-#include "tests/support/ProgramRun.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"
 #include "touch/MessageTexts.h"
 
 namespace {
-
-TProgramRun Stampora(const std::vector<std::string>& Arguments,
-                     const std::vector<TEnvironmentChange>& Environment = {}) {
-  return RunProgram(STAMPORA_CLI_PROGRAM, Arguments, Environment);
-}
-
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> Result;
-  std::istringstream In(Text);
-  for (std::string Line; std::getline(In, Line);) Result.push_back(Line);
-  return Result;
-}
 
 // A stamp written out from its bits, independently of the program's own formatting.
 std::string StampFromBits(uint32_t S) {
@@ -535,7 +523,7 @@ TEST(ProgramTouch, BadStampChoicesAreUsageErrorsAndWriteNothing) {
       {{"--date", "2010-02-30"}, {}, "--date: '2010-02-30' is not a date of the form YYYY-MM-DD"},
       {{"--date", "1970-01-01"}, {}, "lies outside 1980-01-01 to 2099-12-31"},
       {{"--time", "9:05"}, {}, "--time: '9:05' is not a time"},
-      {{"--epoch", "-1"}, {}, "--epoch: '-1' is not a whole number"},
+      {{"--epoch=-1"}, {}, "--epoch: '-1' is not a whole number"},
       {{}, {}, "choose the new stamp"},
       {{"--now", "--epoch", "1"}, {}, "excludes"},
   };

@@ -1,0 +1,80 @@
+#include "cli/ArchiveTree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <set>
+
+#include "archive/ZipBasedFormats.h"
+#include "cli/TerminalText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A local header first, or the end record of an archive with no entries.
+bool StartsAsZip(const fs::path& File) {
+  std::ifstream In(File, std::ios::binary);
+  char Head[4] = {};
+  if (!In.read(Head, sizeof Head)) return false;
+  return std::memcmp(Head, "PK\3\4", 4) == 0 || std::memcmp(Head, "PK\5\6", 4) == 0;
+}
+
+struct TWalk {
+  const TCommandLine& Line;
+  std::ostream& Err;
+  std::vector<std::string> Found;
+  bool Complete = true;
+  std::set<fs::path> Visited;  // with links followed, the folders seen, so that no loop goes on
+};
+
+void Consider(TWalk& Walk, const fs::path& File) {
+  const std::string Name = File.string();
+  if (Walk.Line.AnyFile) {
+    if (StartsAsZip(File)) Walk.Found.push_back(Name);
+  } else if (HasZipBasedExtension(Name)) {
+    if (StartsAsZip(File)) Walk.Found.push_back(Name);
+    else Walk.Err << EscapeControls(Name) << ": not a ZIP archive; left as it is\n";
+  }
+}
+
+void WalkFolder(TWalk& Walk, const fs::path& Folder) {
+  std::error_code Error;
+  if (Walk.Line.FollowLinks && !Walk.Visited.insert(fs::canonical(Folder, Error)).second) return;
+  std::vector<fs::directory_entry> Entries;
+  for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
+    Entries.push_back(*It);
+  if (Error) {
+    Walk.Err << "stampora: " << EscapeControls(Folder.string()) << ": the folder cannot be read ("
+             << Error.message() << ")\n";
+    Walk.Complete = false;
+  }
+  for (const auto& Entry : Entries) {
+    if (!Walk.Line.FollowLinks && Entry.is_symlink(Error)) continue;
+    if (Entry.is_directory(Error)) WalkFolder(Walk, Entry.path());
+    else if (Entry.is_regular_file(Error)) Consider(Walk, Entry.path());
+  }
+}
+
+}  // namespace
+
+TArchiveSet FindArchives(const TCommandLine& Line, std::ostream& Err) {
+  if (!Line.Recursive) return {Line.Archives};
+  TWalk Walk{Line, Err};
+  std::vector<std::string> Archives;
+  for (const std::string& Argument : Line.Archives) {
+    std::error_code Error;
+    if (!fs::is_directory(Argument, Error)) {
+      Archives.push_back(Argument);
+      continue;
+    }
+    Walk.Found.clear();
+    WalkFolder(Walk, Argument);
+    // The same order on every run, whatever order the file system lists in.
+    std::sort(Walk.Found.begin(), Walk.Found.end());
+    Archives.insert(Archives.end(), Walk.Found.begin(), Walk.Found.end());
+  }
+  return {Archives, Walk.Complete};
+}

@@ -1,0 +1,30 @@
+#pragma once
+// How far a run over many archives has come, on one line of a terminal's standard error.
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+// True when standard error goes to a terminal.
+bool StandardErrorIsTerminal();
+
+class TProgress {
+public:
+  // Shows nothing unless Shown; a run over a single archive has no progress to show. What
+  // went to Out is flushed first, so that the two streams keep their order on the terminal.
+  TProgress(std::ostream& Out, std::ostream& Err, bool Shown, size_t Total);
+  ~TProgress() { Clear(); }
+  TProgress(const TProgress&) = delete;
+  TProgress& operator=(const TProgress&) = delete;
+
+  // Done of the Total archives have ended.
+  void Show(size_t Done);
+  // Takes the line away, before other text goes to the terminal.
+  void Clear();
+
+private:
+  std::ostream& Out;
+  std::ostream& Err;
+  bool Shown;
+  size_t Total;
+  size_t Width = 0;  // of the line now shown
+};

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+#include "tests/cli/ProgramRunning.h"
+#include "tests/support/ZipBuilder.h"
+
+// A name may hold anything; on the terminal its control characters show as escapes,
+// never as the commands they are to a terminal.
+TEST(ProgramOutput, ControlCharactersInNamesShowEscaped) {
+  const struct {
+    std::string Stored, Shown;
+  } Cases[] = {
+      {"a\x1b]0;owned\x07.txt", "a\\x1b]0;owned\\x07.txt"},
+      {"\x1b[2Jclear.txt", "\\x1b[2Jclear.txt"},
+      {"tab\tdel\x7f.txt", "tab\\x09del\\x7f.txt"},
+      {"line\nfeed\r.txt", "line\\x0afeed\\x0d.txt"},
+  };
+  TTempDir Dir;
+  TZipBuilder Builder;
+  for (const auto& C : Cases) Builder.Add({.Name = C.Stored, .Data = BytesOf("x")});
+  const std::string Archive = Dir.Write("c.zip", Builder.Build());
+  const auto Run = Stampora({"list", Archive});
+  ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
+  const auto Shown = Lines(Run.Out);
+  ASSERT_EQ(Shown.size(), std::size(Cases)) << Run.Out;
+  for (size_t I = 0; I < Shown.size(); ++I) {
+    const std::string& Expected = Cases[I].Shown;
+    ASSERT_GE(Shown[I].size(), Expected.size());
+    EXPECT_EQ(Shown[I].substr(Shown[I].size() - Expected.size()), Expected);
+  }
+  // JSON has escapes of its own, and they give the stored text back.
+  const auto Json = Stampora({"list", "--json", Archive});
+  const auto Entries = nlohmann::json::parse(Json.Out)["archives"][0]["entries"];
+  for (size_t I = 0; I < std::size(Cases); ++I) EXPECT_EQ(Entries[I]["name"], Cases[I].Stored);
+  EXPECT_NE(Json.Out.find("\\u001b"), std::string::npos);
+}
+
+#ifndef _WIN32
+// Output that cannot be written is a failure, not a success with nothing to show.
+TEST(ProgramOutput, AFailedWriteOfStandardOutputFails) {
+  TTempDir Dir;
+  const std::string Archive = Dir.Write("a.zip", TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build());
+  const std::string ErrFile = Dir.Path("err.txt");
+  for (const std::string Command : {"list", "list --json", "touch --dry-run --now"}) {
+    SCOPED_TRACE(Command);
+    const std::string Line = std::string(STAMPORA_CLI_PROGRAM) + " " + Command + " '" + Archive +
+                             "' >/dev/full 2>'" + ErrFile + "'";
+    const int Status = std::system(Line.c_str());
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 1);
+    const TBytes Err = ReadBytes(ErrFile);
+    EXPECT_EQ(std::string(Err.begin(), Err.end()), "stampora: standard output cannot be written\n");
+  }
+}
+#endif

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/ProgramRunning.h"
+#include "tests/support/ZipBuilder.h"
+#include "touch/MessageTexts.h"
+
+namespace {
+
+TBytes SmallArchive() { return TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build(); }
+
+}  // namespace
+
+// A usage error names the program and the bad word, points to --help, writes nothing, and
+// with --json also answers in JSON.
+TEST(ProgramUsage, ErrorsNameTheWordAndTouchNothing) {
+  const struct {
+    std::vector<std::string> Arguments;  // the archive follows
+    std::string Says;
+  } Cases[] = {
+      {{"touch", "--date", "2010-01-02", "--only", "--dry-run"},
+       "stampora: option '--only' needs a value, and '--dry-run' is not one"},
+      {{"touch", "--only", "-x", "--now"}, "stampora: option '--only' needs a value, and '-x' is not one"},
+      {{"touch", "--now", "-j", "--dry-run"}, "stampora: option '-j' needs a value"},
+      {{"touch", "--now", "--bogus"}, "stampora: unknown option '--bogus'"},
+      {{"list", "--bogus"}, "stampora: unknown option '--bogus'"},
+      {{"frobnicate"}, "stampora: unknown command 'frobnicate'"},
+      {{"touch", "--now", "-j", "0"}, "stampora: --jobs: "},
+      {{"touch", "--date", "2010-02-30"}, "stampora: --date: '2010-02-30' is not a date"},
+      {{"touch", "--now", "--any-file"}, "stampora: --any-file requires --recursive"},
+  };
+  for (const bool Json : {false, true}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(C.Says + (Json ? " (json)" : ""));
+      TTempDir Dir;
+      const TBytes Before = SmallArchive();
+      const std::string Archive = Dir.Write("a.zip", Before);
+      std::vector<std::string> Arguments = C.Arguments;
+      if (Json) Arguments.insert(Arguments.begin() + 1, "--json");
+      Arguments.push_back(Archive);
+      const auto Run = Stampora(Arguments);
+      EXPECT_EQ(Run.ExitStatus, 2);
+      const auto Shown = Lines(Run.Err);
+      ASSERT_EQ(Shown.size(), 2u) << Run.Err;
+      EXPECT_EQ(Shown[0].rfind(C.Says, 0), 0u) << Shown[0];
+      EXPECT_EQ(Shown[1], "Run with --help for more information.");
+      if (Json) {
+        const auto Document = nlohmann::json::parse(Run.Out);
+        EXPECT_EQ("stampora: " + Document["error"].get<std::string>(), Shown[0]);
+      } else {
+        EXPECT_EQ(Run.Out, "");
+      }
+      EXPECT_TRUE(ReadBytes(Archive) == Before);
+    }
+  }
+}
+
+TEST(ProgramUsage, ADashValueOnPurposeIsWrittenWithAnEqualsSign) {
+  TTempDir Dir;
+  const std::string Archive = Dir.Write("a.zip", SmallArchive());
+  const auto Run = Stampora({"touch", "--only=-x", "--now", Archive});
+  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, Archive + ": no entry matches -x\n");
+}
+
+// Windows programs often take "/x" as an option; here it is always a path.
+TEST(ProgramUsage, ASlashStartsAPath) {
+  for (const std::string Word : {"/help", "/json", "/no/such.zip"}) {
+    SCOPED_TRACE(Word);
+    const auto Run = Stampora({"list", Word});
+    EXPECT_EQ(Run.ExitStatus, 1);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_EQ(Run.Err, MessageText(NotFoundText, Word) + "\n");
+  }
+}
+
+#ifndef _WIN32
+// Only POSIX reads the code pages from the environment.
+TEST(ProgramUsage, AnUnknownCodePageIsAnError) {
+  TTempDir Dir;
+  const std::string Archive = Dir.Write("a.zip", SmallArchive());
+  for (const bool Json : {false, true}) {
+    const auto Run = Stampora({"list", Json ? "--json" : "-r", Archive}, {{"STAMPORA_OEM_CODEPAGE", "NO-SUCH-PAGE"}});
+    EXPECT_EQ(Run.ExitStatus, 2);
+    EXPECT_EQ(Lines(Run.Err).at(0), "stampora: STAMPORA_OEM_CODEPAGE=NO-SUCH-PAGE: no such code page");
+    EXPECT_EQ(Run.Out, Json ? "{\n  \"error\": \"STAMPORA_OEM_CODEPAGE=NO-SUCH-PAGE: no such code page\"\n}\n" : "");
+  }
+  for (const char* Known : {"CP850", "850"})
+    EXPECT_EQ(Stampora({"list", Archive}, {{"STAMPORA_OEM_CODEPAGE", Known}}).ExitStatus, 0) << Known;
+}
+#endif
