@@ -171,9 +171,14 @@ int TSortableListView::AddRow(const std::string& Caption, int ImageIndex) {
   return Moves.empty() ? Row : Moves[Row];
 }
 
-void TSortableListView::AddSubItem(int Row, const std::string& Text) {
+void TSortableListView::AddSubItem(int Row, const std::string& Text, std::optional<double> Number) {
   if (Row < 0 || Row >= RowCount()) return;
-  Rows[Row].SubItems.push_back(Text);
+  TRow& Target = Rows[Row];
+  Target.SubItems.push_back(Text);
+  if (Number) {
+    Target.Numbers.resize(Target.SubItems.size());
+    Target.Numbers.back() = Number;
+  }
   Changed();
   Resort();
 }
@@ -182,6 +187,12 @@ const std::string& TSortableListView::Cell(const TRow& Row, int Column) const {
   if (Column == 0) return Row.Caption;
   if (Column < 1 || static_cast<size_t>(Column) > Row.SubItems.size()) return NoText;
   return Row.SubItems[Column - 1];
+}
+
+TSmartCell TSortableListView::SortCell(const TSmartCellReader& Reader, const TRow& Row) const {
+  const size_t Index = SortCol - 1;
+  if (SortCol >= 1 && Index < Row.Numbers.size() && Row.Numbers[Index]) return {std::nullopt, Row.Numbers[Index]};
+  return Reader.Read(Cell(Row, SortCol));
 }
 
 const std::string& TSortableListView::Caption(int Row) const {
@@ -267,7 +278,7 @@ std::vector<int> TSortableListView::SortRows() {
     const TSmartCellReader Reader(UserRegionalFormats());
     std::vector<TSmartCell> Cells;
     Cells.reserve(Count);
-    for (const TRow& Row : Rows) Cells.push_back(Reader.Read(Cell(Row, SortCol)));
+    for (const TRow& Row : Rows) Cells.push_back(SortCell(Reader, Row));
     std::vector<std::optional<std::string>> Keys(Count);
     auto Key = [&](int Index) -> const std::string& {
       if (!Keys[Index]) Keys[Index] = LocaleSortKey(Cell(Rows[Index], SortCol));

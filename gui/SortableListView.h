@@ -11,8 +11,11 @@
 #include <commctrl.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "gui/SmartCompare.h"
 
 enum class TColumnAlignment { Left, Right, Center };
 
@@ -50,8 +53,10 @@ public:
   // the index AddRow returned until the bracket closes.
   void Clear();
   int AddRow(const std::string& Caption, int ImageIndex);
-  // Sub-items are added in column order (1, 2, ...); trailing ones may be left out.
-  void AddSubItem(int Row, const std::string& Text);
+  // Sub-items are added in column order (1, 2, ...); trailing ones may be left out. A cell
+  // given a Number sorts by it against other cells with one, whatever its text shows
+  // ("1,234", "62 %").
+  void AddSubItem(int Row, const std::string& Text, std::optional<double> Number = std::nullopt);
   int RowCount() const { return static_cast<int>(Rows.size()); }
   const std::string& Caption(int Row) const;
   int ImageIndex(int Row) const;
@@ -98,6 +103,7 @@ private:
     std::string Caption;
     int ImageIndex = -1;
     std::vector<std::string> SubItems;
+    std::vector<std::optional<double>> Numbers;  // by sub-item, up to the last one given
   };
 
   struct TSelection {
@@ -108,6 +114,7 @@ private:
   // Every message of the control, before HandleMessage sees it.
   bool ControlMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
   const std::string& Cell(const TRow& Row, int Column) const;
+  TSmartCell SortCell(const TSmartCellReader& Reader, const TRow& Row) const;
   void Changed();
   // Each returns where every row went (old index -> new index); Resort returns nothing
   // when the sort waits for the bracket to close.

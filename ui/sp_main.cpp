@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/Archives.h"
+#include "archive/Ratio.h"
 #include "components/WindowState.h"
 #include "gui/Dpi.h"
 #include "gui/ScreenCursor.h"
@@ -386,9 +387,12 @@ void TfrmMain::ShowEntries(const TEntryList& Entries) {
     const int Row = lviewFiles.AddRow(Name, Type.IconIndex);
     lviewFiles.AddSubItem(Row, Type.TypeName);
     lviewFiles.AddSubItem(Row, Cells.StampText(Entry.FileDate));
-    lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.Size));
-    lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.PackedSize));
-    lviewFiles.AddSubItem(Row, RatioText(Entry.Size, Entry.PackedSize));
+    // The numbers sort by their values, not by their texts.
+    lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.Size), Entry.Size);
+    lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.PackedSize), Entry.PackedSize);
+    const std::optional<int64_t> Ratio = RatioPercent(Entry.Size, Entry.PackedSize);
+    lviewFiles.AddSubItem(Row, RatioText(Entry.Size, Entry.PackedSize),
+                          Ratio ? std::optional<double>(*Ratio) : std::nullopt);
     if (Split > 0) {
       lviewFiles.AddSubItem(Row, Entry.FileName.substr(0, Split));
       HasPath = true;

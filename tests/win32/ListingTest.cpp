@@ -276,6 +276,36 @@ TEST_F(Listing, SortedByTheSavedSortColumnAndByTheClickedHeaders) {
   }
 }
 
+TEST_F(Listing, SizesAndRatiosSortByTheirNumbersNotTheirTexts) {
+  TfrmMain& W = Start();
+  const HWND List = W.lviewFiles.Handle();
+  auto Entry = [](const char* Name, uint32_t Size, uint32_t Packed) {
+    return TZipEntrySpec{.Name = Name, .Data = TBytes(Packed, 'x'), .Method = 8, .LocalSize = Size};
+  };
+  // Size, packed size and ratio as the German region shows them.
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("numbers.zip", TZipBuilder()
+                                                           .Add(Entry("a", 1000, 5))     // 1.000 5 100 %
+                                                           .Add(Entry("b", 9, 9))        // 9 9 0 %
+                                                           .Add(Entry("c", 100, 38))     // 100 38 62 %
+                                                           .Add(Entry("d", 11, 10))      // 11 10 9 %
+                                                           .Add(Entry("e", 2000, 2060))  // 2.000 2.060 -3 %
+                                                           .Add(Entry("f", 0, 2))        // 0 2 (none)
+                                                           .Build())}));
+  const struct {
+    int Column;
+    std::vector<std::string> Order;
+  } Clicks[] = {
+      {3, {"f", "b", "d", "c", "a", "e"}},
+      {4, {"f", "a", "b", "d", "c", "e"}},
+      {5, {"f", "e", "b", "d", "c", "a"}},  // a cell without a ratio first
+      {5, {"a", "c", "d", "b", "e", "f"}},
+  };
+  for (const auto& C : Clicks) {
+    ClickHeader(List, C.Column);
+    EXPECT_EQ(Captions(W), C.Order) << C.Column;
+  }
+}
+
 TEST_F(Listing, ArchiveWithoutListedEntriesLoadsAsAnEmptyList) {
   TfrmMain& W = Start();
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {FixturePath("python.zip")}));
