@@ -174,6 +174,7 @@ bool HandleHeader(TPass& Pass) {
 // every record before it read whole.
 bool Walk(TPass& Pass) {
   uint32_t Signature = 0;
+  bool AfterCentral = false;
   if (!ReadSignature(Pass.Stream, Signature)) return false;
   for (;;) {
     if (Signature == LocalHeaderSignature) {
@@ -181,8 +182,12 @@ bool Walk(TPass& Pass) {
     } else if (Signature == CentralHeaderSignature) {
       if (!HandleHeader<TCentralHeader>(Pass)) return false;
     } else {
-      return Signature == EndOfCentralDirSignature || Signature == Zip64EndOfCentralDirSignature;
+      // The ZIP64 end record follows the central directory; anywhere else it is no end at
+      // all, and the headers around it are not what the archive's directory describes.
+      return Signature == EndOfCentralDirSignature ||
+             (Signature == Zip64EndOfCentralDirSignature && AfterCentral);
     }
+    AfterCentral = Signature == CentralHeaderSignature;
     if (!ReadSignature(Pass.Stream, Signature)) return false;
   }
 }

@@ -212,14 +212,14 @@ namespace {
 const uint32_t Stamp2003 = 0x2EEF72D2;  // 2003-07-15 14:22:36
 const uint32_t Stamp2010 = 0x3C2248A3;  // 2010-01-02 09:05:06
 
-TBytes TouchArchive() {
+TBytes TouchArchive(TZipLayout* Layout = nullptr) {
   return TZipBuilder()
       .Add({.Name = "readme.txt", .Data = BytesOf("read me"), .Method = 0, .Stamp = Stamp2003})
       .Add({.Name = "docs/img/a.gif", .Data = BytesOf("GIF89a"), .Stamp = Stamp2010})
       .Add({.Name = "a.gif", .Data = BytesOf("GIF87a"), .Stamp = Stamp2003})
       .Add({.Name = "b\x84r.txt", .Data = BytesOf("bar"), .Stamp = Stamp2010})
       .Add({.Name = "docs/", .Stamp = Stamp2010})
-      .Build();
+      .Build(Layout);
 }
 
 // `stampora touch ARGUMENTS... ARCHIVE` on a fresh copy of the touch fixture.
@@ -440,7 +440,8 @@ TEST(ProgramTouch, WriterArchivesShowTheNewStamps) {
 
 TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
   TTempDir Dir;
-  const TBytes Zip = TouchArchive();
+  TZipLayout ZipLayout;
+  const TBytes Zip = TouchArchive(&ZipLayout);
   const auto NotZip = Dir.Write("notes.txt", BytesOf("just some text, no archive"));
   const auto ReadOnly = Dir.Write("ro.zip", Zip);
   std::filesystem::permissions(ReadOnly, std::filesystem::perms::owner_read |
@@ -460,6 +461,8 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
       {Dir.Path(""), {}, NotFoundText, "open failure"},
       {NotZip, {}, ReadErrorText, "read failure"},
       {NotZip, {"--only", "*"}, ReadErrorText, "read failure"},
+      {Dir.Write("z64first.zip", WithZip64EndAt(Zip, 0)), {}, ReadErrorText, "read failure"},
+      {Dir.Write("z64between.zip", WithZip64EndAt(Zip, ZipLayout.Local[1])), {}, ReadErrorText, "read failure"},
       {ReadOnly, {}, OpenErrorText, "open failure"},
       {Held, {}, OpenErrorText, "open failure"},
   };

@@ -6,12 +6,12 @@
 
 namespace {
 
-TBytes ThreeFiles() {
+TBytes ThreeFiles(TZipLayout* Layout = nullptr) {
   return TZipBuilder()
       .Add({.Name = "readme.txt", .Data = BytesOf("read me"), .Stamp = 0x2EEF72D2})
       .Add({.Name = "dir/sub/file.txt", .Data = BytesOf("xy"), .Method = 8, .Stamp = 0x3C2248A3})
       .Add({.Name = "b.bin", .Data = BytesOf("123"), .Stamp = 0x00210000})
-      .Build();
+      .Build(Layout);
 }
 
 int Scan(const std::string& Path, TEntryList* Out = nullptr) {
@@ -75,7 +75,8 @@ TEST(ReadZIPFile, ListsEntriesInFileOrder) {
 
 TEST(ReadZIPFile, ResultCodes) {
   TTempDir Dir;
-  const TBytes Good = ThreeFiles();
+  TZipLayout GoodLayout;
+  const TBytes Good = ThreeFiles(&GoodLayout);
   const TBytes EndOnly = TZipBuilder().Build();
   TBytes CutInHeader(Good.begin(), Good.begin() + 30 + 10 + 7 + 20);
   TBytes CutInName(Good.begin(), Good.begin() + 30 + 10 + 7 + 30 + 5);
@@ -110,6 +111,9 @@ TEST(ReadZIPFile, ResultCodes) {
       {"cut in a fixed part", Dir.Write("cut1.zip", CutInHeader), 2, 1},
       {"cut in a name", Dir.Write("cut2.zip", CutInName), 2, 1},
       {"cut in a signature", Dir.Write("cut3.zip", CutInSignature), 2, 1},
+      {"ZIP64 end record first", Dir.Write("z64first.zip", WithZip64EndAt(Good, 0)), 3, 0},
+      {"ZIP64 end record between local headers",
+       Dir.Write("z64between.zip", WithZip64EndAt(Good, GoodLayout.Local[1])), 2, 1},
   };
   for (const auto& C : Cases) {
     TEntryList List;

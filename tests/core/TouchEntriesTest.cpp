@@ -69,7 +69,8 @@ const TBytes Mixed = Archive({Stored("readme.txt", "read me"), Directory("docs/"
 }  // namespace
 
 TEST(TouchEntries, WalkEdgeCases) {
-  const TBytes Plain = Archive({Stored("one.txt", "1"), Stored("two.txt", "2")});
+  TZipLayout PlainLayout;
+  const TBytes Plain = TZipBuilder().Add(Stored("one.txt", "1")).Add(Stored("two.txt", "2")).Build(&PlainLayout);
   const TBytes BadLocalStamp = Archive({Stored("one.txt", "1"), Stored("zero.txt", "0", 0)});
   const TBytes BadCentralStamp = Archive({Stored("readme.txt", "read me"), Directory("docs/", 0)});
   auto Descriptor = [](TDescriptor Kind) {
@@ -108,6 +109,12 @@ TEST(TouchEntries, WalkEdgeCases) {
        .Outcome = TTouchOutcome::ReadFailure},
       {.What = "unknown record after the central directory", .Bytes = Spoilt(Plain, 22),
        .Outcome = TTouchOutcome::ReadFailure},
+      // A ZIP64 end record ends the walk only right after the central directory.
+      {.What = "ZIP64 end record first", .Bytes = WithZip64EndAt(Plain, 0), .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "ZIP64 end record between local headers", .Bytes = WithZip64EndAt(Plain, PlainLayout.Local[1]),
+       .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "ZIP64 end records after the central directory",
+       .Bytes = TZipBuilder().Add(Stored("one.txt", "1")).Zip64End().Build(), .Changed = "L0 C0", .Rewritten = 2},
   });
 }
 

@@ -163,3 +163,10 @@ TBytes TZipBuilder::Build(TZipLayout* Layout) const {
   if (Layout) *Layout = L;
   return Out;
 }
+
+TBytes WithZip64EndAt(TBytes Bytes, size_t At) {
+  TZipLayout L;
+  const TBytes Alone = TZipBuilder().Zip64End().Build(&L);
+  Bytes.insert(Bytes.begin() + At, Alone.begin() + L.Zip64End, Alone.begin() + L.Zip64Locator);
+  return Bytes;
+}
