@@ -64,8 +64,9 @@ LRESULT CALLBACK TWindow::Dispatch(HWND Window, UINT Message, WPARAM WParam, LPA
     return Self->WindowProc(Message, WParam, LParam);
   } catch (...) {
     ReportException(Window);
-    return 0;
   }
+  // As if unanswered: a paint that failed is still validated, and is not asked for again.
+  return DefWindowProcA(Window, Message, WParam, LParam);
 }
 
 void ReportException(HWND Window) {
