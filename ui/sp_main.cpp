@@ -358,16 +358,13 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     TEntryList Entries;
     // The boxes name the file as it was given; what is kept names it wherever we are.
     const std::string FullName = FullPathName(FileName);
-    switch (ReadZIPFile(FullName, Entries)) {
-      case rrOK:
-        ShowEntries(Entries);
-        ArchiveName = FullName;
-        SetWindowTextA(Handle(), (NamePart(ArchiveName) + " - Stampora").c_str());
-        break;
-      case rrOpenFailed: ShowOpenError(FileName); break;
-      case rrReadFailed:
-      case rrNotZIP: ShowReadError(FileName); break;
-      case rrNotFound: ShowNotFoundError(FileName); break;
+    const TArchiveMessage Failure = ScanMessage(ReadZIPFile(FullName, Entries));
+    if (Failure == TArchiveMessage::None) {
+      ShowEntries(Entries);
+      ArchiveName = FullName;
+      SetWindowTextA(Handle(), (NamePart(ArchiveName) + " - Stampora").c_str());
+    } else {
+      ShowError(Failure, FileName);
     }
   }
   chkDateClick(Handle());
