@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "archive/Archives.h"
+#include "archive/Utf8Text.h"
 #include "archive/ZipRecords.h"
 #include "fuzz/MemoryFile.h"
 
@@ -29,11 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // Every listed header took at least its fixed part from the file.
   Check(List.size() <= Size / (SignatureSize + LocalHeaderSize));
   for (const TZIPFile& E : List) {
-    Check(E.FileName.size() <= NameBufferSize - 1);
+    // The shown name: UTF-8 whatever the stored bytes were; the 8.3 parts count characters.
+    Check(IsValidUtf8(E.FileName));
     Check(E.FileName.find('/') == std::string::npos);
     Check(E.FileName.find('\0') == std::string::npos);
     Check(E.HasPath == HasSeparator(E.FileName));
-    Check(E.ShortName.size() <= 8 && E.ShortExt.size() <= 3);
+    Check(Utf8Length(E.ShortName) <= 8 && Utf8Length(E.ShortExt) <= 3);
     if (E.LongName) Check(E.ShortName.empty() && E.ShortExt.empty());
   }
   return 0;
