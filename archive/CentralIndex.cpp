@@ -118,18 +118,9 @@ TDirectoryRead TCentralIndex::ReadEntries(TFileStream& Stream) {
     const size_t Length =
         CentralRecordSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
     if (Directory.size() - P < Length) return TDirectoryRead::Absent;
-    TIndexed Entry{Header.LocalHeaderOffset(), {Header.PackedSize(), Header.Size()}};
-    // The ZIP64 field holds, in this order, only the values whose 32-bit field is the marker.
-    size_t FieldSize = 0;
-    const uint8_t* Field =
-        FindExtraField(Directory.data() + P + CentralRecordSize + Header.NameLength(),
-                       Header.ExtraLength(), Zip64ExtraTag, FieldSize);
-    for (uint64_t* Value : {&Entry.Sizes.Size, &Entry.Sizes.PackedSize, &Entry.LocalHeaderOffset}) {
-      if (!Field || *Value != Zip64Marker || FieldSize < sizeof(uint64_t)) continue;
-      *Value = ReadLE64(Field);
-      Field += sizeof(uint64_t);
-      FieldSize -= sizeof(uint64_t);
-    }
+    const TCentralValues Values =
+        CentralValues(Header, Directory.data() + P + CentralRecordSize + Header.NameLength());
+    const TIndexed Entry{Values.LocalHeaderOffset, {Values.PackedSize, Values.Size}};
     Entries.push_back(Entry);
     P += Length;
   }

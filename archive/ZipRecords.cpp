@@ -43,6 +43,20 @@ const uint8_t* FindExtraField(const uint8_t* Extra, size_t Length, uint16_t Tag,
   return nullptr;
 }
 
+TCentralValues CentralValues(const TCentralHeader& Header, const uint8_t* Extra) {
+  TCentralValues Values{Header.Size(), Header.PackedSize(), Header.LocalHeaderOffset()};
+  // The ZIP64 field holds, in this order, only the values whose 32-bit field is the marker.
+  size_t FieldSize = 0;
+  const uint8_t* Field = FindExtraField(Extra, Header.ExtraLength(), Zip64ExtraTag, FieldSize);
+  for (uint64_t* Value : {&Values.Size, &Values.PackedSize, &Values.LocalHeaderOffset}) {
+    if (!Field || *Value != Zip64Marker || FieldSize < sizeof(uint64_t)) continue;
+    *Value = ReadLE64(Field);
+    Field += sizeof(uint64_t);
+    FieldSize -= sizeof(uint64_t);
+  }
+  return Values;
+}
+
 bool ReadSignature(TFileStream& Stream, uint32_t& Signature) {
   uint8_t Bytes[SignatureSize];
   if (Stream.Read(Bytes, SignatureSize) != SignatureSize) return false;

@@ -141,6 +141,13 @@ struct TNameBuffer {
   std::string_view Stored() const { return std::string_view(Bytes.data(), Length); }
 };
 
+// A central header's sizes and its local header's offset, each taken from the ZIP64 extra
+// field when its 32-bit field holds the marker. Extra is the header's extra field.
+struct TCentralValues {
+  uint64_t Size = 0, PackedSize = 0, LocalHeaderOffset = 0;
+};
+TCentralValues CentralValues(const TCentralHeader& Header, const uint8_t* Extra);
+
 // The listing test: a local header counts only when one of flag, CRC, sizes and method is set.
 bool IsListedHeader(const TLocalHeader& Header);
 
