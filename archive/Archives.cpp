@@ -41,11 +41,13 @@ int Walk(TFileStream& Stream, TEntryList& List) {
   std::vector<uint8_t> Extra;
   TLocalSkip Skip(Stream);
   while (Signature == LocalHeaderSignature) {
+    const uint64_t Offset = Stream.Position() - SignatureSize;
     if (!ReadLocalHeader(Stream, Header, Name)) return rrReadFailed;
     if (IsListedHeader(Header)) {
       TEntrySizes Sizes;
       if (!Skip.Sizes(Header, Sizes)) return rrReadFailed;
       TZIPFile Entry;
+      Entry.Identity = {std::string(Name.Stored()), Offset};
       if (!ReadShownName(Stream, Name.Stored(), Header.Flags(), Header.ExtraLength(), Extra, Entry.FileName))
         return rrReadFailed;
       Entry.Size = Sizes.Size;

@@ -4,6 +4,8 @@
 #include <deque>
 #include <string>
 
+#include "archive/EntryIdentity.h"
+
 struct TFile {
   std::string ShortName;  // base part when the name fits 8.3, else empty
   std::string ShortExt;   // extension without its dot when the name fits 8.3, else empty
@@ -21,6 +23,7 @@ struct TArchive : TFile {
 
 struct TZIPFile : TArchive {
   uint16_t Method = 0;  // compression method as stored
+  TEntryIdentity Identity;  // what a touch of this entry alone looks for in the headers
 };
 
 // One entry per listed local header, in file order; owned by the caller. A deque grows

@@ -1,6 +1,5 @@
 #include "cli/TouchCommand.h"
 
-#include <algorithm>
 #include <ostream>
 #include <sstream>
 
@@ -16,11 +15,10 @@
 
 namespace {
 
-// The names of the listed entries that match a pattern, as the listing shows them: the
-// form the touch pass compares, as the window's rows hold it.
+// The listed entries whose shown name matches a pattern.
 struct TSelection {
   int ReadResult = rrOK;
-  std::vector<std::string> Names;
+  TEntryIdentities Entries;
   std::vector<std::string> Unmatched;  // patterns that matched no entry
 };
 
@@ -29,16 +27,10 @@ TSelection Select(const std::string& Archive, const std::vector<std::string>& Pa
   TEntryList Entries;
   Selection.ReadResult = ReadZIPFile(Archive, Entries);
   if (Selection.ReadResult != rrOK) return Selection;
-  std::vector<bool> Used(Patterns.size());
-  for (const auto& Entry : Entries) {
-    bool Matched = false;
-    for (size_t I = 0; I < Patterns.size(); ++I)
-      if (MatchesPattern(Patterns[I], Entry.FileName)) Matched = Used[I] = true;
-    if (Matched && std::find(Selection.Names.begin(), Selection.Names.end(), Entry.FileName) == Selection.Names.end())
-      Selection.Names.push_back(Entry.FileName);
-  }
-  for (size_t I = 0; I < Patterns.size(); ++I)
-    if (!Used[I]) Selection.Unmatched.push_back(Patterns[I]);
+  TNamePatterns Compiled(Patterns);
+  for (const auto& Entry : Entries)
+    if (Compiled.Matches(Entry.FileName)) Selection.Entries.insert(Entry.Identity);
+  for (const size_t I : Compiled.Unused()) Selection.Unmatched.push_back(Patterns[I]);
   return Selection;
 }
 
@@ -69,7 +61,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line,
       return Fail(ScanOutcome(Selection.ReadResult), Message);
     for (const auto& Pattern : Selection.Unmatched)
       Err << EscapeControls(Archive) << ": no entry matches " << EscapeControls(Pattern) << "\n";
-    Request.Entries = {.OnlySelected = true, .SelectedNames = std::move(Selection.Names)};
+    Request.Entries = {.OnlySelected = true, .Selected = std::move(Selection.Entries)};
   }
   Touch.Result = TouchCommand(Request);
   return Touch;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "fuzz/ExtraFieldSlots.h"
 #include "fuzz/MemoryFile.h"
@@ -33,7 +32,7 @@ struct THeaderSite {
 // The headers found by a plain walk over the bytes.
 struct THeaderWalk {
   std::vector<THeaderSite> Headers;
-  std::vector<std::string> LocalNames;  // local header names as shown, in file order
+  std::vector<TEntryIdentity> Locals;  // local header names as stored and offsets, in file order
   bool Exact = true;  // false when every signature in the file had to count as a header
 };
 
@@ -71,12 +70,10 @@ THeaderWalk WalkHeaders(const TFuzzBytes& B) {
       }
       const size_t NameLength = LE16(B, At + 26);
       W.Headers.push_back(SiteAt(B, At, false));
-      // As the name buffer holds it: at most 255 bytes.
+      // As the name buffer keeps it: at most 255 bytes, zero bytes too.
       const std::string Field(reinterpret_cast<const char*>(&B[At + 30]),
                               std::min({NameLength, End - (At + 30), NameBufferSize - 1}));
-      const size_t Extra = std::min(At + 30 + NameLength, End);
-      W.LocalNames.push_back(ShownName(Field, LE16(B, At + 6), B.data() + Extra,
-                                       std::min<size_t>(LE16(B, At + 28), End - Extra)));
+      W.Locals.push_back({Field, At});
       At += 30 + NameLength + LE16(B, At + 28) + static_cast<uint64_t>(LE32(B, At + 18));
     } else if (Signature == CentralHeaderSignature && At + 46 <= End) {
       W.Headers.push_back(SiteAt(B, At, true));
@@ -94,14 +91,12 @@ THeaderWalk WalkHeaders(const TFuzzBytes& B) {
   return W;
 }
 
-// The selected local headers' names as the list shows them.
-std::vector<std::string> Selection(const THeaderWalk& W, uint32_t Mask) {
-  std::vector<std::string> Names;
-  for (size_t I = 0; I < W.LocalNames.size(); ++I) {
-    if (Mask >> (I % 32) & 1)
-      Names.push_back(W.LocalNames[I]);
-  }
-  return Names;
+// The selected local headers' identities, as the list's rows keep them.
+TEntryIdentities Selection(const THeaderWalk& W, uint32_t Mask) {
+  TEntryIdentities Selected;
+  for (size_t I = 0; I < W.Locals.size(); ++I)
+    if (Mask >> (I % 32) & 1) Selected.insert(W.Locals[I]);
+  return Selected;
 }
 
 // Marks what a touch may have changed in one header and checks, where the walk is exact,

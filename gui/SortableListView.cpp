@@ -163,8 +163,8 @@ void TSortableListView::Clear() {
   Changed();
 }
 
-int TSortableListView::AddRow(const std::string& Caption, int ImageIndex) {
-  Rows.push_back({Caption, ImageIndex, {}});
+int TSortableListView::AddRow(const std::string& Caption, int ImageIndex, size_t Data) {
+  Rows.push_back({.Caption = Caption, .ImageIndex = ImageIndex, .Data = Data});
   const int Row = RowCount() - 1;
   Changed();
   const std::vector<int> Moves = Resort();
@@ -200,6 +200,8 @@ const std::string& TSortableListView::Caption(int Row) const {
 }
 
 int TSortableListView::ImageIndex(int Row) const { return Row >= 0 && Row < RowCount() ? Rows[Row].ImageIndex : -1; }
+
+size_t TSortableListView::Data(int Row) const { return Row >= 0 && Row < RowCount() ? Rows[Row].Data : 0; }
 
 const std::string& TSortableListView::SubItem(int Row, int Index) const {
   return Row >= 0 && Row < RowCount() && Index >= 1 ? Cell(Rows[Row], Index) : NoText;

@@ -52,7 +52,8 @@ public:
   // good until the next change; build rows inside BeginUpdate/EndUpdate, where rows keep
   // the index AddRow returned until the bracket closes.
   void Clear();
-  int AddRow(const std::string& Caption, int ImageIndex);
+  // Data is the caller's own, kept with the row wherever the sort moves it.
+  int AddRow(const std::string& Caption, int ImageIndex, size_t Data = 0);
   // Sub-items are added in column order (1, 2, ...); trailing ones may be left out. A cell
   // given a Number sorts by it against other cells with one, whatever its text shows
   // ("1,234", "62 %").
@@ -60,6 +61,7 @@ public:
   int RowCount() const { return static_cast<int>(Rows.size()); }
   const std::string& Caption(int Row) const;
   int ImageIndex(int Row) const;
+  size_t Data(int Row) const;
   // Sub-item Index (>= 1) of Row; empty when the row has none there.
   const std::string& SubItem(int Row, int Index) const;
 
@@ -104,6 +106,7 @@ private:
     int ImageIndex = -1;
     std::vector<std::string> SubItems;
     std::vector<std::optional<double>> Numbers;  // by sub-item, up to the last one given
+    size_t Data = 0;
   };
 
   struct TSelection {

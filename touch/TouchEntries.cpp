@@ -1,11 +1,9 @@
 #include "touch/TouchEntries.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "archive/ExtraFieldTimes.h"
 #include "archive/LocalSkip.h"
-#include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "platform/UtcTime.h"
 
@@ -46,6 +44,7 @@ struct TPass {
   TTouchResult Counts;
   std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is read
   TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
+  TEntryIdentity Probe;  // the identity the header at hand names, looked up in the choice
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
   // written in the same second), and the calendar conversions are most of a walk's work.
   std::optional<TComposed> LastComposed;
@@ -84,18 +83,33 @@ TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t
   return {TStampFate::Rewritten, *C.New, C.Value};
 }
 
-// From right after the name, back there; false only when the stream failed.
+// The offset of the local header that a header names: a local header its own, which
+// starts at Start; a central header the one it points to, through its ZIP64 field when the
+// offset is too large for 32 bits. From right after the name, back there.
+bool NamedLocalHeader(TPass&, const TLocalHeader&, uint64_t Start, uint64_t& Offset) {
+  Offset = Start;
+  return true;
+}
+bool NamedLocalHeader(TPass& Pass, const TCentralHeader& Header, uint64_t, uint64_t& Offset) {
+  Offset = Header.LocalHeaderOffset();
+  if (Offset != Zip64Marker) return true;
+  TFileStream& Stream = Pass.Stream;
+  const uint64_t AfterName = Stream.Position();
+  Pass.Extra.resize(Header.ExtraLength());
+  if (Stream.Read(Pass.Extra.data(), Pass.Extra.size()) != Pass.Extra.size()) return false;
+  Offset = CentralValues(Header, Pass.Extra.data()).LocalHeaderOffset;
+  return Stream.MoveTo(AfterName);
+}
+
+// One lookup per header, whatever the size of the choice.
 template <typename THeader>
-bool IsSelected(TPass& Pass, const THeader& Header, bool& Selected) {
+bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Selected) {
   const TEntryChoice& Entries = Pass.Entries;
   Selected = !Entries.OnlySelected;
-  if (Selected || Entries.SelectedNames.empty()) return true;
-  // The name as the list shows it.
-  std::string Shown;
-  if (!ReadShownName(Pass.Stream, Pass.Name.Stored(), Header.Flags(), Header.ExtraLength(), Pass.Extra, Shown))
-    return false;
-  Selected = std::find(Entries.SelectedNames.begin(), Entries.SelectedNames.end(), Shown) !=
-             Entries.SelectedNames.end();
+  if (Selected || Entries.Selected.empty()) return true;
+  if (!NamedLocalHeader(Pass, Header, Start, Pass.Probe.LocalHeaderOffset)) return false;
+  Pass.Probe.StoredName.assign(Pass.Name.Stored());  // keeps its room from header to header
+  Selected = Entries.Selected.contains(Pass.Probe);
   return true;
 }
 
@@ -162,11 +176,14 @@ bool TouchHeader(TPass& Pass, THeader& Header) {
 
 template <typename THeader>
 bool HandleHeader(TPass& Pass) {
+  const uint64_t Start = Pass.Stream.Position() - SignatureSize;
   THeader Header;
   if (!ReadHeader(Pass.Stream, Header, Pass.Name)) return false;
-  bool Selected = false;
-  if (IsCandidate(Header) && (!IsSelected(Pass, Header, Selected) || (Selected && !TouchHeader(Pass, Header))))
-    return false;
+  if (IsCandidate(Header)) {
+    bool Selected = false;
+    if (!IsSelected(Pass, Header, Start, Selected)) return false;
+    if (Selected && !TouchHeader(Pass, Header)) return false;
+  }
   return SkipToNext(Pass, Header);
 }
 

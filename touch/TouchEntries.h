@@ -3,8 +3,8 @@
 // central headers.
 #include <cstddef>
 #include <string>
-#include <vector>
 
+#include "archive/EntryIdentity.h"
 #include "touch/StampComposition.h"
 
 enum class TTouchOutcome { Completed, OpenFailure, ReadFailure };
@@ -27,12 +27,12 @@ struct TTouchSettings {
   bool OnlyIfNewer = false;   // touch a header only when its stamp is later than the new one
 };
 
-// The entries a touch is for: every one, or only those chosen by name.
+// The entries a touch is for: every one, or only those chosen. A local header is chosen by
+// its stored name and its own offset, a central header by its stored name and the offset
+// of the local header it points to.
 struct TEntryChoice {
   bool OnlySelected = false;
-  // The names as the list shows them (ShownName): path and file name, "\" separated, UTF-8.
-  // Used only when OnlySelected is set.
-  std::vector<std::string> SelectedNames;
+  TEntryIdentities Selected;  // used only when OnlySelected is set
 };
 
 // Any failure but a failing write is found before the first byte is written, and then the

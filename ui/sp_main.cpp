@@ -333,9 +333,10 @@ void TfrmMain::sbtnTouchClick(HWND) {
                         .TouchArchive = chkTouchArchive.Checked()};
   // The tick counts even while the box is disabled for want of a selection.
   Request.Entries.OnlySelected = chkOnlySelected.Checked();
-  // As the rows show them: a root entry's row has no path.
-  for (const int Row : lviewFiles.SelectedRows())
-    Request.Entries.SelectedNames.push_back(lviewFiles.SubItem(Row, PathColumn) + lviewFiles.Caption(Row));
+  // The entries themselves, not the names the rows show: those may look alike.
+  const std::vector<int> Rows = lviewFiles.SelectedRows();
+  Request.Entries.Selected.reserve(Rows.size());
+  for (const int Row : Rows) Request.Entries.Selected.insert(RowEntries[lviewFiles.Data(Row)]);
   const TTouchCommandResult Result = TouchCommand(Request);
   if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
   // The list shows what is on disk once the walk is through; after a failure it stays.
@@ -372,6 +373,8 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
 
 void TfrmMain::ShowEntries(const TEntryList& Entries) {
   lviewFiles.Clear();
+  RowEntries.clear();
+  RowEntries.reserve(Entries.size());
   const TListingBrackets Brackets(lviewFiles);
   const TRegionalCells Cells;
   // The shell answers by extension alone: one question per extension and load.
@@ -381,7 +384,8 @@ void TfrmMain::ShowEntries(const TEntryList& Entries) {
     const size_t Split = NameStart(Entry.FileName);
     const std::string Name = Entry.FileName.substr(Split);
     const TFileTypeInfo& Type = Types.Find(Name);
-    const int Row = lviewFiles.AddRow(Name, Type.IconIndex);
+    const int Row = lviewFiles.AddRow(Name, Type.IconIndex, RowEntries.size());
+    RowEntries.push_back(Entry.Identity);
     lviewFiles.AddSubItem(Row, Type.TypeName);
     lviewFiles.AddSubItem(Row, Cells.StampText(Entry.FileDate));
     // The numbers sort by their values, not by their texts.

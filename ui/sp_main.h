@@ -44,6 +44,8 @@ public:
 
   // Full path of the loaded archive; empty until the first success.
   std::string ArchiveName;
+  // The loaded archive's entries, one per row: a row's data is its entry's index here.
+  std::vector<TEntryIdentity> RowEntries;
 
   // Handlers; Sender is the window whose event it is (the form itself when called directly).
   void FormShow();

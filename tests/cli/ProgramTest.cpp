@@ -316,6 +316,34 @@ TEST(ProgramTouch, StampChoicesAndSelections) {
   }
 }
 
+TEST(ProgramTouch, OnlyChoosesTheEntryOfTheNameAmongNamesThatLookedAlike) {
+  // Code page 437 names: "α.txt", which a best-fit conversion to the ANSI code page makes
+  // "a.txt", and two box-drawing names that it makes one and the same.
+  const TBytes Archive = TZipBuilder()
+                             .Add({.Name = "a.txt", .Data = BytesOf("1")})
+                             .Add({.Name = "\xE0.txt", .Data = BytesOf("2")})
+                             .Add({.Name = "\xB0.txt", .Data = BytesOf("3")})
+                             .Add({.Name = "\xB1.txt", .Data = BytesOf("4")})
+                             .Build();
+  const struct {
+    std::string Only, Changed;
+  } Cases[] = {
+      {"a.txt", "L0 C0"},
+#ifndef _WIN32  // typed in UTF-8, which the ANSI code page cannot hold
+      {"\xCE\xB1.txt", "L1 C1"},
+      {"\xE2\x96\x91.txt", "L2 C2"},
+#endif
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Only);
+    TTempDir Dir;
+    const std::string Path = Dir.Write("alike.zip", Archive);
+    const auto Run = Stampora({"touch", "--only", C.Only, "--date", "2011-02-03", Path});
+    EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+    EXPECT_EQ(ChangedStamps(Archive, ReadBytes(Path), DateOnly(2011, 2, 3)), C.Changed);
+  }
+}
+
 TEST(ProgramTouch, ReportsCountsAndWhatADryRunWouldDo) {
   TTempDir Dir;
   const TBytes Before = TouchArchive();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "archive/Archives.h"
 #include "tests/support/DateTimes.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/TouchCheck.h"
@@ -42,7 +43,9 @@ struct TCase {
   TBytes Bytes;
   StampOptions Options = NewDate;
   bool OnlySelected = false;
-  std::vector<std::string> Names;
+  std::vector<size_t> Chosen;  // entries of the listing, by their place in it
+  std::vector<TEntryIdentity> Made;  // identities no listing gives
+
   TTouchOutcome Outcome = TTouchOutcome::Completed;
   std::string Changed;
   size_t Rewritten = 0, Kept = 0;
@@ -53,8 +56,12 @@ void RunCases(const std::vector<TCase>& Cases) {
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
     TTempDir Dir;
-    const auto Check = TouchAndCheck(Dir.Write("a.zip", C.Bytes), C.Options, C.OnlySelected,
-                                     C.Names, C.Settings);
+    const std::string Path = Dir.Write("a.zip", C.Bytes);
+    TEntryList Listed;
+    ReadZIPFile(Path, Listed);
+    TEntryIdentities Selected(C.Made.begin(), C.Made.end());
+    for (const size_t I : C.Chosen) Selected.insert(Listed.at(I).Identity);
+    const auto Check = TouchAndCheck(Path, C.Options, C.OnlySelected, Selected, C.Settings);
     EXPECT_STREQ(OutcomeName(Check.Result.Outcome), OutcomeName(C.Outcome));
     EXPECT_EQ(Check.Changed, C.Changed);
     EXPECT_EQ(Check.Result.Rewritten, C.Rewritten);
@@ -118,33 +125,50 @@ TEST(TouchEntries, WalkEdgeCases) {
   });
 }
 
-TEST(TouchEntries, SelectionByShownName) {
+TEST(TouchEntries, SelectionByIdentity) {
   const std::string Long(300, 'n');
+  // The last three show alike: "café.txt" in UTF-8, flagged and not, and in code page 437.
   const TBytes Names = Archive({Stored("readme.txt", "r"), Stored("docs/img/a.gif", "x"),
-                                Stored("a.gif", "y"), Stored("\x84rger.txt", "z"),
-                                Stored("same.txt", "1"), Stored("same.txt", "2"),
-                                Stored(Long, "l")});
-  auto Selected = [&](const char* What, std::vector<std::string> Chosen, std::string Changed) {
+                                Stored("a.gif", "y"), Stored("same.txt", "1"),
+                                Stored("same.txt", "2"), Stored(Long, "l"),
+                                {.Name = "caf\xC3\xA9.txt", .Data = BytesOf("u"), .Flags = 0x800},
+                                Stored("caf\xC3\xA9.txt", "v"), Stored("caf\x82.txt", "o")});
+  TZipLayout Layout;
+  TZipBuilder().Add(Stored("readme.txt", "r")).Add(Stored("docs/img/a.gif", "x")).Build(&Layout);
+  auto Selected = [&](const char* What, std::vector<size_t> Chosen, std::string Changed,
+                      std::vector<TEntryIdentity> Made = {}) {
     const size_t Count = Changed.empty() ? 0 : (Changed.size() + 1) / 3;
-    return TCase{.What = What, .Bytes = Names, .OnlySelected = true, .Names = std::move(Chosen),
-                 .Changed = std::move(Changed), .Rewritten = Count};
+    return TCase{.What = What, .Bytes = Names, .OnlySelected = true, .Chosen = std::move(Chosen),
+                 .Made = std::move(Made), .Changed = std::move(Changed), .Rewritten = Count};
   };
   RunCases({
-      Selected("no names", {}, ""),
-      Selected("root name", {"readme.txt"}, "L0 C0"),
-      Selected("path with backslashes, not the root entry", {"docs\\img\\a.gif"}, "L1 C1"),
-      Selected("root entry, not the one in a folder", {"a.gif"}, "L2 C2"),
-      Selected("slashes as stored do not match", {"docs/img/a.gif"}, ""),
-      Selected("case distinct", {"README.TXT", "A.GIF"}, ""),
-      Selected("OEM name matched as shown", {"\xC3\xA4rger.txt"}, "L3 C3"),
-      Selected("OEM bytes as stored do not match", {"\x84rger.txt"}, ""),
-      Selected("duplicate names both touched", {"same.txt"}, "L4 L5 C4 C5"),
-      Selected("long name: its first 255 bytes", {Long.substr(0, 255)}, "L6 C6"),
-      Selected("long name in full does not match", {Long}, ""),
-      Selected("several names", {"a.gif", "readme.txt"}, "L0 L2 C0 C2"),
-      {.What = "not only selected: names ignored", .Bytes = Names, .Names = {"a.gif"},
-       .Changed = "L0 L1 L2 L3 L4 L5 L6 C0 C1 C2 C3 C4 C5 C6", .Rewritten = 14},
+      Selected("none", {}, ""),
+      Selected("root entry", {0}, "L0 C0"),
+      Selected("entry in a folder, not the root one of that name", {1}, "L1 C1"),
+      Selected("root entry, not the one in a folder", {2}, "L2 C2"),
+      Selected("first of two of one name", {3}, "L3 C3"),
+      Selected("second of two of one name", {4}, "L4 C4"),
+      Selected("long name: its first 255 bytes", {5}, "L5 C5"),
+      Selected("UTF-8 name flagged, not the same bytes unflagged", {6}, "L6 C6"),
+      Selected("UTF-8 name unflagged, not the same bytes flagged", {7}, "L7 C7"),
+      Selected("OEM name, not the UTF-8 ones that show alike", {8}, "L8 C8"),
+      Selected("several", {2, 0, 8}, "L0 L2 L8 C0 C2 C8"),
+      Selected("the name at another entry's offset", {}, "", {{"readme.txt", Layout.Local[1]}}),
+      Selected("another name at the entry's offset", {}, "", {{"README.TXT", 0}}),
+      Selected("the name as listed, not as stored", {}, "", {{"docs\\img\\a.gif", Layout.Local[1]}}),
+      {.What = "not only selected: the selection ignored", .Bytes = Names, .Chosen = {0},
+       .Changed = "L0 L1 L2 L3 L4 L5 L6 L7 L8 C0 C1 C2 C3 C4 C5 C6 C7 C8", .Rewritten = 18},
   });
+}
+
+TEST(TouchEntries, SelectionFollowsTheZip64OffsetOfACentralHeader) {
+  const TBytes Zip64 = Archive({Stored("one.txt", "1"),
+                                {.Name = "big.bin", .Data = BytesOf("64"), .Zip64 = true},
+                                Stored("two.txt", "2")});
+  RunCases({{.What = "ZIP64 entry", .Bytes = Zip64, .OnlySelected = true, .Chosen = {1},
+             .Changed = "L1 C1", .Rewritten = 2},
+            {.What = "the entry after it", .Bytes = Zip64, .OnlySelected = true, .Chosen = {2},
+             .Changed = "L2 C2", .Rewritten = 2}});
 }
 
 TEST(TouchEntries, StampsOutsideTheCoveredYearsAreKept) {

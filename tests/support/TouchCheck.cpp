@@ -125,10 +125,9 @@ const char* OutcomeName(TTouchOutcome Outcome) {
 }
 
 TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, bool OnlySelected,
-                          const std::vector<std::string>& SelectedNames,
-                          const TTouchSettings& Settings) {
+                          const TEntryIdentities& Selected, const TTouchSettings& Settings) {
   const TBytes Before = ReadBytes(Path);
-  const TTouchResult Result = TouchEntries(Path, Options, {OnlySelected, SelectedNames}, Settings);
+  const TTouchResult Result = TouchEntries(Path, Options, {OnlySelected, Selected}, Settings);
   const TBytes After = ReadBytes(Path);
   if (Result.Outcome != TTouchOutcome::Completed || Settings.DryRun) {
     EXPECT_TRUE(After == Before) << "the file changed, outcome " << OutcomeName(Result.Outcome);

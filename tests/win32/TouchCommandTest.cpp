@@ -2,6 +2,7 @@
 // the bytes on disk, the archive's own time, the boxes and the reloaded list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/support/DateTimes.h"
@@ -130,6 +131,39 @@ TEST_F(TouchCommand, TimeOnlyRewritesTheSelectedRowsEntries) {
     EXPECT_EQ(ShownRows(W.lviewFiles.Handle())[Row].Cells[2], E.Stamp) << E.Path << E.Name;
   }
   EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
+}
+
+TEST_F(TouchCommand, OnlyTheChosenOfEntriesThatLookAlikeIsRewritten) {
+  // "café.txt" three times: UTF-8 flagged as such, the same bytes unflagged, and code page
+  // 437; then two box-drawing names that the ANSI code page holds as one and the same
+  // character. Each has its own size, which tells its row.
+  const TBytes Source = TZipBuilder()
+                            .Add({.Name = "caf\xC3\xA9.txt", .Data = BytesOf("1"), .Flags = 0x800})
+                            .Add({.Name = "caf\xC3\xA9.txt", .Data = BytesOf("22")})
+                            .Add({.Name = "caf\x82.txt", .Data = BytesOf("333")})
+                            .Add({.Name = "\xB0.txt", .Data = BytesOf("4444")})
+                            .Add({.Name = "\xB1.txt", .Data = BytesOf("55555")})
+                            .Build();
+  TfrmMain& W = StartLoaded("alike.zip", Source);
+  Click(W.chkTime);
+  Click(W.chkOnlySelected);
+  SetPickerTime(W.dtpTime, At(1999, 9, 9, 8, 30, 44));
+  for (size_t Entry = 0; Entry < 5; ++Entry) {
+    SCOPED_TRACE(Entry);
+    const std::string Copy = Dir.Write("alike" + std::to_string(Entry) + ".zip", Source);
+    ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Copy}));
+    const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
+    const auto Row = std::find_if(Rows.begin(), Rows.end(), [&](const TShownRow& R) {
+      return R.Cells[3] == std::to_string(Entry + 1);
+    });
+    ASSERT_NE(Row, Rows.end());
+    W.lviewFiles.Select(static_cast<int>(Row - Rows.begin()), true);
+    PumpMessages();
+    Click(W.sbtnTouch);
+    const std::string Index = std::to_string(Entry);
+    EXPECT_EQ(CompareTouched(Source, ReadBytes(Copy), TimeOnly(8, 30, 44)).Changed,
+              "L" + Index + " C" + Index);
+  }
 }
 
 TEST_F(TouchCommand, DateAndTimeWithTheArchiveItself) {

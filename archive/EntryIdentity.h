@@ -1,0 +1,24 @@
+#pragma once
+// Which entry a listing row stands for: its name as stored, byte for byte, and where its
+// local header starts. Two entries may share a name, never a local header. A central header
+// names its entry by the same two: its own name and the offset of its local header.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_set>
+
+struct TEntryIdentity {
+  std::string StoredName;  // as the name reading keeps it: up to 255 bytes, zero bytes too
+  uint64_t LocalHeaderOffset = 0;
+
+  bool operator==(const TEntryIdentity&) const = default;
+};
+
+// Offsets alone tell the entries apart; the name is only compared.
+struct TEntryIdentityHash {
+  size_t operator()(const TEntryIdentity& Identity) const noexcept {
+    return std::hash<uint64_t>{}(Identity.LocalHeaderOffset);
+  }
+};
+
+using TEntryIdentities = std::unordered_set<TEntryIdentity, TEntryIdentityHash>;
