@@ -1,6 +1,7 @@
 #include "ui/sp_main.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "archive/Archives.h"
 #include "archive/Ratio.h"
@@ -26,6 +27,9 @@ constexpr int FormWidth = 600, FormHeight = 400;
 constexpr int ToolBarHeight = 29, PanelHeight = 119;
 constexpr SIZE SpeedButtonSize = {70, 22};
 enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
+// Posted by the first change of the list's rows or selection; handled once the burst of
+// changes (a click deselects, selects and focuses) has been handled.
+constexpr UINT WM_LISTCHANGED = WM_APP + 1;
 
 // Where the name part of a path starts: after its last backslash or colon, else at 0.
 // What comes before is the directory part.
@@ -231,6 +235,10 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_SETCURSOR:
       if (ShowScreenCursor()) return TRUE;
       break;
+    case WM_LISTCHANGED:
+      RulesPending = false;
+      chkDateClick(Handle());
+      return 0;
     case WM_COMMAND:
       Command(LOWORD(WParam), HIWORD(WParam), reinterpret_cast<HWND>(LParam));
       return 0;
@@ -318,13 +326,16 @@ void TfrmMain::lviewFilesDropFiles(const std::vector<std::string>& Files, const 
   if (!Files.empty()) LoadArchive(Files.front());
 }
 
-void TfrmMain::lviewFilesChange() { chkDateClick(Handle()); }
+void TfrmMain::lviewFilesChange() {
+  if (!std::exchange(RulesPending, true)) PostMessageA(Handle(), WM_LISTCHANGED, 0, 0);
+}
 
 void TfrmMain::sbtnOpenClick(HWND) {
   if (odlgOpen.Execute(Handle())) LoadArchive(odlgOpen.FileName);
 }
 
 void TfrmMain::sbtnTouchClick(HWND) {
+  const TWaitCursor Wait;
   TTouchRequest Request{.ArchivePath = ArchiveName,
                         .Options = {.ModifyDate = chkDate.Checked(),
                                     .NewDate = dtpDate.DateTime(),

@@ -89,6 +89,7 @@ private:
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;
+  bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
   TUniqueGdiObject<HFONT> Font;
   TUniqueImageList Pictures;
 };

@@ -40,11 +40,17 @@ bool SameTimeOfDay(const SYSTEMTIME& A, const SYSTEMTIME& B) {
   return A.wHour == B.wHour && A.wMinute == B.wMinute && A.wSecond == B.wSecond;
 }
 
-void SelectRow(const TSortableListView& List, int Row, bool Selected) {
+void SetSelected(const TSortableListView& List, int Row, bool Selected) {
   LVITEMA Item{};
   Item.stateMask = LVIS_SELECTED;
   Item.state = Selected ? LVIS_SELECTED : 0;
   SendMessageA(List.Handle(), LVM_SETITEMSTATE, Row, reinterpret_cast<LPARAM>(&Item));
+}
+
+// As a click selects: the message loop then handles what the change left for it.
+void SelectRow(const TSortableListView& List, int Row, bool Selected) {
+  SetSelected(List, Row, Selected);
+  PumpMessages();
 }
 
 std::string ReadSettingString(const std::string& Path, const std::string& Name) {
@@ -608,6 +614,19 @@ TEST_F(MainWindow, ListReadsItsSettingsWhenBuiltAndWritesThemWhenDestroyed) {
   EXPECT_EQ(ReadSettingString("Software\\Brenvik\\Stampora\\Columns", "Sizes"), Sizes);
   EXPECT_EQ(ReadSettingString("Software\\Brenvik\\Stampora\\Sort", "Ascending"), "0");
   EXPECT_EQ(ReadSettingString("Software\\Brenvik\\Stampora\\Sort", "SortCol"), "6");
+}
+
+TEST_F(MainWindow, EnablingRulesRunOnceABurstOfSelectionChangesIsHandled) {
+  TfrmMain& W = StartLoaded();
+  ASSERT_FALSE(W.chkOnlySelected.Enabled());
+  for (int Row : {0, 1, 2}) SetSelected(W.lviewFiles, Row, true);
+  SetSelected(W.lviewFiles, 1, false);
+  EXPECT_FALSE(W.chkOnlySelected.Enabled());  // not after each change
+  PumpMessages();
+  EXPECT_TRUE(W.chkOnlySelected.Enabled());
+  SetSelected(W.lviewFiles, -1, false);
+  PumpMessages();
+  EXPECT_FALSE(W.chkOnlySelected.Enabled());
 }
 
 // An artifact for a look at the layout: the window with an archive loaded.
