@@ -49,8 +49,11 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
                     ->type_name("SECONDS");
   auto* SourceDateEpoch = Stamp->add_flag("--source-date-epoch", S.SourceDateEpoch,
                                           "As --epoch, with the SOURCE_DATE_EPOCH variable");
+  auto* Shift = Stamp->add_option("--shift", S.Shift,
+                                  "Move each entry's stamp by this much (D days, hours, minutes, seconds)")
+                    ->type_name("[+|-][D:]HH:MM[:SS]");
   // A choice of both parts stands alone; --date and --time go together.
-  const std::vector<CLI::Option*> Whole = {Now, From, Epoch, SourceDateEpoch};
+  const std::vector<CLI::Option*> Whole = {Now, From, Epoch, SourceDateEpoch, Shift};
   for (auto* W : Whole) {
     W->excludes(Date)->excludes(Time);
     for (auto* Other : Whole)
@@ -62,12 +65,18 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
       ->type_name("NAME")
       ->allow_extra_args(false);
   Touch->add_flag("--clamp", Line.Clamp,
-                  "Touch only entries whose stamp is later than the new one");
+                  "Touch only entries whose stamp is later than the new one")
+      ->excludes(Shift);
   Touch->add_flag("--archive-time", Line.ArchiveTime,
                   "Then set the archive's own last-write time by the same rule");
   Touch->add_flag("--dos-only", Line.DosOnly,
                   "Rewrite only the DOS stamps, not the times in the extra fields");
-  Touch->add_flag("--dry-run", Line.DryRun, "Report what would change; write nothing");
+  auto* DryRun = Touch->add_flag("--dry-run", Line.DryRun, "Report what would change; write nothing");
+  Touch->add_flag("--check", Line.Check,
+                  "Write nothing; exit 0 when every chosen stamp is as asked, 1 when any would "
+                  "change (named), 2 on an error")
+      ->excludes(DryRun);
+  Touch->add_flag("-v,--verbose", Line.Verbose, "Name each kept entry and why it keeps its stamp");
   Touch->add_flag("--json", Line.Json, "Write one JSON document on stdout");
   AddTreeOptions(*Touch, Line);
   Touch->add_option("-j,--jobs", Line.Jobs, "Touch N archives side by side (default: one per core)")
@@ -88,14 +97,20 @@ void CollectValueOptions(const CLI::App& App, std::set<std::string>& Names) {
     CollectValueOptions(*Sub, Names);
 }
 
-// A word that starts with "-" is never an option's value, lest a forgotten value swallow
-// the next option (--only --dry-run); --only=-x still says it on purpose.
+// A word that looks like an option: "-" and a letter, or "--". A "-" before a digit is a
+// sign (--shift -01:00).
+bool LooksLikeOption(const std::string& Word) {
+  return Word.size() >= 2 && Word[0] == '-' && !(Word[1] >= '0' && Word[1] <= '9');
+}
+
+// Such a word is never an option's value, lest a forgotten value swallow the next option
+// (--only --dry-run); --only=-x still says it on purpose.
 std::string OptionWithoutValue(const CLI::App& App, const std::vector<std::string>& Arguments) {
   std::set<std::string> ValueOptions;
   CollectValueOptions(App, ValueOptions);
   for (size_t I = 0; I < Arguments.size() && Arguments[I] != "--"; ++I) {
     if (!ValueOptions.count(Arguments[I])) continue;
-    if (I + 1 == Arguments.size() || Arguments[I + 1].starts_with("-")) {
+    if (I + 1 == Arguments.size() || LooksLikeOption(Arguments[I + 1])) {
       const std::string Next = I + 1 < Arguments.size() ? ", and '" + Arguments[I + 1] + "' is not one" : "";
       return "option '" + Arguments[I] + "' needs a value" + Next + " (write " + Arguments[I] +
              "=VALUE for a value that starts with '-')";

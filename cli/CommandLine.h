@@ -24,6 +24,8 @@ struct TCommandLine {
   bool ArchiveTime = false;
   bool DryRun = false;
   bool DosOnly = false;
+  bool Check = false;    // compute, write nothing; the status tells whether anything would change
+  bool Verbose = false;  // name each kept entry and its reason
   unsigned Jobs = 0;  // archives touched side by side; 0: one per core
   bool Quiet = false;  // no progress on the terminal
 };

@@ -9,3 +9,7 @@ enum TExitStatus : int {
 };
 
 TExitStatus ExitStatusFor(size_t FailedArchives);
+
+// A check's status, for a pipeline's gate: 0 when every archive is as asked, 1 when some
+// would change, 2 when some could not be checked.
+int CheckStatusFor(size_t FailedArchives, size_t ChangingArchives);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 #include "archive/Ratio.h"
@@ -149,10 +150,40 @@ nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, c
   return {{"archive", Archive}, {"result", ReadResult}, {"entries", List}};
 }
 
+namespace {
+
+struct TKeepReasonName {
+  const char* Key;   // in JSON
+  const char* Text;  // for the terminal
+};
+
+// In the order of TKeepReason.
+constexpr TKeepReasonName KeepReasonNames[KeepReasonCount] = {
+    {"out_of_range", "stamp outside 1980-2099"},
+    {"password_check", "encrypted, its password checked against the old time"},
+    {"not_later", "not later than the new stamp"},
+};
+
+const TKeepReasonName& NameOf(TKeepReason Reason) { return KeepReasonNames[static_cast<size_t>(Reason)]; }
+
+// The kept count, with its reasons when there are any.
+std::string KeptText(const TTouchResult& Result) {
+  std::string Text = std::to_string(Result.Kept) + " kept";
+  const char* Between = ": ";
+  for (size_t R = 0; R < KeepReasonCount; ++R) {
+    if (Result.KeptFor[R] == 0) continue;
+    Text += Between + std::to_string(Result.KeptFor[R]) + " " + KeepReasonNames[R].Text;
+    Between = ", ";
+  }
+  return Text;
+}
+
+}  // namespace
+
 std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
   std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Rewritten) +
                      (DryRun ? " headers would be rewritten, " : " headers rewritten, ") +
-                     std::to_string(Touch.Result.Kept) + " kept";
+                     KeptText(Touch.Result);
   if (Touch.Result.ArchiveTime)
     Line += !*Touch.Result.ArchiveTime ? "; archive time not set"
             : DryRun            ? "; archive time would be set"
@@ -160,14 +191,50 @@ std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
   return DryRun ? Line + " (dry run)" : Line;
 }
 
-nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch) {
-  return {
+std::string CheckLine(const TArchiveTouch& Touch) {
+  std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Changed) +
+                     " headers would change, " + KeptText(Touch.Result);
+  if (Touch.Result.ArchiveTime)
+    Line += !*Touch.Result.ArchiveTime            ? "; archive time not read"
+            : Touch.Result.ArchiveTimeChanges ? "; archive time would change"
+                                              : "; archive time as asked";
+  return Line + " (check)";
+}
+
+std::string NoteLines(const TTouchResult& Result, bool Kept, bool Changes) {
+  std::string Lines;
+  // An entry has two headers, which mostly fare alike.
+  std::set<std::pair<std::string, std::optional<TKeepReason>>> Told;
+  for (const TEntryNote& Note : Result.Notes) {
+    if (!(Note.Kept ? Kept : Changes) || !Told.emplace(Note.Name, Note.Kept).second) continue;
+    Lines += Note.Kept ? "  kept: " + EscapeControls(Note.Name) + " (" + NameOf(*Note.Kept).Text + ")\n"
+                       : "  would change: " + EscapeControls(Note.Name) + "\n";
+  }
+  return Lines;
+}
+
+nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool Kept, bool Changes) {
+  const TTouchCommandResult& R = Touch.Result;
+  nlohmann::ordered_json KeptFor = nlohmann::ordered_json::object();
+  for (size_t I = 0; I < KeepReasonCount; ++I) KeptFor[KeepReasonNames[I].Key] = R.KeptFor[I];
+  nlohmann::ordered_json Document = {
       {"archive", Touch.Archive},
-      {"outcome", OutcomeName(Touch.Result.Outcome)},
-      {"rewritten", Touch.Result.Rewritten},
-      {"kept", Touch.Result.Kept},
-      {"archive_time", Touch.Result.ArchiveTime ? nlohmann::ordered_json(*Touch.Result.ArchiveTime) : nlohmann::ordered_json(nullptr)},
+      {"outcome", OutcomeName(R.Outcome)},
+      {"rewritten", R.Rewritten},
+      {"changed", R.Changed},
+      {"kept", R.Kept},
+      {"kept_for", KeptFor},
+      {"archive_time", R.ArchiveTime ? nlohmann::ordered_json(*R.ArchiveTime) : nlohmann::ordered_json(nullptr)},
   };
+  if (Changes) Document["archive_time_changes"] = R.ArchiveTimeChanges;
+  if (!Kept && !Changes) return Document;
+  auto Entries = nlohmann::ordered_json::array();
+  for (const TEntryNote& Note : R.Notes)
+    if (Note.Kept ? Kept : Changes)
+      Entries.push_back({{"name", Note.Name},
+                         {"kept", Note.Kept ? nlohmann::ordered_json(NameOf(*Note.Kept).Key) : nlohmann::ordered_json(nullptr)}});
+  Document["entries"] = Entries;
+  return Document;
 }
 
 std::string JsonText(const nlohmann::ordered_json& Document) {

@@ -28,9 +28,16 @@ struct TArchiveTouch {
   TTouchCommandResult Result;
 };
 
-// Counts for the terminal, for a completed walk.
+// Counts for the terminal, for a completed walk; kept headers counted by their reasons.
 std::string TouchLine(const TArchiveTouch& Touch, bool DryRun);
-nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch);
+// The same for a check: the headers that would change, and the archive time.
+std::string CheckLine(const TArchiveTouch& Touch);
+// One indented line for each noted entry: those kept (with the reason) when Kept, those
+// that change when Changes; an entry's two headers are told once.
+std::string NoteLines(const TTouchResult& Result, bool Kept, bool Changes);
+// With Kept, the kept headers' entries and reasons; with Changes (a check), the changing
+// headers' entries and whether the archive time would change. Every header is listed.
+nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool Kept = false, bool Changes = false);
 
 // The document as text; bytes that are no UTF-8 (a file name on POSIX may hold any) are
 // replaced rather than refused.

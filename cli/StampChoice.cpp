@@ -1,5 +1,6 @@
 #include "cli/StampChoice.h"
 
+#include <cmath>
 #include <limits>
 
 #include "platform/Calendar.h"
@@ -73,6 +74,23 @@ std::optional<double> ParseTime(const std::string& Text) {
   return (*Hour * 3600.0 + *Minute * 60.0 + *Second) / SecondsPerDay;
 }
 
+std::optional<int64_t> ParseShift(const std::string& Text) {
+  const bool Back = Text.starts_with("-");
+  const std::string Amount = Text.substr(Back || Text.starts_with("+") ? 1 : 0);
+  int64_t Days = 0;
+  auto Time = ParseTime(Amount);
+  if (!Time) {
+    const size_t Colon = Amount.find(':');
+    if (Colon == 0 || Colon > 5) return std::nullopt;
+    const auto DayCount = Digits(Amount, 0, Colon);
+    Time = ParseTime(Amount.substr(Colon + 1));
+    if (!DayCount || !Time) return std::nullopt;
+    Days = *DayCount;
+  }
+  const int64_t Seconds = Days * SecondsPerDay + std::llround(*Time * SecondsPerDay);
+  return Back ? -Seconds : Seconds;
+}
+
 std::optional<int64_t> ParseEpoch(const std::string& Text) {
   if (Text.empty()) return std::nullopt;
   int64_t Value = 0;
@@ -100,6 +118,11 @@ std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments
       return std::string("--source-date-epoch: SOURCE_DATE_EPOCH is not set");
     return FromEpoch(SourceDateEpoch, "SOURCE_DATE_EPOCH");
   }
+  if (Arguments.Shift) {
+    const auto Seconds = ParseShift(*Arguments.Shift);
+    if (!Seconds) return "--shift: " + Quoted(*Arguments.Shift) + " is not a shift of the form [+|-][D:]HH:MM[:SS]";
+    return StampOptions{.Shift = true, .ShiftSeconds = *Seconds};
+  }
   StampOptions Options;
   if (Arguments.Date) {
     const auto Date = ParseDate(*Arguments.Date);
@@ -115,7 +138,7 @@ std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments
     Options.NewTime = *Time;
   }
   if (!Options.ModifyDate && !Options.ModifyTime)
-    return std::string("touch: choose the new stamp with --date, --time, --now, --from, --epoch "
-                       "or --source-date-epoch");
+    return std::string("touch: choose the new stamp with --date, --time, --now, --from, --epoch, "
+                       "--source-date-epoch or --shift");
   return Options;
 }

@@ -11,7 +11,7 @@
 // At most one of these is given, or Date and Time together (the parser sees to that);
 // none at all is a usage error of ResolveStampChoice.
 struct TStampArguments {
-  std::optional<std::string> Date, Time, From, Epoch;
+  std::optional<std::string> Date, Time, From, Epoch, Shift;
   bool Now = false;
   bool SourceDateEpoch = false;
 };
@@ -20,6 +20,9 @@ struct TStampArguments {
 std::optional<double> ParseDate(const std::string& Text);
 // HH:MM or HH:MM:SS on a 24-hour clock: that time as a fraction of a day.
 std::optional<double> ParseTime(const std::string& Text);
+// [+|-][D:]HH:MM[:SS], a day count of up to 5 digits before the time: the seconds it
+// moves a stamp by. Three fields of two digits read as HH:MM:SS.
+std::optional<int64_t> ParseShift(const std::string& Text);
 // Seconds since 1970 as decimal digits only, as `date +%s` writes them.
 std::optional<int64_t> ParseEpoch(const std::string& Text);
 // The UTC wall-clock time of Seconds, with no local-time conversion (the reproducible-builds

@@ -54,7 +54,10 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line,
   TTouchRequest Request{.ArchivePath = Archive,
                         .Options = Options,
                         .TouchArchive = Line.ArchiveTime,
-                        .Settings = {.DryRun = Line.DryRun, .DosOnly = Line.DosOnly, .OnlyIfNewer = Line.Clamp}};
+                        .Settings = {.DryRun = Line.DryRun || Line.Check,
+                                     .DosOnly = Line.DosOnly,
+                                     .OnlyIfNewer = Line.Clamp,
+                                     .NoteEntries = Line.Verbose || Line.Check}};
   if (!Line.Only.empty()) {
     TSelection Selection = Select(Archive, Line.Only);
     if (const TArchiveMessage Message = ScanMessage(Selection.ReadResult); Message != TArchiveMessage::None)
@@ -78,7 +81,7 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
   const size_t Count = Line.Archives.size();
   std::vector<TArchiveTouch> Touches(Count);
   std::vector<std::string> Notes(Count);  // each archive's messages, told in the archives' order
-  size_t Failed = 0;
+  size_t Failed = 0, Changing = 0;
   auto Records = nlohmann::ordered_json::array();
   TProgress Progress(Out, Err, StandardErrorIsTerminal() && !Line.Json && !Line.Quiet, Count);
   RunSideBySide(
@@ -97,11 +100,14 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
           Err << MessageText(Touch.Result.Message, EscapeControls(Touch.Archive)) << "\n";
           ++Failed;
         }
-        if (Line.Json) Records.push_back(TouchJson(Touch));
-        else if (Touch.Result.Outcome == TTouchOutcome::Completed) Out << TouchLine(Touch, Line.DryRun) << "\n";
+        if (Line.Json) Records.push_back(TouchJson(Touch, Line.Verbose, Line.Check));
+        else if (Touch.Result.Outcome == TTouchOutcome::Completed)
+          Out << (Line.Check ? CheckLine(Touch) : TouchLine(Touch, Line.DryRun)) << "\n"
+              << NoteLines(Touch.Result, Line.Verbose, Line.Check);
+        if (Touch.Result.Changed > 0 || Touch.Result.ArchiveTimeChanges) ++Changing;
         Progress.Show(I + 1);
       });
   Progress.Clear();
-  if (Line.Json) Out << JsonText({{"dry_run", Line.DryRun}, {"archives", Records}}) << "\n";
-  return ExitStatusFor(Failed);
+  if (Line.Json) Out << JsonText({{"dry_run", Line.DryRun}, {"check", Line.Check}, {"archives", Records}}) << "\n";
+  return Line.Check ? CheckStatusFor(Failed, Changing) : ExitStatusFor(Failed);
 }

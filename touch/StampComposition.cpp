@@ -12,6 +12,7 @@ double WholeDays(double Value) {
 double DayFraction(double Value) { return Value - WholeDays(Value); }
 
 double ComposeStamp(double Old, const StampOptions& Options) {
+  if (Options.Shift) return Old + static_cast<double>(Options.ShiftSeconds) / 86400;
   if (Options.ModifyDate && !Options.ModifyTime)
     return WholeDays(Options.NewDate) + DayFraction(Old);
   if (!Options.ModifyDate && Options.ModifyTime)

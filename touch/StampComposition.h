@@ -11,6 +11,10 @@ struct StampOptions {
   double NewDate = 0;  // only its whole days are used
   bool ModifyTime = false;
   double NewTime = 0;  // only its fraction is used
+  // Instead of a new date or time, each old stamp moved by this many seconds (a clock
+  // that ran in the wrong zone).
+  bool Shift = false;
+  int64_t ShiftSeconds = 0;
 };
 
 // x truncated toward zero, and x minus that.

@@ -1,8 +1,12 @@
 #include "touch/TouchCommand.h"
 
+#include "platform/FileSystem.h"
 #include "touch/TouchArchiveFile.h"
 
 TTouchCommandResult TouchCommand(const TTouchRequest& Request) {
+  // A shift moves the archive's time as it was, not the time of the walk's own writes.
+  const std::optional<double> Before =
+      Request.TouchArchive && Request.Options.Shift ? FileLastWriteLocal(Request.ArchivePath) : std::nullopt;
   TTouchCommandResult Result{
       TouchEntries(Request.ArchivePath, Request.Options, Request.Entries, Request.Settings)};
   switch (Result.Outcome) {
@@ -12,8 +16,13 @@ TTouchCommandResult TouchCommand(const TTouchRequest& Request) {
   }
   // Only now: the walk's writes set the file's time, and its open file kept others out.
   if (Request.TouchArchive) {
-    Result.ArchiveTime =
-        Request.Settings.DryRun || TouchArchiveFile(Request.ArchivePath, Request.Options);
+    if (Request.Settings.DryRun) {
+      const auto Changes = ArchiveFileTimeChanges(Request.ArchivePath, Request.Options);
+      Result.ArchiveTime = Changes.has_value();
+      Result.ArchiveTimeChanges = Changes.value_or(false);
+    } else {
+      Result.ArchiveTime = TouchArchiveFile(Request.ArchivePath, Request.Options, Before);
+    }
     if (!*Result.ArchiveTime) Result.Message = TArchiveMessage::TouchError;
   }
   return Result;

@@ -20,6 +20,7 @@ struct TTouchCommandResult : TTouchResult {
   // When asked for and the walk completed: whether the archive's time was (in a dry run:
   // would be) set.
   std::optional<bool> ArchiveTime;
+  bool ArchiveTimeChanges = false;  // in a dry run: whether setting it would change it
   TArchiveMessage Message = TArchiveMessage::None;
 };
 

@@ -1,9 +1,11 @@
 #include "touch/TouchEntries.h"
 
+#include <cstring>
 #include <limits>
 
 #include "archive/ExtraFieldTimes.h"
 #include "archive/LocalSkip.h"
+#include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "platform/UtcTime.h"
 
@@ -60,6 +62,7 @@ struct TNewStamp {
   TStampFate Fate;
   uint32_t Stamp = 0;
   double Value = 0;  // the composed value, before the stamp's 2-second grain
+  TKeepReason Reason = TKeepReason::OutOfRange;  // for a kept stamp
 };
 
 uint8_t HighTimeByte(uint32_t Stamp) { return static_cast<uint8_t>(Stamp >> 8); }
@@ -76,10 +79,11 @@ TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t
   const TComposed& C = *Pass.LastComposed;
   if (!C.OldValue) return {TStampFate::Unreadable};
   // Outside the years a stamp can hold, the old stamp stays: no reader could take the new one.
-  if (!C.New) return {TStampFate::Kept};
-  if (Pass.Settings.OnlyIfNewer && !(*C.OldValue > C.Value)) return {TStampFate::Kept};
+  if (!C.New) return {.Fate = TStampFate::Kept, .Reason = TKeepReason::OutOfRange};
+  if (Pass.Settings.OnlyIfNewer && !(*C.OldValue > C.Value))
+    return {.Fate = TStampFate::Kept, .Reason = TKeepReason::NotLater};
   if (ChecksPasswordAgainstTime(Flags, Method) && HighTimeByte(*C.New) != HighTimeByte(Old))
-    return {TStampFate::Kept};
+    return {.Fate = TStampFate::Kept, .Reason = TKeepReason::PasswordCheck};
   return {TStampFate::Rewritten, *C.New, C.Value};
 }
 
@@ -135,8 +139,9 @@ bool IsCandidate(const TLocalHeader& Header) { return IsListedHeader(Header); }
 bool IsCandidate(const TCentralHeader&) { return true; }
 
 // Readers show and extract the extra field's own modification times in preference to the
-// stamp, so they follow it, to the second. From right after the name, back there.
-bool TouchExtraTimes(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value) {
+// stamp, so they follow it, to the second. From right after the name, back there; Changes
+// is set when a time's bytes differ from the new ones.
+bool TouchExtraTimes(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
   if (Pass.Settings.DosOnly || ExtraLength == 0) return true;
   TFileStream& Stream = Pass.Stream;
   const uint64_t Start = Stream.Position();
@@ -147,13 +152,26 @@ bool TouchExtraTimes(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double
     Pass.LastValue = Value;
   }
   if (const auto& Moment = Pass.LastMoment) {
-    for (const auto& Patch : ModificationTimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment))
+    for (const auto& Patch : ModificationTimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment)) {
+      if (std::memcmp(Pass.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width) != 0) Changes = true;
       if (Pass.Mode == TWalkMode::Write &&
           (!Stream.MoveTo(Start + Patch.Offset) ||
            Stream.Write(Patch.Bytes.data(), Patch.Width) != Patch.Width))
         return false;
+    }
   }
   return Stream.MoveTo(Start);
+}
+
+// From right after the name, back there.
+template <typename THeader>
+bool NoteEntry(TPass& Pass, const THeader& Header, std::optional<TKeepReason> Kept) {
+  if (!Pass.Settings.NoteEntries) return true;
+  TEntryNote Note{.Kept = Kept};
+  if (!ReadShownName(Pass.Stream, Pass.Name.Stored(), Header.Flags(), Header.ExtraLength(), Pass.Extra, Note.Name))
+    return false;
+  Pass.Counts.Notes.push_back(std::move(Note));
+  return true;
 }
 
 // From right after the name, back to right after the name.
@@ -163,15 +181,19 @@ bool TouchHeader(TPass& Pass, THeader& Header) {
   if (New.Fate == TStampFate::Unreadable) return false;
   if (New.Fate == TStampFate::Kept) {
     ++Pass.Counts.Kept;
-    return true;
+    ++Pass.Counts.KeptFor[static_cast<size_t>(New.Reason)];
+    return NoteEntry(Pass, Header, New.Reason);
   }
+  bool Changes = New.Stamp != Header.Stamp();
   if (Pass.Mode == TWalkMode::Write) {
     Header.SetStamp(New.Stamp);
     if (!WriteBackFixedPart(Pass.Stream, Header)) return false;
   }
-  if (!TouchExtraTimes(Pass, Header.ExtraLength(), KindOf(Header), New.Value)) return false;
+  if (!TouchExtraTimes(Pass, Header.ExtraLength(), KindOf(Header), New.Value, Changes)) return false;
   ++Pass.Counts.Rewritten;
-  return true;
+  if (!Changes) return true;
+  ++Pass.Counts.Changed;
+  return NoteEntry(Pass, Header, std::nullopt);
 }
 
 template <typename THeader>
@@ -218,7 +240,9 @@ TTouchResult Failed(const TTouchResult& Counts) {
 TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
                           const TEntryChoice& Entries, const TTouchSettings& Settings) {
   TFileStream Stream;
-  if (!Stream.Open(ArchivePath, TOpenMode::ReadWrite)) return {TTouchOutcome::OpenFailure};
+  // A dry run writes nothing, so it needs no more than a reader: a read-only file will do.
+  if (!Stream.Open(ArchivePath, Settings.DryRun ? TOpenMode::Read : TOpenMode::ReadWrite))
+    return {TTouchOutcome::OpenFailure};
   try {
     TLocalSkip Skip(Stream);
     TPass Check{Stream, Skip, Options, Entries, Settings, TWalkMode::Check};

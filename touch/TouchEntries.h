@@ -1,13 +1,29 @@
 #pragma once
 // The walk that gives an archive's entries new stamps, in place, in the local and the
 // central headers.
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "archive/EntryIdentity.h"
 #include "touch/StampComposition.h"
 
 enum class TTouchOutcome { Completed, OpenFailure, ReadFailure };
+
+// Why a chosen header keeps its stamp.
+enum class TKeepReason {
+  OutOfRange,     // the composed stamp falls outside 1980-2099
+  PasswordCheck,  // encrypted, and readers check the password against the old time
+  NotLater,       // with OnlyIfNewer: the stamp is not later than the new one
+};
+inline constexpr size_t KeepReasonCount = 3;
+
+// One header that keeps its stamp, or that changes (in a dry run: would change).
+struct TEntryNote {
+  std::string Name;                 // as the list shows it (ShownName)
+  std::optional<TKeepReason> Kept;  // nothing: the header changes
+};
 
 struct TTouchResult {
   TTouchOutcome Outcome = TTouchOutcome::Completed;
@@ -18,13 +34,19 @@ struct TTouchResult {
   // an encrypted entry whose password check needs the old time, or, with OnlyIfNewer, a
   // stamp not later than the new one.
   size_t Kept = 0;
+  std::array<size_t, KeepReasonCount> KeptFor{};  // Kept, by TKeepReason
+  // Rewritten headers whose bytes change: the others held their new stamp and times already.
+  size_t Changed = 0;
+  // With NoteEntries: every kept and every changed header, in file order.
+  std::vector<TEntryNote> Notes;
 };
 
 // What the command line adds to the window's choices; the window passes the defaults.
 struct TTouchSettings {
-  bool DryRun = false;        // check and count, write nothing
+  bool DryRun = false;        // check and count, write nothing; the file is opened for reading
   bool DosOnly = false;       // leave the extra fields' times alone
   bool OnlyIfNewer = false;   // touch a header only when its stamp is later than the new one
+  bool NoteEntries = false;   // name the kept and the changed headers in the result
 };
 
 // The entries a touch is for: every one, or only those chosen. A local header is chosen by

@@ -350,11 +350,11 @@ TEST(ProgramTouch, ReportsCountsAndWhatADryRunWouldDo) {
   const std::string Archive = Dir.Write("t.zip", Before);
   const auto Dry = Stampora({"touch", "--dry-run", "--clamp", "--epoch", "1104537600", Archive});
   EXPECT_EQ(Dry.ExitStatus, 0) << Dry.Err;
-  EXPECT_EQ(Dry.Out, Archive + ": 5 headers would be rewritten, 4 kept (dry run)\n");
+  EXPECT_EQ(Dry.Out, Archive + ": 5 headers would be rewritten, 4 kept: 4 not later than the new stamp (dry run)\n");
   EXPECT_TRUE(ReadBytes(Archive) == Before);
 
   const auto Real = Stampora({"touch", "--clamp", "--epoch", "1104537600", Archive});
-  EXPECT_EQ(Real.Out, Archive + ": 5 headers rewritten, 4 kept\n");
+  EXPECT_EQ(Real.Out, Archive + ": 5 headers rewritten, 4 kept: 4 not later than the new stamp\n");
 
   const auto Unmatched = Stampora({"touch", "--only", "nothing*", "--now", Archive});
   EXPECT_EQ(Unmatched.ExitStatus, 0);

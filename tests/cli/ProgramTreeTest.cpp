@@ -63,6 +63,34 @@ TEST(ProgramTree, TouchWalksAFolderForTheZipBasedFiles) {
     EXPECT_FALSE(After == ArchivesBefore[I]) << Tree.Archives[I];
   }
   EXPECT_TRUE(Tree.Contents(Tree.Others) == OthersBefore);
+
+  // The gate after the build: as asked, 0; another date, 1 with the entries named; an
+  // archive that cannot be read, 2. None of them writes.
+  const auto Touched = Tree.Contents(Tree.Archives);
+  const auto Check = [&](const char* Date, const std::vector<std::string>& More = {}) {
+    std::vector<std::string> Arguments = {"touch", "--check", "-r", "--date", Date, Tree.Root};
+    Arguments.insert(Arguments.end(), More.begin(), More.end());
+    const auto Run = Stampora(Arguments);
+    EXPECT_TRUE(Tree.Contents(Tree.Archives) == Touched);
+    return Run;
+  };
+  const auto Same = Check("2012-03-04");
+  EXPECT_EQ(Same.ExitStatus, 0) << Same.Out << Same.Err;
+  EXPECT_EQ(Lines(Same.Out).size(), 3u) << Same.Out;
+  EXPECT_EQ(Same.Out.find("would change:"), std::string::npos) << Same.Out;
+  const auto Other = Check("2012-03-05");
+  EXPECT_EQ(Other.ExitStatus, 1);
+  EXPECT_NE(Other.Out.find("  would change: META-INF\\MANIFEST.MF\n"), std::string::npos) << Other.Out;
+  const auto Json = Check("2012-03-05", {"--json"});
+  EXPECT_EQ(Json.ExitStatus, 1);
+  const auto Document = nlohmann::json::parse(Json.Out);
+  EXPECT_EQ(Document["check"], true);
+  for (const auto& Archive : Document["archives"]) {
+    EXPECT_GT(Archive["changed"], 0);
+    EXPECT_EQ(Archive["entries"].size(), Archive["changed"].get<size_t>()) << Archive["archive"];  // one per header
+  }
+  const auto Broken = Check("2012-03-04", {Tree.Others[0]});
+  EXPECT_EQ(Broken.ExitStatus, 2);
 }
 
 TEST(ProgramTree, ChoosesFilesByExtensionOrBySignature) {
