@@ -33,7 +33,7 @@ void AnalyzeName(TZIPFile& Entry) {
 
 namespace {
 
-int Walk(TFileStream& Stream, TEntryList& List) {
+int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry) {
   uint32_t Signature = 0;
   if (!ReadSignature(Stream, Signature) || Signature != LocalHeaderSignature) return rrNotZIP;
   TLocalHeader Header;
@@ -55,7 +55,7 @@ int Walk(TFileStream& Stream, TEntryList& List) {
       Entry.FileDate = Header.Stamp();
       Entry.Method = Header.Method();
       AnalyzeName(Entry);
-      List.push_back(std::move(Entry));
+      OnEntry(std::move(Entry));
     }
     if (!Skip.SkipToNextRecord(Header) || !ReadSignature(Stream, Signature))
       return rrReadFailed;
@@ -67,13 +67,17 @@ int Walk(TFileStream& Stream, TEntryList& List) {
 
 }  // namespace
 
-int ReadZIPFile(const std::string& FileName, TEntryList& List) {
+int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry) {
   if (!FileExists(FileName)) return rrNotFound;
   TFileStream Stream;
   if (!Stream.Open(FileName, TOpenMode::Read)) return rrOpenFailed;
   try {
-    return Walk(Stream, List);
+    return Walk(Stream, OnEntry);
   } catch (...) {
     return rrReadFailed;
   }
+}
+
+int ReadZIPFile(const std::string& FileName, TEntryList& List) {
+  return ReadZIPFile(FileName, [&List](TZIPFile&& Entry) { List.push_back(std::move(Entry)); });
 }

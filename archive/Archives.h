@@ -2,6 +2,7 @@
 // The archive entries and the scanner that reads them from the local file headers.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "archive/EntryIdentity.h"
@@ -40,6 +41,11 @@ enum TReadResult : int {
 
 // Sets HasPath, LongName, ShortName and ShortExt from FileName; only ever sets flags.
 void AnalyzeName(TZIPFile& Entry);
+
+// Hands each listed entry to OnEntry as soon as its header is read, in file order; OnEntry
+// may move from it. Entries handed over before a failure stay handed over.
+using TEntryVisitor = std::function<void(TZIPFile&& Entry)>;
+int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry);
 
 // Appends the archive's listed entries to List; entries appended before a failure stay.
 int ReadZIPFile(const std::string& FileName, TEntryList& List);

@@ -1,44 +1,56 @@
 #include "cli/ListCommand.h"
 
+#include <optional>
 #include <ostream>
 
 #include "archive/Archives.h"
 #include "cli/ExitStatus.h"
+#include "cli/JsonListing.h"
+#include "cli/OutputBatch.h"
 #include "cli/Report.h"
 #include "cli/TerminalText.h"
 #include "touch/MessageTexts.h"
 
+// Each entry goes out as it is read, so that a listing holds one entry at a time however
+// many the archive has.
 int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
   size_t Failed = 0;
+  TOutputBatch Batch{Out};
+  std::optional<TJsonListing> Json;
+  if (Line.Json) Json.emplace(Batch.Text);
   bool FirstShown = true;
-  nlohmann::ordered_json Listings = nlohmann::ordered_json::array();
   for (const std::string& Archive : Line.Archives) {
-    TEntryList Entries;
-    const int Result = ReadZIPFile(Archive, Entries);
+    // Several archives are told apart as ls tells directories apart, each headed once
+    // something of it is shown.
+    bool Headed = false;
+    const auto Head = [&] {
+      if (Headed) return;
+      Headed = true;
+      if (Line.Archives.size() > 1) Batch.Text += (FirstShown ? "" : "\n") + EscapeControls(Archive) + ":\n";
+      FirstShown = false;
+    };
+    if (Json) Json->BeginArchive(Archive);
+    const int Result = ReadZIPFile(Archive, [&](TZIPFile&& Entry) {
+      if (Json) {
+        Json->AddEntry(Entry);
+      } else {
+        Head();
+        AppendEntryLine(Batch.Text, Entry);
+        Batch.Text += '\n';
+      }
+      Batch.Spill();
+    });
+    if (Json) Json->EndArchive(Result);
+    else if (Result == rrOK) Head();
     if (const TArchiveMessage Message = ScanMessage(Result); Message != TArchiveMessage::None) {
+      // The entries found before the failure come first.
+      Batch.Flush();
+      Out.flush();
       Err << MessageText(Message, EscapeControls(Archive)) << "\n";
       ++Failed;
     }
-    if (Line.Json) {
-      Listings.push_back(ListingJson(Archive, Result, Entries));
-      continue;
-    }
-    if (Result != rrOK) continue;
-    // Several archives are told apart as ls tells directories apart.
-    if (Line.Archives.size() > 1) Out << (FirstShown ? "" : "\n") << EscapeControls(Archive) << ":\n";
-    FirstShown = false;
-    // Lines go out in batches: one stream call per line costs as much as the line itself.
-    std::string Batch;
-    for (const auto& Entry : Entries) {
-      AppendEntryLine(Batch, Entry);
-      Batch += '\n';
-      if (Batch.size() >= 64 * 1024) {
-        Out << Batch;
-        Batch.clear();
-      }
-    }
-    Out << Batch;
   }
-  if (Line.Json) Out << JsonText({{"archives", Listings}}) << "\n";
+  if (Json) Json->Finish();
+  Batch.Flush();
   return ExitStatusFor(Failed);
 }

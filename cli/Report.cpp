@@ -130,26 +130,6 @@ void AppendEntryLine(std::string& Text, const TZIPFile& Entry) {
   Text += EscapeControls(Entry.FileName);
 }
 
-nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, const TEntryList& Entries) {
-  nlohmann::ordered_json List = nlohmann::ordered_json::array();
-  for (const auto& E : Entries) {
-    const auto Time = IsoStampText(E.FileDate);
-    List.push_back({
-        {"name", E.FileName},
-        {"size", E.Size},
-        {"packed_size", E.PackedSize},
-        {"method", E.Method},
-        {"dos_stamp", E.FileDate},
-        {"time", Time ? nlohmann::ordered_json(*Time) : nlohmann::ordered_json(nullptr)},
-        {"has_path", E.HasPath},
-        {"long_name", E.LongName},
-        {"short_name", E.ShortName},
-        {"short_ext", E.ShortExt},
-    });
-  }
-  return {{"archive", Archive}, {"result", ReadResult}, {"entries", List}};
-}
-
 namespace {
 
 struct TKeepReasonName {

@@ -20,7 +20,6 @@ std::string MethodName(uint16_t Method);
 // Stamp, size, packed size, ratio, method and full name, for the terminal, appended to
 // Text (a listing builds its lines in one buffer).
 void AppendEntryLine(std::string& Text, const TZIPFile& Entry);
-nlohmann::ordered_json ListingJson(const std::string& Archive, int ReadResult, const TEntryList& Entries);
 
 // One archive's touch as the command saw it through.
 struct TArchiveTouch {

@@ -175,6 +175,49 @@ TEST(ProgramList, FailuresNameTheArchiveAndTheOthersStillList) {
   }
 }
 
+// The shape of the archives streaming writers make, many entries with data descriptors and
+// ZIP64 end records: one valid document, every entry in it with the central directory's sizes.
+TEST(ProgramList, JsonOfManyStreamedEntriesIsOneDocument) {
+  constexpr size_t Count = 30'000;
+  TZipBuilder Builder;
+  for (size_t I = 0; I < Count; ++I)
+    Builder.Add({.Name = "d/" + std::to_string(I) + ".txt", .Data = BytesOf(std::string(I % 7, 'x')),
+                 .Flags = 0x0008, .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::Plain});
+  TTempDir Dir;
+  const auto Archive = Dir.Write("streamed.zip", Builder.Zip64End().Build());
+  const auto Run = Stampora({"list", "--json", Archive});
+  ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
+  const auto Document = nlohmann::json::parse(Run.Out);
+  const auto& Entries = Document["archives"][0]["entries"];
+  ASSERT_EQ(Entries.size(), Count);
+  for (const size_t I : {size_t{0}, Count / 2, Count - 1}) {
+    EXPECT_EQ(Entries[I]["name"], "d\\" + std::to_string(I) + ".txt");
+    EXPECT_EQ(Entries[I]["size"], I % 7);
+  }
+  EXPECT_EQ(Document["archives"][0]["result"], 0);
+  EXPECT_EQ(Lines(Stampora({"list", Archive}).Out).size(), Count);
+}
+
+TEST(ProgramList, EntriesBeforeDamageAreShownWithTheFailure) {
+  TZipLayout Layout;
+  TBytes Bytes = TZipBuilder()
+                     .Add({.Name = "a.txt", .Data = BytesOf("a")})
+                     .Add({.Name = "b.txt", .Data = BytesOf("b")})
+                     .Add({.Name = "c.txt", .Data = BytesOf("c")})
+                     .Build(&Layout);
+  Bytes.resize(Layout.Local[2] + 10);  // the third header cut short
+  TTempDir Dir;
+  const auto Archive = Dir.Write("cut.zip", Bytes);
+  const auto Run = Stampora({"list", Archive});
+  EXPECT_EQ(Run.ExitStatus, 1);
+  EXPECT_EQ(Run.Err, Message(ReadErrorText, Archive));
+  EXPECT_EQ(Lines(Run.Out).size(), 2u) << Run.Out;
+  const auto Json = Stampora({"list", "--json", Archive});
+  const auto Document = nlohmann::json::parse(Json.Out);
+  EXPECT_EQ(Document["archives"][0]["entries"].size(), 2u);
+  EXPECT_EQ(Document["archives"][0]["result"], 2);
+}
+
 TEST(ProgramList, ReadOnlyArchivesList) {
   TTempDir Dir;
   const auto Archive = Dir.Write("ro.zip", TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/ExitStatus.h"
+#include "cli/JsonListing.h"
 #include "cli/Report.h"
 #include "touch/MessageTexts.h"
 
@@ -82,9 +83,15 @@ TEST(EntryLine, ColumnsThenTheFullName) {
   EXPECT_EQ(Lines, EntryLine(Cases[0].Entry) + "\n" + EntryLine(Cases[1].Entry));
 }
 
-TEST(ListingJson, CarriesTheEntryFields) {
-  const auto Document =
-      ListingJson("a.zip", 2, {Entry("docs\\b\xC3\xA4r.txt", 8, 3, 0x2EEF72D2, 8), Entry("x", 0, 0, 0, 0)});
+TEST(JsonListing, CarriesTheEntryFields) {
+  std::string Text;
+  TJsonListing Listing(Text);
+  Listing.BeginArchive("a.zip");
+  Listing.AddEntry(Entry("docs\\b\xC3\xA4r.txt", 8, 3, 0x2EEF72D2, 8));
+  Listing.AddEntry(Entry("x", 0, 0, 0, 0));
+  Listing.EndArchive(2);
+  Listing.Finish();
+  const auto Document = nlohmann::ordered_json::parse(Text)["archives"][0];
   EXPECT_EQ(Document["archive"], "a.zip");
   EXPECT_EQ(Document["result"], 2);
   ASSERT_EQ(Document["entries"].size(), 2u);
@@ -100,6 +107,31 @@ TEST(ListingJson, CarriesTheEntryFields) {
   EXPECT_EQ(First["short_name"], "b\xC3\xA4r");
   EXPECT_EQ(First["short_ext"], "txt");
   EXPECT_TRUE(Document["entries"][1]["time"].is_null());
+}
+
+TEST(JsonListing, WrittenInPiecesAsTheLibraryLaysOutTheWhole) {
+  const struct {
+    const char* What;
+    std::vector<std::vector<TZIPFile>> Archives;
+  } Cases[] = {
+      {"no archive", {}},
+      {"an archive without entries", {{}}},
+      {"names to escape", {{Entry("say \"hi\"\\a\tb.txt", 1, 1, 0x2EEF72D2, 0), Entry("\x81.txt", 1, 1, 0, 0)}}},
+      {"several archives", {{Entry("a", 1, 1, 0, 0)}, {}, {Entry("b", 2, 2, 0, 8), Entry("c", 3, 3, 0, 8)}}},
+  };
+  for (const auto& C : Cases) {
+    std::string Text;
+    TJsonListing Listing(Text);
+    for (const auto& Entries : C.Archives) {
+      Listing.BeginArchive("dir\\a \"b\".zip");
+      for (const auto& E : Entries) Listing.AddEntry(E);
+      Listing.EndArchive(0);
+    }
+    Listing.Finish();
+    const auto Document = nlohmann::ordered_json::parse(Text);
+    EXPECT_EQ(Text, JsonText(Document) + "\n") << C.What;
+    EXPECT_EQ(Document["archives"].size(), C.Archives.size()) << C.What;
+  }
 }
 
 TEST(TouchReport, LineAndJson) {

@@ -1,0 +1,23 @@
+#pragma once
+// The listing as one JSON document, written piece by piece while the archives are read, so
+// that no archive's entries are ever held together:
+// {"archives": [{"archive": ..., "entries": [...], "result": ...}, ...]}
+#include <string>
+
+#include "archive/Archives.h"
+
+class TJsonListing {
+public:
+  // Starts the document in Text; every call appends to it.
+  explicit TJsonListing(std::string& Text);
+
+  void BeginArchive(const std::string& Archive);
+  void AddEntry(const TZIPFile& Entry);
+  // The scanner's result code closes the archive: it is known only after its entries.
+  void EndArchive(int ReadResult);
+  void Finish();
+
+private:
+  std::string& Text;
+  bool FirstArchive = true, FirstEntry = true;
+};
