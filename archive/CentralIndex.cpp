@@ -12,12 +12,8 @@ constexpr size_t EndRecordSize = SignatureSize + EndOfCentralDirSize;
 constexpr size_t LocatorRecordSize = SignatureSize + Zip64EndLocatorSize;
 constexpr size_t Zip64EndRecordSize = SignatureSize + Zip64EndOfCentralDirSize;
 constexpr size_t CentralRecordSize = SignatureSize + CentralHeaderSize;
-
-// Where the central directory stands, as the end records tell it.
-struct TDirectoryPlace {
-  uint64_t Offset = 0, Size = 0, Entries = 0;
-  uint64_t Limit = 0;  // the directory ends before the end record that describes it
-};
+// The directory is read in pieces of this size, or of one record when that is larger.
+constexpr size_t ChunkSize = 64 * 1024;
 
 bool ReadAt(TFileStream& Stream, uint64_t Offset, void* Buffer, size_t Count) {
   return Stream.MoveTo(Offset) && Stream.Read(Buffer, Count) == Count;
@@ -83,56 +79,98 @@ TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
 
 }  // namespace
 
-TDirectoryRead TCentralIndex::Read(TFileStream& Stream) {
-  Entries.clear();
-  TDirectoryRead Result = TDirectoryRead::Absent;
-  try {
-    Result = ReadEntries(Stream);
-  } catch (const std::bad_alloc&) {
-    // A directory too large to hold is no directory to us.
-  }
-  if (Result != TDirectoryRead::Read) Entries.clear();
-  return Result;
-}
-
-TDirectoryRead TCentralIndex::ReadEntries(TFileStream& Stream) {
-  TDirectoryPlace Place;
+TDirectoryRead TCentralIndex::Open() {
   if (const TDirectoryRead Found = FindDirectory(Stream, Place); Found != TDirectoryRead::Read)
     return Found;
-  std::vector<uint8_t> Directory;
-  if (Place.Offset > Place.Limit || Place.Size > Place.Limit - Place.Offset ||
-      Place.Size > Directory.max_size())
-    return TDirectoryRead::Absent;
-  Directory.resize(static_cast<size_t>(Place.Size));
-  if (!ReadAt(Stream, Place.Offset, Directory.data(), Directory.size()))
-    return TDirectoryRead::Failed;
+  if (Place.Offset > Place.Limit || Place.Size > Place.Limit - Place.Offset) return TDirectoryRead::Absent;
+  // A directory with one record that does not fit is no directory, not even in front of it.
+  for (Next = 0; Next < Place.Size;) {
+    TIndexed Entry;
+    if (const TDirectoryRead Got = NextRecord(Entry); Got != TDirectoryRead::Read) return Got;
+  }
+  Next = 0;
+  return TDirectoryRead::Read;
+}
 
-  Entries.reserve(
-      static_cast<size_t>(std::min<uint64_t>(Place.Entries, Directory.size() / CentralRecordSize)));
-  for (size_t P = 0; P < Directory.size();) {
-    if (Directory.size() - P < CentralRecordSize ||
-        ReadLE32(&Directory[P]) != CentralHeaderSignature)
-      return TDirectoryRead::Absent;
-    TCentralHeader Header;
-    std::copy_n(&Directory[P + SignatureSize], CentralHeaderSize, Header.Bytes.begin());
-    const size_t Length =
-        CentralRecordSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
-    if (Directory.size() - P < Length) return TDirectoryRead::Absent;
-    const TCentralValues Values =
-        CentralValues(Header, Directory.data() + P + CentralRecordSize + Header.NameLength());
-    const TIndexed Entry{Values.LocalHeaderOffset, {Values.PackedSize, Values.Size}};
-    Entries.push_back(Entry);
-    P += Length;
+TDirectoryRead TCentralIndex::Hold(uint64_t At, size_t Count) {
+  if (At >= ChunkStart && At - ChunkStart <= Chunk.size() && Count <= Chunk.size() - (At - ChunkStart))
+    return TDirectoryRead::Read;
+  if (Count > Place.Size - At) return TDirectoryRead::Absent;
+  Chunk.resize(static_cast<size_t>(std::min<uint64_t>(std::max(Count, ChunkSize), Place.Size - At)));
+  ChunkStart = At;
+  if (!ReadAt(Stream, Place.Offset + At, Chunk.data(), Chunk.size())) {
+    Chunk.clear();
+    return TDirectoryRead::Failed;
+  }
+  return TDirectoryRead::Read;
+}
+
+TDirectoryRead TCentralIndex::NextRecord(TIndexed& Entry) {
+  if (const TDirectoryRead Got = Hold(Next, CentralRecordSize); Got != TDirectoryRead::Read) return Got;
+  const uint8_t* Record = &Chunk[static_cast<size_t>(Next - ChunkStart)];
+  if (ReadLE32(Record) != CentralHeaderSignature) return TDirectoryRead::Absent;
+  TCentralHeader Header;
+  std::copy_n(Record + SignatureSize, CentralHeaderSize, Header.Bytes.begin());
+  const size_t Length =
+      CentralRecordSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
+  if (const TDirectoryRead Got = Hold(Next, Length); Got != TDirectoryRead::Read) return Got;
+  Record = &Chunk[static_cast<size_t>(Next - ChunkStart)];
+  const TCentralValues Values = CentralValues(Header, Record + CentralRecordSize + Header.NameLength());
+  Entry = {Values.LocalHeaderOffset, {Values.PackedSize, Values.Size}};
+  Next += Length;
+  return TDirectoryRead::Read;
+}
+
+TDirectoryRead TCentralIndex::Find(uint64_t Offset, TEntrySizes& Sizes) {
+  if (Offset == LastFound.LocalHeaderOffset) {
+    Sizes = LastFound.Sizes;
+    return TDirectoryRead::Read;
+  }
+  if (!Sorted) {
+    // A walk asks in the order of the file: a smaller offset is the next walk's start.
+    if (Offset < LastAsked) Next = 0;
+    LastAsked = Offset;
+    while (Next < Place.Size) {
+      const uint64_t At = Next;
+      TIndexed Entry;
+      if (const TDirectoryRead Got = NextRecord(Entry); Got != TDirectoryRead::Read) return Got;
+      if (Entry.LocalHeaderOffset == Offset) {
+        LastFound = Entry;
+        Sizes = Entry.Sizes;
+        return TDirectoryRead::Read;
+      }
+      if (Entry.LocalHeaderOffset > Offset) {
+        Next = At;
+        break;
+      }
+    }
+    if (const TDirectoryRead Got = SortAll(); Got != TDirectoryRead::Read) return Got;
+  }
+  const auto It = std::lower_bound(
+      Entries.begin(), Entries.end(), Offset,
+      [](const TIndexed& Entry, uint64_t Value) { return Entry.LocalHeaderOffset < Value; });
+  if (It == Entries.end() || It->LocalHeaderOffset != Offset) return TDirectoryRead::Absent;
+  LastFound = *It;
+  Sizes = It->Sizes;
+  return TDirectoryRead::Read;
+}
+
+TDirectoryRead TCentralIndex::SortAll() {
+  try {
+    Entries.reserve(static_cast<size_t>(std::min<uint64_t>(Place.Entries, Place.Size / CentralRecordSize)));
+    for (Next = 0; Next < Place.Size;) {
+      TIndexed Entry;
+      if (const TDirectoryRead Got = NextRecord(Entry); Got != TDirectoryRead::Read) return Got;
+      Entries.push_back(Entry);
+    }
+  } catch (const std::bad_alloc&) {
+    // A directory too large to hold is no directory to us.
+    Entries = {};
+    return TDirectoryRead::Absent;
   }
   std::sort(Entries.begin(), Entries.end(), [](const TIndexed& A, const TIndexed& B) {
     return A.LocalHeaderOffset < B.LocalHeaderOffset;
   });
+  Sorted = true;
   return TDirectoryRead::Read;
-}
-
-const TEntrySizes* TCentralIndex::Find(uint64_t Offset) const {
-  const auto It = std::lower_bound(
-      Entries.begin(), Entries.end(), Offset,
-      [](const TIndexed& Entry, uint64_t Value) { return Entry.LocalHeaderOffset < Value; });
-  return It != Entries.end() && It->LocalHeaderOffset == Offset ? &It->Sizes : nullptr;
 }

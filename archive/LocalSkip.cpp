@@ -15,31 +15,35 @@ bool IsHeaderSignature(uint32_t Signature) {
 
 }  // namespace
 
-bool TLocalSkip::CentralSizes(const TLocalHeader& Header, const TEntrySizes*& Central) {
-  Central = nullptr;
+bool TLocalSkip::CentralSizes(const TLocalHeader& Header, std::optional<TEntrySizes>& Central) {
+  Central.reset();
   if (!DefersSizes(Header)) return true;
   const uint64_t AfterName = Stream.Position();
   if (!IndexTried) {
     IndexTried = true;
-    IndexState = Index.Read(Stream);
-    if (!Stream.MoveTo(AfterName)) return false;
+    IndexState = Index.Open();
   }
   // A directory the stream failed to deliver is a failure, not an absence.
   if (IndexState == TDirectoryRead::Failed) return false;
-  const uint64_t HeaderStart = AfterName - Header.NameLength() - LocalHeaderSize - SignatureSize;
-  if (IndexState == TDirectoryRead::Read) Central = Index.Find(HeaderStart);
-  return true;
+  if (IndexState == TDirectoryRead::Read) {
+    const uint64_t HeaderStart = AfterName - Header.NameLength() - LocalHeaderSize - SignatureSize;
+    TEntrySizes Sizes;
+    const TDirectoryRead Found = Index.Find(HeaderStart, Sizes);
+    if (Found == TDirectoryRead::Failed) return false;
+    if (Found == TDirectoryRead::Read) Central = Sizes;
+  }
+  return Stream.MoveTo(AfterName);
 }
 
 bool TLocalSkip::Sizes(const TLocalHeader& Header, TEntrySizes& Sizes) {
-  const TEntrySizes* Central;
+  std::optional<TEntrySizes> Central;
   if (!CentralSizes(Header, Central)) return false;
   Sizes = Central ? *Central : TEntrySizes{Header.PackedSize(), Header.Size()};
   return true;
 }
 
 bool TLocalSkip::SkipToNextRecord(const TLocalHeader& Header) {
-  const TEntrySizes* Central;
+  std::optional<TEntrySizes> Central;
   if (!CentralSizes(Header, Central)) return false;
   if (!Central) return ::SkipToNextRecord(Stream, Header);
   // Bounded so that the sum cannot wrap: the skip always moves forward.

@@ -1,14 +1,16 @@
 #pragma once
 // Passes an entry's data after its local header, for both walks. A header that leaves its
 // sizes to the data descriptor (flag bit 3) or to ZIP64 (the marker) is passed by the sizes
-// of the central directory, read once, and only when such a header is met. Where the
+// of the central directory, found only when such a header is met. Where the
 // directory cannot tell, the header's own sizes are taken as they stand.
+#include <optional>
+
 #include "archive/CentralIndex.h"
 #include "archive/ZipRecords.h"
 
 class TLocalSkip {
 public:
-  explicit TLocalSkip(TFileStream& Stream) : Stream(Stream) {}
+  explicit TLocalSkip(TFileStream& Stream) : Stream(Stream), Index(Stream) {}
 
   // Both from right after the local header's name, and false when the stream failed.
   bool Sizes(const TLocalHeader& Header, TEntrySizes& Sizes);
@@ -22,6 +24,6 @@ private:
   bool IndexTried = false;
   TDirectoryRead IndexState = TDirectoryRead::Absent;
 
-  bool CentralSizes(const TLocalHeader& Header, const TEntrySizes*& Central);
+  bool CentralSizes(const TLocalHeader& Header, std::optional<TEntrySizes>& Central);
   bool SkipDataDescriptor();
 };

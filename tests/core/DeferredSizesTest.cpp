@@ -201,3 +201,24 @@ TEST(DeferredSizes, TheDirectoryIsReadOnlyWhenAHeaderNeedsIt) {
   EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Changed,
             "L0 L1 L2 C0 C1 C2");
 }
+
+TEST(DeferredSizes, ADirectoryInAnotherOrderThanTheHeaders) {
+  TZipBuilder Builder;
+  for (const char* Data : {"one", "second", "the third"})
+    Builder.Add({.Name = "a/" + std::string(1, Data[0]) + ".txt", .Data = BytesOf(Data), .Flags = 8,
+                 .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::Plain});
+  TZipLayout L;
+  TBytes Archive = Builder.Build(&L);
+  // The records are of one length: the first and the last change places.
+  const size_t Record = L.Central[1] - L.Central[0];
+  std::swap_ranges(Archive.begin() + L.Central[0], Archive.begin() + L.Central[0] + Record,
+                   Archive.begin() + L.Central[2]);
+  TTempDir Dir;
+  TEntryList List;
+  ASSERT_EQ(Scan(Dir, Archive, List), 0);
+  ASSERT_EQ(List.size(), 3u);
+  const uint64_t Sizes[] = {3, 6, 9};
+  for (size_t I = 0; I < 3; ++I) EXPECT_EQ(List[I].Size, Sizes[I]);
+  EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Result.Outcome,
+            TTouchOutcome::Completed);
+}
