@@ -1,6 +1,5 @@
 // Local date-time values to UTC in zones with daylight saving, against mktime asked value by
-// value, natively (under Wine the prefix's zone cannot be chosen).
-#ifndef _WIN32
+// value.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -104,4 +103,3 @@ TEST(LocalDateTimeToUtcUnix, SameAnswersFromSeveralThreads) {
   for (auto& Thread : Threads) Thread.join();
   for (const size_t D : Differences) EXPECT_EQ(D, 0u);
 }
-#endif
