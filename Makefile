@@ -66,6 +66,7 @@ bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
 	cmake --build $(BENCH) -j$(JOBS) --target stampora_bench stampora
 	python3 bench/compare.py $(BENCH) --markdown $(BENCH)/results.md
+	python3 bench/jobs-bench.py $(BENCH) --markdown $(BENCH)/results.md
 	$(MAKE) --no-print-directory bench-window
 
 # The window's load of 100,000 entries under Wine, in a win32 Release tree of its own.

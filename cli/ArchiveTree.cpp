@@ -8,6 +8,7 @@
 #include <set>
 
 #include "archive/ZipBasedFormats.h"
+#include "cli/SideBySide.h"
 #include "cli/TerminalText.h"
 
 namespace fs = std::filesystem;
@@ -30,14 +31,25 @@ struct TWalk {
   std::set<fs::path> Visited;  // with links followed, the folders seen, so that no loop goes on
 };
 
+// A file the walk met, to be looked into: by extension, or with AnyFile every one.
 void Consider(TWalk& Walk, const fs::path& File) {
-  const std::string Name = File.string();
-  if (Walk.Line.AnyFile) {
-    if (StartsAsZip(File)) Walk.Found.push_back(Name);
-  } else if (HasZipBasedExtension(Name)) {
-    if (StartsAsZip(File)) Walk.Found.push_back(Name);
-    else Walk.Err << EscapeControls(Name) << ": not a ZIP archive; left as it is\n";
-  }
+  std::string Name = File.string();
+  if (Walk.Line.AnyFile || HasZipBasedExtension(Name)) Walk.Found.push_back(std::move(Name));
+}
+
+// The candidates that start as ZIP archives, in their order; the first bytes of many
+// small files are read side by side.
+std::vector<std::string> ZipFiles(const TWalk& Walk, const std::vector<std::string>& Candidates) {
+  std::vector<char> IsZip(Candidates.size());
+  std::vector<std::string> Found;
+  RunSideBySide(
+      Candidates.size(), Walk.Line.Jobs, std::vector<size_t>(Candidates.size(), Candidates.size()),
+      [&](size_t I) { IsZip[I] = StartsAsZip(Candidates[I]); },
+      [&](size_t I) {
+        if (IsZip[I]) Found.push_back(Candidates[I]);
+        else if (!Walk.Line.AnyFile) Walk.Err << EscapeControls(Candidates[I]) << ": not a ZIP archive; left as it is\n";
+      });
+  return Found;
 }
 
 void WalkFolder(TWalk& Walk, const fs::path& Folder) {
@@ -74,7 +86,8 @@ TArchiveSet FindArchives(const TCommandLine& Line, std::ostream& Err) {
     WalkFolder(Walk, Argument);
     // The same order on every run, whatever order the file system lists in.
     std::sort(Walk.Found.begin(), Walk.Found.end());
-    Archives.insert(Archives.end(), Walk.Found.begin(), Walk.Found.end());
+    const std::vector<std::string> Found = ZipFiles(Walk, Walk.Found);
+    Archives.insert(Archives.end(), Found.begin(), Found.end());
   }
   return {Archives, Walk.Complete};
 }
