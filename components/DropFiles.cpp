@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "gui/UniqueHandle.h"
+#include "platform/win32/WidePath.h"
 
 void TFileDropTarget::AssignAcceptFiles(HWND Window, bool Value) {
   FAcceptFiles = Value;
@@ -12,14 +13,16 @@ void TFileDropTarget::AssignAcceptFiles(HWND Window, bool Value) {
 void TFileDropTarget::DropFiles(HDROP Drop) const {
   const TUniqueDrop Owned(Drop);
   if (!FAcceptFiles || !OnDropFiles) return;
-  const UINT Count = DragQueryFileA(Drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT Count = DragQueryFileW(Drop, 0xFFFFFFFF, nullptr, 0);
   std::vector<std::string> Files;
   Files.reserve(Count);
-  char Name[MAX_PATH];
+  // Each name at its own length, whatever MAX_PATH says; through UTF-16, so that the
+  // ANSI code page need not hold it.
+  std::wstring Name;
   for (UINT Index = 0; Index < Count; ++Index) {
-    Name[0] = '\0';
-    DragQueryFileA(Drop, Index, Name, MAX_PATH);
-    Files.emplace_back(Name);
+    Name.assign(DragQueryFileW(Drop, Index, nullptr, 0) + 1, L'\0');
+    Name.resize(DragQueryFileW(Drop, Index, Name.data(), static_cast<UINT>(Name.size())));
+    Files.push_back(Utf8FromWide(Name));
   }
   POINT Point{};
   DragQueryPoint(Drop, &Point);

@@ -113,6 +113,59 @@ TEST(ProgramList, JsonCarriesTheScannersFields) {
   }
 }
 
+namespace {
+
+// The names at the ends of a plain listing's lines, and in its JSON document.
+std::vector<std::string> PlainNames(const std::string& Out) {
+  std::vector<std::string> Names;
+  for (const std::string& Line : Lines(Out)) {
+    std::istringstream Fields(Line);
+    std::string Skipped, Name;
+    for (int Column = 0; Column < 6; ++Column) Fields >> Skipped;
+    std::getline(Fields >> std::ws, Name);
+    Names.push_back(Name);
+  }
+  return Names;
+}
+
+std::vector<std::string> JsonNames(const std::string& Out) {
+  std::vector<std::string> Names;
+  const auto Document = nlohmann::json::parse(Out);
+  for (const auto& Entry : Document["archives"][0]["entries"]) Names.push_back(Entry["name"]);
+  return Names;
+}
+
+}  // namespace
+
+TEST(ProgramList, NamesAsTheirWritersMeantThem) {
+  TTempDir Dir;
+  std::vector<std::pair<std::string, std::vector<std::string>>> Cases;
+  for (const std::string& Archive : NameArchives) Cases.push_back({FixturePath(Archive), NamesBeyondAscii});
+  Cases.push_back({Dir.Write("dos.zip", DosNamesArchive()), DosNames});
+  for (const auto& [Archive, Names] : Cases) {
+    const auto Plain = Stampora({"list", Archive});
+    ASSERT_EQ(Plain.ExitStatus, 0) << Plain.Err;
+    EXPECT_EQ(FileNamesOf(PlainNames(Plain.Out)), Names) << Archive;
+    const auto Json = Stampora({"list", "--json", Archive});
+    ASSERT_EQ(Json.ExitStatus, 0) << Json.Err;
+    EXPECT_EQ(FileNamesOf(JsonNames(Json.Out)), Names) << Archive;
+  }
+}
+
+// Folders whose names no single-byte code page holds together, and a path longer than
+// MAX_PATH: the archive opens all the same.
+TEST(ProgramList, ArchivesInFoldersOfAnyNameAndLength) {
+  TTempDir Dir;
+  for (const std::string& Folder : LongAndForeignFolders()) {
+    Dir.Folder(Folder);
+    const std::string Archive = Dir.Path(Folder + "/a.zip");
+    WriteBytes(Archive, ReadBytes(FixturePath("python.zip")));
+    const auto Run = Stampora({"list", Archive});
+    EXPECT_EQ(Run.ExitStatus, 0) << Folder << ": " << Run.Err;
+    EXPECT_EQ(Lines(Run.Out).size(), ListedReference("python.zip").size()) << Folder;
+  }
+}
+
 TEST(ProgramList, NamesBeyondAsciiAreConvertedForShowing) {
   TTempDir Dir;
   const auto Archive = Dir.Write("oem.zip", TZipBuilder()
@@ -304,12 +357,8 @@ std::string ChangedStamps(const TBytes& Before, const TBytes& After, const Stamp
   return Changed;
 }
 
-// How the shell hands "bär.txt" to the program: UTF-8 on POSIX, the ANSI code page on Windows.
-#ifdef _WIN32
-const char* const TypedOemName = "b\xE4r.txt";
-#else
+// "bär.txt" as typed: UTF-8, whatever the system's code page.
 const char* const TypedOemName = "b\xC3\xA4r.txt";
-#endif
 
 const std::string AllHeaders = "L0 L1 L2 L3 C0 C1 C2 C3 C4";
 

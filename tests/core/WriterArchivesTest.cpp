@@ -25,6 +25,21 @@ void ExpectSame(const TZIPFile& E, const TReference& R) {
 
 }  // namespace
 
+TEST(WriterArchives, NamesBeyondAsciiListAsWritten) {
+  for (const std::string& Archive : NameArchives) {
+    TEntryList List;
+    ASSERT_EQ(ReadZIPFile(FixturePath(Archive), List), 0) << Archive;
+    std::vector<std::string> Listed;
+    for (const TZIPFile& E : List) Listed.push_back(E.FileName);
+    EXPECT_EQ(FileNamesOf(Listed), NamesBeyondAscii) << Archive;
+  }
+  TTempDir Dir;
+  TEntryList List;
+  ASSERT_EQ(ReadZIPFile(Dir.Write("dos.zip", DosNamesArchive()), List), 0);
+  ASSERT_EQ(List.size(), DosNames.size());
+  for (size_t I = 0; I < List.size(); ++I) EXPECT_EQ(List[I].FileName, DosNames[I]);
+}
+
 TEST(WriterArchives, ScannerListsWhatTheWritersWrote) {
   // bsdtar, jar and zip to a pipe write data descriptors; zip -fz writes ZIP64 sizes.
   for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip",

@@ -13,6 +13,8 @@ std::string TextOf(const TBytes& Bytes) { return std::string(Bytes.begin(), Byte
 
 #include <cstring>
 
+#include "platform/win32/WidePath.h"
+
 namespace {
 
 // One argument quoted as the C runtime splits a command line again.
@@ -78,14 +80,16 @@ TProgramRun RunProgram(const std::string& Program, const std::vector<std::string
     std::string CommandLine = Quote(Program);
     for (const auto& A : Arguments) CommandLine.append(" ").append(Quote(A));
     std::string Block = EnvironmentBlock(Environment);
-    STARTUPINFOA Startup{};
+    // The command line through UTF-16: this program's code page need not hold the names.
+    std::wstring WideCommandLine = WideFromUtf8(CommandLine);
+    STARTUPINFOW Startup{};
     Startup.cb = sizeof Startup;
     Startup.dwFlags = STARTF_USESTDHANDLES;
     Startup.hStdInput = In;
     Startup.hStdOutput = Out;
     Startup.hStdError = Err;
     PROCESS_INFORMATION Process{};
-    if (CreateProcessA(Program.c_str(), CommandLine.data(), nullptr, nullptr, TRUE, 0,
+    if (CreateProcessW(WideFromUtf8(Program).c_str(), WideCommandLine.data(), nullptr, nullptr, TRUE, 0,
                        Block.data(), nullptr, &Startup, &Process)) {
       WaitForSingleObject(Process.hProcess, INFINITE);
       DWORD Code = 0;

@@ -24,13 +24,28 @@ TTempDir::TTempDir() {
 TTempDir::~TTempDir() {
   std::error_code Ignored;
   // Read-only files left by a test must not stop the clean-up.
-  for (const auto& Item : std::filesystem::recursive_directory_iterator(Root, Ignored))
-    std::filesystem::permissions(Item.path(), std::filesystem::perms::owner_all,
+  // Step by step: a step that fails must end the walk, not throw out of a destructor.
+  std::error_code Step;
+  for (std::filesystem::recursive_directory_iterator It(Root, Step), End; !Step && It != End;
+       It.increment(Step))
+    std::filesystem::permissions(It->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, Ignored);
   std::filesystem::remove_all(Root, Ignored);
 }
 
-std::string TTempDir::Path(const std::string& Name) const { return (Root / Name).string(); }
+std::filesystem::path PathOf(const std::string& Utf8) {
+  return std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end()));
+}
+
+std::string TTempDir::Path(const std::string& Name) const {
+  const std::u8string Text = (Root / PathOf(Name)).make_preferred().u8string();
+  return std::string(Text.begin(), Text.end());
+}
+
+std::string TTempDir::Folder(const std::string& Name) const {
+  std::filesystem::create_directories(PathOf(Path(Name)));
+  return Path(Name);
+}
 
 std::string TTempDir::Write(const std::string& Name, const TBytes& Bytes) const {
   const std::string P = Path(Name);
@@ -39,12 +54,12 @@ std::string TTempDir::Write(const std::string& Name, const TBytes& Bytes) const 
 }
 
 TBytes ReadBytes(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
+  std::ifstream In(PathOf(FileName), std::ios::binary);
   return TBytes(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const std::string& FileName, const TBytes& Bytes) {
-  std::ofstream Out(FileName, std::ios::binary | std::ios::trunc);
+  std::ofstream Out(PathOf(FileName), std::ios::binary | std::ios::trunc);
   Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
   if (!Out) throw std::runtime_error("cannot write " + FileName);
 }

@@ -14,13 +14,19 @@ public:
   TTempDir(const TTempDir&) = delete;
   TTempDir& operator=(const TTempDir&) = delete;
 
-  // The path of Name inside the directory, as the code under test takes it.
+  // The path of Name inside the directory, as the code under test takes it: UTF-8, with
+  // the system's separators.
   std::string Path(const std::string& Name) const;
   std::string Write(const std::string& Name, const TBytes& Bytes) const;
+  // Makes the folder Name inside the directory, with its parents; returns its path.
+  std::string Folder(const std::string& Name) const;
 
 private:
   std::filesystem::path Root;
 };
+
+// A UTF-8 path as the file system takes it, whatever the code page of the test program.
+std::filesystem::path PathOf(const std::string& Utf8);
 
 TBytes ReadBytes(const std::string& FileName);
 void WriteBytes(const std::string& FileName, const TBytes& Bytes);

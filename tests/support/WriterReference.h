@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 struct TReference {
   std::string Name;  // as stored, "/" separated
   uint64_t Size, PackedSize;
@@ -15,3 +17,15 @@ struct TReference {
 
 // Every entry, in central directory order.
 std::vector<TReference> WriterReference(const std::string& Archive);
+
+// The writers' archives of names beyond ASCII, and the files each holds, as listed.
+extern const std::vector<std::string> NameArchives;
+extern const std::vector<std::string> NamesBeyondAscii;
+// An archive of names in CP437 as DOS tools wrote them, and the same names as listed.
+TBytes DosNamesArchive();
+extern const std::vector<std::string> DosNames;
+// Folders named in Cyrillic and in Japanese, and one so deep that a path into it is longer
+// than MAX_PATH (260), relative to a test's directory.
+std::vector<std::string> LongAndForeignFolders();
+// The listed names that end in no folder separator, jar's own files left out.
+std::vector<std::string> FileNamesOf(const std::vector<std::string>& Listed);

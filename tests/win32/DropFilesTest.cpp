@@ -109,13 +109,13 @@ TEST_F(DropFiles, HandlerThatFailsLeavesNoDropBehind) {
   }
 }
 
-TEST_F(DropFiles, NameLongerThanAPathIsCutToTheBuffer) {
+TEST_F(DropFiles, NamesArriveWholeWhateverTheirLength) {
   TDrops Seen;
   Panel.OnDropFiles = Seen.Handler();
   Panel.SetAcceptFiles(true);
-  EXPECT_TRUE(DropOnto(Panel.Handle(), {"C:\\" + std::string(400, 'n')}));
-  ASSERT_EQ(Seen.Files.size(), 1u);
-  EXPECT_EQ(Seen.Files[0].size(), static_cast<size_t>(MAX_PATH - 1));
+  const std::vector<std::string> Names = {"C:\\" + std::string(400, 'n'), "C:\\Архив\\書類.zip", "C:\\x.zip"};
+  EXPECT_TRUE(DropOnto(Panel.Handle(), Names));
+  EXPECT_EQ(Seen.Files, Names);
 }
 
 }  // namespace

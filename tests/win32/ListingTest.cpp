@@ -175,6 +175,50 @@ TEST_F(Listing, OemNamesShowAsUtf8AndAreTypedSo) {
   EXPECT_EQ(Rows[1].Cells[6], "");
 }
 
+TEST_F(Listing, NamesAsTheirWritersMeantThem) {
+  TfrmMain& W = Start();
+  std::vector<std::pair<std::string, std::vector<std::string>>> Cases;
+  for (const std::string& Archive : NameArchives) Cases.push_back({FixturePath(Archive), NamesBeyondAscii});
+  Cases.push_back({Dir.Write("dos.zip", DosNamesArchive()), DosNames});
+  for (auto& [Archive, Names] : Cases) {
+    ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    std::vector<std::string> Shown;
+    for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle())) Shown.push_back(Row.Cells[6] + Row.Cells[0]);
+    // The list shows them sorted by the name part.
+    Shown = FileNamesOf(Shown);
+    std::sort(Shown.begin(), Shown.end());
+    std::sort(Names.begin(), Names.end());
+    EXPECT_EQ(Shown, Names) << Archive;
+  }
+}
+
+// Folders whose names no single-byte code page holds together, and a path longer than
+// MAX_PATH: as the first argument, dropped, and chosen in the Open dialog.
+TEST_F(Listing, ArchivesInFoldersOfAnyNameAndLengthOpenEveryWay) {
+  const size_t Rows = ExpectedRows("python.zip").size();
+  for (const std::string& Folder : LongAndForeignFolders()) {
+    Dir.Folder(Folder);
+    const std::string Archive = Dir.Write(Folder + "/a.zip", ReadBytes(FixturePath("python.zip")));
+    const std::function<void(TfrmMain&)> Ways[] = {
+        [&](TfrmMain& W) { EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive})); },
+        [&](TfrmMain& W) {
+          TDialogAnswer Choose(Archive);
+          Click(W.sbtnOpen);
+        },
+    };
+    EXPECT_EQ(ShownRows(Start({Archive}).lviewFiles.Handle()).size(), Rows) << Folder << " as the first argument";
+    // Wine's file dialog overruns its MAX_PATH buffer on a longer typed name: the long
+    // path goes in by the first argument and by a drop only.
+    const size_t WaysHere = Archive.size() < MAX_PATH ? std::size(Ways) : 1;
+    for (size_t Way = 0; Way < WaysHere; ++Way) {
+      TfrmMain& W = Start();
+      Ways[Way](W);
+      EXPECT_EQ(ShownRows(W.lviewFiles.Handle()).size(), Rows) << Folder << " way " << Way;
+      EXPECT_EQ(TextOf(W.Handle()), "a.zip - Stampora") << Folder << " way " << Way;
+    }
+  }
+}
+
 TEST_F(Listing, StampSizeAndRatioCells) {
   TfrmMain& W = Start();
   // Each entry's packed data is as long as its packed size; the size is only stated.
