@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "gui/UniqueHandle.h"
-#include "platform/win32/WidePath.h"
+#include "platform/WideText.h"
 
 void TFileDropTarget::AssignAcceptFiles(HWND Window, bool Value) {
   FAcceptFiles = Value;

@@ -2,7 +2,7 @@
 
 #include <commdlg.h>
 
-#include "platform/win32/WidePath.h"
+#include "platform/WideText.h"
 
 bool TOpenDialog::Execute(HWND Owner) {
   // The system wants each part zero-terminated and the list ended by one more zero.

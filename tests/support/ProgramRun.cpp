@@ -13,7 +13,7 @@ std::string TextOf(const TBytes& Bytes) { return std::string(Bytes.begin(), Byte
 
 #include <cstring>
 
-#include "platform/win32/WidePath.h"
+#include "platform/WideText.h"
 
 namespace {
 
