@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tests/cli/ProgramRunning.h"
@@ -54,5 +55,32 @@ TEST(ProgramOutput, AFailedWriteOfStandardOutputFails) {
     const TBytes Err = ReadBytes(ErrFile);
     EXPECT_EQ(std::string(Err.begin(), Err.end()), "stampora: standard output cannot be written\n");
   }
+}
+#endif
+
+#ifndef _WIN32
+// Progress goes to standard error only when it is a terminal (here the pseudo-terminal of
+// script(1)), and never with --json or --quiet.
+TEST(ProgramOutput, ProgressOnlyOnATerminal) {
+  TTempDir Dir;
+  const TBytes Zip = TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build();
+  std::string Archives;
+  for (const char* Name : {"1.zip", "2.zip", "3.zip"}) Archives += " '" + Dir.Write(Name, Zip) + "'";
+  const auto OnTerminal = [&](const std::string& Options) {
+    const std::string Command = "script -qec \"" + std::string(STAMPORA_CLI_PROGRAM) + " touch --now " + Options +
+                                Archives + " >/dev/null\" /dev/null";
+    std::string Shown;
+    FILE* Pipe = popen(Command.c_str(), "r");
+    for (char Buffer[256]; size_t Got = std::fread(Buffer, 1, sizeof Buffer, Pipe);) Shown.append(Buffer, Got);
+    pclose(Pipe);
+    return Shown;
+  };
+  const std::string Shown = OnTerminal("");
+  for (const char* Step : {"1/3 archives", "2/3 archives", "3/3 archives"})
+    EXPECT_NE(Shown.find(Step), std::string::npos) << Shown;
+  // The line is blanked out at the end, so that the shell's prompt starts clean.
+  EXPECT_NE(Shown.rfind("\r            \r"), std::string::npos) << Shown;
+  EXPECT_EQ(OnTerminal("--quiet"), "");
+  EXPECT_EQ(OnTerminal("--json"), "");
 }
 #endif
