@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 
+#include "StamporaVersion.h"
 #include "cli/ExitStatus.h"
 #include "cli/Report.h"
 

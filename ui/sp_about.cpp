@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "StamporaVersion.h"
 #include "gui/Control.h"
 #include "gui/Dpi.h"
 #include "ui/resource.h"
@@ -66,7 +67,7 @@ void TfrmAbout::CreatePanel() {
   Panel1.SetBevels(TPanelBevel::Raised, TPanelBevel::Lowered);
   const HWND Panel = Panel1.Handle();
   lblAppTitle.Create(Panel, idLblAppTitle, "Stampora", DesignedAt(82, 20));
-  lblVersion.Create(Panel, idLblVersion, "Version 1.0", DesignedAt(82, 41));
+  lblVersion.Create(Panel, idLblVersion, "Version " STAMPORA_VERSION, DesignedAt(82, 41));
   lblCopyright.Create(Panel, idLblCopyright, ResourceString(IDS_COPYRIGHT), DesignedAt(82, 62));
   imgIcon.Create(Panel, idImgIcon, ScaledBounds(23, 31, 32, 32));
   lblEmail.Create(Panel, idLblEmail, "E-mail:", DesignedAt(82, 97));

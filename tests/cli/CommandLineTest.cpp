@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "StamporaVersion.h"
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
 
@@ -54,7 +55,7 @@ TEST(ParseCommandLine, HelpAndVersionSucceed) {
     const char* Shows;
   } Cases[] = {
       {{"--help"}, "Usage: stampora"},
-      {{"--version"}, "stampora 1.0"},
+      {{"--version"}, "stampora " STAMPORA_VERSION},
       {{"list", "--help"}, "--json"},
       {{"touch", "--help"}, "--source-date-epoch"},
   };

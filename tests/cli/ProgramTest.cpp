@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "StamporaVersion.h"
 #include "archive/Archives.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
@@ -298,7 +299,7 @@ TEST(ProgramUsage, ErrorsGiveStatus2AndAHint) {
   EXPECT_NE(Help.Out.find("Usage: stampora"), std::string::npos);
   const auto Version = Stampora({"--version"});
   EXPECT_EQ(Version.ExitStatus, 0);
-  EXPECT_EQ(Version.Out, "stampora 1.0\n");
+  EXPECT_EQ(Version.Out, "stampora " STAMPORA_VERSION "\n");
 }
 
 namespace {

@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "StamporaVersion.h"
 #include "gui/Dpi.h"
 #include "tests/win32/ShellRecorder.h"
 #include "tests/win32/WindowTesting.h"
@@ -174,7 +176,7 @@ TEST_F(AboutBox, LaysOutTheDesignCentredOnTheScreen) {
       {"btnOK", About.btnOK.Handle(), 162, 163, 75, 25, "OK"},
       {"Panel1", About.Panel1.Handle(), 7, 7, 385, 144, ""},
       {"lblAppTitle", About.lblAppTitle.Handle(), 82, 20, 0, 0, "Stampora"},
-      {"lblVersion", About.lblVersion.Handle(), 82, 41, 0, 0, "Version 1.0"},
+      {"lblVersion", About.lblVersion.Handle(), 82, 41, 0, 0, "Version " STAMPORA_VERSION},
       {"lblCopyright", About.lblCopyright.Handle(), 82, 62, 0, 0, ResourceText(IDS_COPYRIGHT)},
       {"imgIcon", About.imgIcon.Handle(), 23, 31, 32, 32, ""},
       {"lblEmail", About.lblEmail.Handle(), 82, 97, 0, 0, "E-mail:"},
@@ -361,6 +363,27 @@ TEST_F(AboutBox, SavesAScreenshotWithThePanelsBevels) {
   EXPECT_EQ(At(Right - 1, Bottom - 1), Shadow);
   EXPECT_EQ(At(Right - 1, Bottom / 2), Shadow);
   EXPECT_EQ(At(5, 5), GetSysColor(COLOR_BTNFACE));
+}
+
+// The version the about box shows is the one both executables carry in their resources.
+TEST(VersionResource, BothExecutablesCarryTheProjectVersion) {
+  const DWORD Parts[] = {STAMPORA_VERSION_MAJOR, STAMPORA_VERSION_MINOR, STAMPORA_VERSION_PATCH};
+  for (const char* Program : {STAMPORA_WINDOW_PROGRAM, STAMPORA_CLI_PROGRAM}) {
+    DWORD Ignored = 0;
+    std::vector<char> Info(GetFileVersionInfoSizeA(Program, &Ignored));
+    ASSERT_FALSE(Info.empty()) << Program;
+    ASSERT_TRUE(GetFileVersionInfoA(Program, 0, static_cast<DWORD>(Info.size()), Info.data()));
+    VS_FIXEDFILEINFO* Fixed = nullptr;
+    UINT Size = 0;
+    ASSERT_TRUE(VerQueryValueA(Info.data(), "\\", reinterpret_cast<void**>(&Fixed), &Size));
+    EXPECT_EQ(Fixed->dwFileVersionMS, (Parts[0] << 16) | Parts[1]) << Program;
+    EXPECT_EQ(Fixed->dwFileVersionLS, Parts[2] << 16) << Program;
+    EXPECT_EQ(Fixed->dwProductVersionMS, Fixed->dwFileVersionMS) << Program;
+    char* Text = nullptr;
+    ASSERT_TRUE(VerQueryValueA(Info.data(), "\\StringFileInfo\\040904E4\\FileVersion",
+                               reinterpret_cast<void**>(&Text), &Size));
+    EXPECT_STREQ(Text, STAMPORA_VERSION) << Program;
+  }
 }
 
 }  // namespace
