@@ -5,6 +5,7 @@
 
 #include "archive/Archives.h"
 #include "archive/Ratio.h"
+#include "archive/ZipBasedFormats.h"
 #include "components/WindowState.h"
 #include "gui/Dpi.h"
 #include "gui/ScreenCursor.h"
@@ -39,6 +40,16 @@ size_t NameStart(const std::string& Path) {
 }
 
 std::string NamePart(const std::string& Path) { return Path.substr(NameStart(Path)); }
+
+// Plain ZIP archives first, then the formats that are ZIP archives under another name (the
+// table the command line's folder walks use), then everything.
+std::string OpenDialogFilter() {
+  std::string ZipBased;
+  for (const std::string_view Extension : ZipBasedExtensions().subspan(1))
+    ZipBased += (ZipBased.empty() ? "*." : ";*.") + std::string(Extension);
+  return "ZIP archives (*.zip)|*.zip|ZIP-based files (" + ZipBased + ")|" + ZipBased +
+         "|All files (*.*)|*.*";
+}
 
 // Both of the list's brackets for one load, closed on every way out: the column set's
 // first, then the rows', which sorts and repaints once.
@@ -116,7 +127,7 @@ bool TfrmMain::Create() {
   CreateFileList();
   CreateToolBar();
   odlgOpen.Title = "Open archive";
-  odlgOpen.Filter = "ZIP archives (*.zip)|*.zip";
+  odlgOpen.Filter = OpenDialogFilter();
 
   RECT Client;
   GetClientRect(Handle(), &Client);

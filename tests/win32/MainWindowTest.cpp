@@ -496,6 +496,13 @@ TEST_F(MainWindow, OpenLoadsTheChosenFileAndCancelDoesNothing) {
     Click(W.sbtnOpen);
     EXPECT_EQ(Cancel.Title, "Open archive");
     EXPECT_EQ(Cancel.Filter, "ZIP archives (*.zip)");
+    ASSERT_EQ(Cancel.Filters.size(), 3u);
+    EXPECT_EQ(Cancel.Filters[0], "ZIP archives (*.zip)");
+    for (const char* Pattern : {"(*.jar;", ";*.war;", ";*.apk;", ";*.whl;", ";*.docx;", ";*.xlsx;",
+                                ";*.odt;", ";*.epub;"})
+      EXPECT_NE(Cancel.Filters[1].find(Pattern), std::string::npos) << Pattern;
+    EXPECT_EQ(Cancel.Filters[1].find("*.zip"), std::string::npos);
+    EXPECT_EQ(Cancel.Filters[2], "All files (*.*)");
     EXPECT_FALSE(Cancel.ReadOnlyShown);
   }
   EXPECT_TRUE(W.ArchiveName.empty());

@@ -185,7 +185,13 @@ void CALLBACK TDialogAnswer::Answer(HWND, UINT, UINT_PTR Timer, DWORD) {
   KillTimer(nullptr, Timer);
   const HWND Dialog = Self->Dialog;
   Self->Title = TextOf(Dialog);
-  Self->Filter = TextOf(GetDlgItem(Dialog, cmb1));
+  const HWND Filters = GetDlgItem(Dialog, cmb1);
+  Self->Filter = TextOf(Filters);
+  for (LRESULT I = 0; I < SendMessageA(Filters, CB_GETCOUNT, 0, 0); ++I) {
+    std::string Text(SendMessageA(Filters, CB_GETLBTEXTLEN, I, 0), '\0');
+    SendMessageA(Filters, CB_GETLBTEXT, I, reinterpret_cast<LPARAM>(Text.data()));
+    Self->Filters.push_back(Text.c_str());
+  }
   Self->ReadOnlyShown = IsWindowVisible(GetDlgItem(Dialog, chx1));
   const std::string& FileName = Self->Steps[Self->Step++];
   if (FileName.empty()) {

@@ -69,6 +69,8 @@ public:
   TDialogAnswer& operator=(const TDialogAnswer&) = delete;
   // What the dialog showed.
   std::string Title, Filter;
+  // Every filter the dialog offers, in its order.
+  std::vector<std::string> Filters;
   bool ReadOnlyShown = true;
 
 private:
