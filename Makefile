@@ -12,7 +12,7 @@ FUZZ_TEST_SECONDS ?= 15
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
-.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window
+.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window dist dist-check
 
 all: native win32
 
@@ -75,5 +75,13 @@ bench-window: deps
 	cmake --build $(BENCH_WIN32) -j$(JOBS) --target window_load_bench
 	bench/window/run.sh $(BENCH_WIN32)
 
+# The release archives in dist/, built from scratch in trees of their own.
+dist: deps
+	JOBS=$(JOBS) scripts/make-dist.sh dist
+
+# The release of the current commit built twice, in two folders, compared byte by byte.
+dist-check: deps
+	JOBS=$(JOBS) scripts/dist-check.sh build/dist-check
+
 clean:
-	rm -rf build
+	rm -rf build dist

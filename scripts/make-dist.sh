@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the release from scratch, in build trees of its own, into OUT_DIR (default dist/):
+#   stampora-VERSION-win32.zip           Stampora.exe, stampora-cli.exe, README.txt, LICENSE, SHA256SUMS
+#   stampora-VERSION-linux-x86_64.tar.gz the static stampora, README.txt, LICENSE, SHA256SUMS
+#   SHA256SUMS                           the checksums of the two archives
+# Every byte follows from the sources and SOURCE_DATE_EPOCH (default: the last commit's time).
+# Usage: make-dist.sh [OUT_DIR]; JOBS sets the build's parallel jobs.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "${1:-$root/dist}" && cd "${1:-$root/dist}" && pwd)
+jobs=${JOBS:-4}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+export TZ=UTC LC_ALL=C
+umask 022
+
+win32="$root/build/dist-win32" linux="$root/build/dist-linux" stage="$root/build/dist-stage"
+rm -rf "$win32" "$linux" "$stage"
+cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_RELEASE=ON >/dev/null
+cmake --build "$linux" -j"$jobs" --target stampora
+cmake -S "$root" -B "$win32" -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_RELEASE=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$win32" -j"$jobs" --target Stampora stampora
+
+version=$(sed -n 's/^#define STAMPORA_VERSION "\(.*\)"$/\1/p' "$linux/generated/StamporaVersion.h")
+stampora="$linux/cli/stampora"
+
+readme="$stage/README.txt"
+mkdir -p "$stage"
+{
+  sed "s/@VERSION@/$version/g" "$root/docs/release-README.txt"
+  for command in "" list touch; do
+    # shellcheck disable=SC2086
+    "$stampora" $command --help
+    echo
+  done
+} >"$readme"
+
+# Files in name order, with fixed modes and the commit's time, and their checksums beside them.
+fill() {
+  local dir=$1; shift
+  mkdir -p "$dir"
+  cp "$@" "$readme" "$root/LICENSE" "$dir/"
+  chmod 644 "$dir"/*
+  chmod 755 "$dir"/*[Ss]tampora*
+  (cd "$dir" && ls | grep -vx SHA256SUMS | sort | xargs sha256sum >SHA256SUMS)
+  chmod 644 "$dir/SHA256SUMS"
+  touch -d "@$SOURCE_DATE_EPOCH" "$dir" "$dir"/*
+}
+
+zipname="stampora-$version-win32.zip"
+fill "$stage/win32" "$win32/ui/Stampora.exe" "$win32/ui/stampora-cli.exe"
+rm -f "$out/$zipname"
+(cd "$stage/win32" && ls | sort | zip -X -q "$out/$zipname" -@)
+# The entries' stamps and the file's own time, by our own command line.
+"$stampora" touch --source-date-epoch --archive-time "$out/$zipname" >/dev/null
+
+tarname="stampora-$version-linux-x86_64.tar.gz"
+folder="stampora-$version-linux-x86_64"
+fill "$stage/$folder" "$stampora"
+tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+  -C "$stage" -cf - "$folder" | gzip -9n >"$out/$tarname"
+touch -d "@$SOURCE_DATE_EPOCH" "$out/$tarname"
+
+(cd "$out" && sha256sum "$tarname" "$zipname" >SHA256SUMS)
+echo "release $version in $out:"
+(cd "$out" && ls -l "$zipname" "$tarname" SHA256SUMS)
