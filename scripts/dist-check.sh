@@ -21,7 +21,7 @@ done
 # Two folders, file by file; prints the differing names with Prefix before them.
 differing() {
   local a=$1 b=$2 prefix=$3
-  (cd "$a" && find . -type f; cd "$b" && find . -type f) | sort -u | while read -r name; do
+  { (cd "$a" && find . -type f); (cd "$b" && find . -type f); } | sort -u | while read -r name; do
     cmp -s "$a/$name" "$b/$name" || echo "$prefix${name#./}"
   done
 }
