@@ -2,10 +2,11 @@
 
 TPopupMenu::TPopupMenu() : Menu(CreatePopupMenu()) {}
 
-void TPopupMenu::Add(const char* Caption, std::function<void()> OnClick, bool Default) {
+void TPopupMenu::Add(const char* Caption, std::function<void()> OnClick, bool Default,
+                     bool Enabled) {
   Handlers.push_back(std::move(OnClick));
   const UINT Id = static_cast<UINT>(Handlers.size());
-  AppendMenuA(Menu.Get(), MF_STRING, Id, Caption);
+  AppendMenuA(Menu.Get(), MF_STRING | (Enabled ? MF_ENABLED : MF_GRAYED), Id, Caption);
   if (Default) SetMenuDefaultItem(Menu.Get(), Id, FALSE);
 }
 

@@ -12,8 +12,9 @@ class TPopupMenu {
 public:
   TPopupMenu();
 
-  // Appends an item; the default item is drawn bold.
-  void Add(const char* Caption, std::function<void()> OnClick, bool Default = false);
+  // Appends an item; the default item is drawn bold, a disabled one greyed and not chosen.
+  void Add(const char* Caption, std::function<void()> OnClick, bool Default = false,
+           bool Enabled = true);
   HMENU Handle() const { return Menu.Get(); }
   // Shows the menu at Where (screen coordinates) for Owner and runs the chosen item's
   // handler once the menu has closed.

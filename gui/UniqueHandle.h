@@ -48,6 +48,7 @@ private:
 using TUniqueKey = TUniqueHandle<HKEY, &RegCloseKey>;
 using TUniqueDrop = TUniqueHandle<HDROP, &DragFinish>;
 using TUniqueMenu = TUniqueHandle<HMENU, &DestroyMenu>;
+using TUniqueAccelerators = TUniqueHandle<HACCEL, &DestroyAcceleratorTable>;
 using TUniqueIcon = TUniqueHandle<HICON, &DestroyIcon>;
 using TUniqueImageList = TUniqueHandle<HIMAGELIST, &ImageList_Destroy>;
 template <typename TGdiObject>

@@ -1,12 +1,16 @@
 #include "ui/sp_main.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "archive/Archives.h"
 #include "archive/Ratio.h"
 #include "archive/ZipBasedFormats.h"
 #include "components/WindowState.h"
+#include "gui/Clipboard.h"
 #include "gui/Dpi.h"
 #include "gui/ScreenCursor.h"
 #include "gui/SystemImageList.h"
@@ -126,6 +130,14 @@ bool TfrmMain::Create() {
   CreateOptionPanel();
   CreateFileList();
   CreateToolBar();
+  CreateToolTips();
+  // The tool bar's commands and Select all, wherever the focus is in the window.
+  ACCEL KeyTable[] = {
+      {FVIRTKEY | FCONTROL, 'O', idSbtnOpen},  {FVIRTKEY, VK_F5, idSbtnReload},
+      {FVIRTKEY | FCONTROL, 'A', cmSelectAll}, {FVIRTKEY | FCONTROL, 'T', idSbtnTouch},
+      {FVIRTKEY, VK_F1, idSbtnAbout},
+  };
+  Keys.Reset(CreateAcceleratorTableA(KeyTable, static_cast<int>(std::size(KeyTable))));
   odlgOpen.Title = "Open archive";
   odlgOpen.Filter = OpenDialogFilter();
 
@@ -162,6 +174,23 @@ void TfrmMain::CreateToolBar() {
   sbtnQuit.Create(Handle(), idSbtnQuit, "Quit", ScaledBounds(280, 0, Width, Height), Pictures.Get(),
                   picQuit);
   SetWindowPos(sbtnQuit.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TfrmMain::CreateToolTips() {
+  Tips.Create(Handle());
+  const struct {
+    const TControl& Control;
+    const char* Text;
+  } Tools[] = {
+      {sbtnOpen, "Open a ZIP archive (Ctrl+O)"},
+      {sbtnTouch, "Give the entries the chosen date and time (Ctrl+T)"},
+      {sbtnReload, "Read the archive again (F5)"},
+      {sbtnAbout, "About Stampora (F1)"},
+      {SpeedButton2, "Quit Stampora"},
+      {chkDate, "Give the entries the date chosen beside it"},
+      {chkTime, "Give the entries the time of day chosen beside it"},
+  };
+  for (const auto& Tool : Tools) Tips.Add(Tool.Control.Handle(), Tool.Text);
 }
 
 void TfrmMain::CreateOptionPanel() {
@@ -253,6 +282,12 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_COMMAND:
       Command(LOWORD(WParam), HIWORD(WParam), reinterpret_cast<HWND>(LParam));
       return 0;
+    case WM_CONTEXTMENU:
+      // From the list: its right click, or a key another window turned into this.
+      if (reinterpret_cast<HWND>(WParam) != lviewFiles.Handle()) break;
+      lviewFilesContextPopup(LParam == -1 ? ListMenuPoint()
+                                          : POINT{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)});
+      return 0;
     case WM_NOTIFY: {
       const auto& Header = *reinterpret_cast<const NMHDR*>(LParam);
       LRESULT Result = 0;
@@ -263,7 +298,29 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
   return TForm::WindowProc(Message, WParam, LParam);
 }
 
+bool TfrmMain::TranslateKeys(MSG& Message) {
+  if (Message.hwnd == lviewFiles.Handle()) {
+    const bool Down = Message.message == WM_KEYDOWN || Message.message == WM_SYSKEYDOWN;
+    if (Down && Message.wParam == VK_RETURN) {
+      KeyCommand(idSbtnTouch);
+      return true;
+    }
+    // The menu key's release comes to the window as WM_CONTEXTMENU by itself.
+    if (Down && Message.wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+      lviewFilesContextPopup(ListMenuPoint());
+      return true;
+    }
+  }
+  if (TranslateAcceleratorA(Handle(), Keys.Get(), &Message)) return true;
+  return IsDialogMessageA(Handle(), &Message) != FALSE;
+}
+
 void TfrmMain::Command(int Id, int Code, HWND Control) {
+  // An accelerator's command comes with code 1.
+  if (Code == 1 && Control == nullptr) {
+    KeyCommand(Id);
+    return;
+  }
   if (Code != BN_CLICKED) return;
   switch (Id) {
     case idSbtnOpen: sbtnOpenClick(Control); break;
@@ -276,6 +333,61 @@ void TfrmMain::Command(int Id, int Code, HWND Control) {
     case idChkTime: chkDateClick(Control); break;
     case idBtnNow: btnNowClick(Control); break;
   }
+}
+
+void TfrmMain::KeyCommand(int Id) {
+  if (Id == cmSelectAll) {
+    // Row -1 is every row, in one message.
+    lviewFiles.Select(-1, true);
+    return;
+  }
+  for (const TSpeedButton* Button : {&sbtnOpen, &sbtnTouch, &sbtnReload, &sbtnAbout})
+    if (Button->Id() == Id && Button->Enabled()) Command(Id, BN_CLICKED, Button->Handle());
+}
+
+POINT TfrmMain::ListMenuPoint() const {
+  POINT Where{0, 0};
+  const int Focused =
+      static_cast<int>(SendMessageA(lviewFiles.Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+  RECT Row{LVIR_LABEL};
+  RECT Client;
+  GetClientRect(lviewFiles.Handle(), &Client);
+  if (Focused >= 0 &&
+      SendMessageA(lviewFiles.Handle(), LVM_GETITEMRECT, Focused, reinterpret_cast<LPARAM>(&Row)) &&
+      Row.bottom > 0 && Row.bottom < Client.bottom)
+    Where = {Row.left, Row.bottom};
+  ClientToScreen(lviewFiles.Handle(), &Where);
+  return Where;
+}
+
+void TfrmMain::lviewFilesContextPopup(POINT Where) {
+  const bool Selected = lviewFiles.SelectedCount() > 0;
+  TPopupMenu Menu;
+  Menu.Add("&Touch selected", [this] { TouchSelected(); }, true,
+           sbtnTouch.Enabled() && Selected);
+  Menu.Add("Select &all", [this] { KeyCommand(cmSelectAll); }, false,
+           lviewFiles.RowCount() > 0);
+  Menu.Add("&Copy names", [this] { CopyNames(); }, false, Selected);
+  Menu.Add("&Open archive...", [this] { sbtnOpenClick(Handle()); });
+  Menu.Popup(Handle(), Where);
+}
+
+void TfrmMain::TouchSelected() {
+  const bool Ticked = chkOnlySelected.Checked();
+  chkOnlySelected.SetChecked(true);
+  struct TPutBack {
+    const TCheckBox& Box;
+    bool Ticked;
+    ~TPutBack() { Box.SetChecked(Ticked); }
+  } PutBack{chkOnlySelected, Ticked};
+  sbtnTouchClick(Handle());
+}
+
+void TfrmMain::CopyNames() {
+  std::string Names;
+  for (const int Row : lviewFiles.SelectedRows())
+    Names += lviewFiles.SubItem(Row, PathColumn) + lviewFiles.Caption(Row) + "\r\n";
+  SetClipboardText(Handle(), Names);
 }
 
 void TfrmMain::MinMaxInfo(MINMAXINFO& Info) const {

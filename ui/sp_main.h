@@ -9,9 +9,11 @@
 #include "gui/DateTimePicker.h"
 #include "gui/Form.h"
 #include "gui/OpenDialog.h"
+#include "gui/PopupMenu.h"
 #include "gui/PushButton.h"
 #include "gui/SpeedButton.h"
 #include "gui/ToolBar.h"
+#include "gui/ToolTip.h"
 #include "gui/UniqueHandle.h"
 #include "touch/MessageTexts.h"
 
@@ -27,12 +29,19 @@ public:
   // Builds the window and its controls from the design; the list reads its settings.
   bool Create();
 
+  // For the message loop: the window's keys (its accelerator table; Enter, the menu key and
+  // Shift+F10 in the list) and the dialog keys (Tab, arrows, access keys). True when
+  // Message was used up and must not be dispatched.
+  bool TranslateKeys(MSG& Message);
+
   // Controls, by their design names. Ids are the WM_COMMAND ids.
   enum TControlId : int {
     idToolBar1 = 100, idSbtnOpen, idSbtnTouch, idSbtnReload, idSbtnAbout, idSpeedButton2,
     idSbtnQuit, idPnlTop, idChkDate, idDtpDate, idChkTime, idDtpTime, idBtnNow,
     idChkOnlySelected, idChkTouchArchive, idLviewFiles,
   };
+  // Commands of the keys that no button gives.
+  enum TCommandId : int { cmSelectAll = 200 };
   TToolBar ToolBar1;
   TSpeedButton sbtnOpen, sbtnTouch, sbtnReload, sbtnAbout, SpeedButton2, sbtnQuit;
   TDropFilesPanel pnlTop;
@@ -41,6 +50,8 @@ public:
   TPushButton btnNow;
   TDropFilesListView lviewFiles;
   TOpenDialog odlgOpen;
+  // The tool bar's buttons and the check boxes whose labels say little.
+  TToolTip Tips;
 
   // Full path of the loaded archive; empty until the first success.
   std::string ArchiveName;
@@ -60,6 +71,13 @@ public:
   void sbtnReloadClick(HWND Sender);
   void sbtnAboutClick(HWND Sender);
   void sbtnQuitClick(HWND Sender);
+  // The list's context menu at Where (screen coordinates): Touch selected, Select all,
+  // Copy names, Open archive, each enabled by the rules of its button.
+  void lviewFilesContextPopup(POINT Where);
+  // Touch as if "Touch only selected files" were ticked; the tick stays as it was.
+  void TouchSelected();
+  // The shown names (path and file name) of the selected rows, one a line, to the clipboard.
+  void CopyNames();
 
   void LoadArchive(const std::string& FileName);
 
@@ -79,8 +97,13 @@ private:
   void CreateToolBar();
   void CreateOptionPanel();
   void CreateFileList();
+  void CreateToolTips();
   void LayOut(int ClientWidth, int ClientHeight) const;
   void Command(int Id, int Code, HWND Control);
+  // A key's command: what its button does, when its button is enabled.
+  void KeyCommand(int Id);
+  // Below the focused row when it shows, else at the list's top left.
+  POINT ListMenuPoint() const;
   void MinMaxInfo(MINMAXINFO& Info) const;
   // One row per entry, in place of the rows shown before.
   void ShowEntries(const TEntryList& Entries);
@@ -92,4 +115,5 @@ private:
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
   TUniqueGdiObject<HFONT> Font;
   TUniqueImageList Pictures;
+  TUniqueAccelerators Keys;
 };

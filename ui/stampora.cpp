@@ -16,8 +16,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int CmdShow) {
 
   MSG Message;
   while (GetMessageA(&Message, nullptr, 0, 0) > 0) {
-    // Tab, the arrow keys and the access keys (Alt+D ...) move among the controls.
-    if (IsDialogMessageA(frmMain.Handle(), &Message)) continue;
+    if (frmMain.TranslateKeys(Message)) continue;
     TranslateMessage(&Message);
     DispatchMessageA(&Message);
   }

@@ -27,20 +27,6 @@ public:
 
 LPARAM At(int X, int Y) { return MAKELPARAM(X, Y); }
 
-// The text on the clipboard as CF_TEXT, up to its terminating zero; none without the zero.
-std::optional<std::string> ClipboardText() {
-  std::optional<std::string> Text;
-  if (!OpenClipboard(nullptr)) return Text;
-  if (const HANDLE Data = GetClipboardData(CF_TEXT)) {
-    const auto* Bytes = static_cast<const char*>(GlobalLock(Data));
-    if (const void* End = std::memchr(Bytes, '\0', GlobalSize(Data)))
-      Text.emplace(Bytes, static_cast<const char*>(End));
-    GlobalUnlock(Data);
-  }
-  CloseClipboard();
-  return Text;
-}
-
 // Something of another program's on the clipboard, to see it go.
 UINT PutForeignData() {
   const UINT Format = RegisterClipboardFormatA("StamporaTestForeign");

@@ -11,13 +11,22 @@ namespace {
 constexpr char SettingsPath[] = "Software\\Brenvik\\Stampora";
 }
 
-void PumpMessages() {
+void PumpMessages(const std::function<bool(MSG&)>& Keys) {
   MSG Message;
   while (PeekMessageA(&Message, nullptr, 0, 0, PM_REMOVE)) {
     if (Message.message == WM_QUIT) continue;
+    if (Keys && Keys(Message)) continue;
     TranslateMessage(&Message);
     DispatchMessageA(&Message);
   }
+}
+
+void PressKeys(const std::vector<WORD>& Keys) {
+  std::vector<INPUT> Strokes;
+  for (const WORD Key : Keys) Strokes.push_back({.type = INPUT_KEYBOARD, .ki = {.wVk = Key}});
+  for (auto Key = Keys.rbegin(); Key != Keys.rend(); ++Key)
+    Strokes.push_back({.type = INPUT_KEYBOARD, .ki = {.wVk = *Key, .dwFlags = KEYEVENTF_KEYUP}});
+  SendInput(static_cast<UINT>(Strokes.size()), Strokes.data(), sizeof(INPUT));
 }
 
 void DeleteSettings() { RegDeleteTreeA(HKEY_CURRENT_USER, SettingsPath); }
@@ -75,6 +84,19 @@ bool DropOnto(HWND Target, const std::vector<std::string>& Files, POINT Point) {
   const bool Released = DropReleased(Drop);
   if (!Released) GlobalFree(Drop);
   return Released;
+}
+
+std::optional<std::string> ClipboardText() {
+  std::optional<std::string> Text;
+  if (!OpenClipboard(nullptr)) return Text;
+  if (const HANDLE Data = GetClipboardData(CF_TEXT)) {
+    const auto* Bytes = static_cast<const char*>(GlobalLock(Data));
+    if (const void* End = std::memchr(Bytes, '\0', GlobalSize(Data)))
+      Text.emplace(Bytes, static_cast<const char*>(End));
+    GlobalUnlock(Data);
+  }
+  CloseClipboard();
+  return Text;
 }
 
 std::string TextOf(HWND Window) {

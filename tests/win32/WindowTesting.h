@@ -3,13 +3,19 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 // Runs the messages already waiting, as the message loop would; a quit request posted by
-// a main window that closed is taken out of the way.
-void PumpMessages();
+// a main window that closed is taken out of the way. Keys, when given, sees each message
+// first, as the program's loop lets its window do (TfrmMain::TranslateKeys).
+void PumpMessages(const std::function<bool(MSG&)>& Keys = nullptr);
+
+// Presses the keys in order and releases them the other way round, as the keyboard does
+// (Ctrl+O is {VK_CONTROL, 'O'}): the system queues them for the focused window.
+void PressKeys(const std::vector<WORD>& Keys);
 
 // HKEY_CURRENT_USER\Software\Brenvik\Stampora, removed with all it holds: before a test
 // for a known start, after it to leave nothing behind.
@@ -49,6 +55,9 @@ public:
 private:
   HHOOK Hook = nullptr;
 };
+
+// The text on the clipboard as CF_TEXT, up to its terminating zero; none without the zero.
+std::optional<std::string> ClipboardText();
 
 // The text of a window, as GetWindowText gives it.
 std::string TextOf(HWND Window);

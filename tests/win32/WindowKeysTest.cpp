@@ -1,0 +1,302 @@
+// The main window's keys, tool tips and the list's context menu, driven by key presses from
+// the keyboard queue and the mouse messages of a right click.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "tests/support/ZipBuilder.h"
+#include "tests/win32/MainWindowFixture.h"
+#include "ui/sp_about.h"
+
+namespace {
+
+TBytes Entries(const std::vector<std::string>& Names) {
+  TZipBuilder Builder;
+  for (const std::string& Name : Names) Builder.Add({.Name = Name, .Data = BytesOf(Name)});
+  return Builder.Build();
+}
+
+// Shown sorted by name: a.gif (docs\img\), b.bin, readme.txt.
+TBytes ThreeEntries() { return Entries({"readme.txt", "docs/img/a.gif", "b.bin"}); }
+
+// A menu as it came up: each item's text, "(greyed)" after a disabled one.
+using TMenuItems = std::vector<std::string>;
+
+TMenuItems ItemsOf(HMENU Menu) {
+  TMenuItems Items;
+  for (int I = 0; I < GetMenuItemCount(Menu); ++I) {
+    char Text[100] = "";
+    GetMenuStringA(Menu, I, Text, sizeof Text, MF_BYPOSITION);
+    const bool Greyed = GetMenuState(Menu, I, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED);
+    Items.push_back(std::string(Text) + (Greyed ? " (greyed)" : ""));
+  }
+  return Items;
+}
+
+// Watches the menus the main window shows and answers each with one key, posted when the
+// menu comes up so that the menu's own loop reads it.
+class TMenuWatch {
+public:
+  TMenuWatch(HWND Window, WPARAM Answer) : Window(Window), Answer(Answer) {
+    SetWindowSubclass(Window, Watch, 1, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~TMenuWatch() { RemoveWindowSubclass(Window, Watch, 1); }
+  TMenuWatch(const TMenuWatch&) = delete;
+  TMenuWatch& operator=(const TMenuWatch&) = delete;
+  std::vector<TMenuItems> Shown;
+
+private:
+  static LRESULT CALLBACK Watch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
+                                UINT_PTR, DWORD_PTR Data) {
+    auto* Self = reinterpret_cast<TMenuWatch*>(Data);
+    if (Message == WM_INITMENUPOPUP) {
+      Self->Shown.push_back(ItemsOf(reinterpret_cast<HMENU>(WParam)));
+      if (Self->Answer == VK_ESCAPE)
+        PostMessageA(Window, WM_KEYDOWN, VK_ESCAPE, 0);
+      else
+        PostMessageA(Window, WM_CHAR, Self->Answer, 0);
+      // Should the key miss the menu, this ends it all the same.
+      PostTaskLater([] { EndMenu(); });
+    }
+    return DefSubclassProc(Window, Message, WParam, LParam);
+  }
+  HWND Window;
+  WPARAM Answer;
+};
+
+class WindowKeys : public TMainWindowTest {
+protected:
+  TfrmMain& StartLoaded() {
+    TfrmMain& W = Start();
+    Archive = Dir.Write("three.zip", ThreeEntries());
+    EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    EXPECT_EQ(W.ArchiveName, Archive);
+    return W;
+  }
+
+  // The keys pressed while Focus has the focus, then handled by the program's own loop.
+  void Press(HWND Focus, const std::vector<WORD>& Keys) {
+    SetForegroundWindow(Form->Handle());
+    SetFocus(Focus);
+    PressKeys(Keys);
+    Pump();
+  }
+  void Pump() {
+    PumpMessages([this](MSG& Message) { return Form->TranslateKeys(Message); });
+  }
+
+  // A right click on the list's first row, as the mouse sends it.
+  void RightClickFirstRow() {
+    RECT Row{LVIR_LABEL};
+    SendMessageA(Form->lviewFiles.Handle(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Row));
+    const LPARAM At = MAKELPARAM(Row.left + 4, (Row.top + Row.bottom) / 2);
+    // The release waits in the queue, where the list looks for it after the press.
+    PostMessageA(Form->lviewFiles.Handle(), WM_RBUTTONUP, 0, At);
+    SendMessageA(Form->lviewFiles.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, At);
+    Pump();
+  }
+
+  std::string Archive;
+};
+
+TEST_F(WindowKeys, CtrlOOpensAnArchiveWhereverTheFocusIs) {
+  TfrmMain& W = StartLoaded();
+  for (const TCheckBox* Focus : {&W.chkDate, &W.chkTouchArchive}) {
+    const std::string Other = Dir.Write("other" + std::to_string(Focus->Id()) + ".zip",
+                                        Entries({"one.txt"}));
+    TDialogAnswer Choose(Other);
+    Press(Focus->Handle(), {VK_CONTROL, 'O'});
+    EXPECT_EQ(Choose.Title, "Open archive");
+    EXPECT_EQ(W.ArchiveName, Other);
+  }
+  const std::string Last = Dir.Write("last.zip", Entries({"x", "y"}));
+  TDialogAnswer Choose(Last);
+  Press(W.lviewFiles.Handle(), {VK_CONTROL, 'O'});
+  EXPECT_EQ(W.lviewFiles.RowCount(), 2);
+}
+
+TEST_F(WindowKeys, F5ReloadsOnlyWhenAnArchiveIsLoaded) {
+  TfrmMain& W = Start();
+  TBoxWatcher Boxes;
+  Press(W.lviewFiles.Handle(), {VK_F5});
+  EXPECT_TRUE(Boxes.Boxes().empty());
+  EXPECT_TRUE(W.ArchiveName.empty());
+
+  Archive = Dir.Write("three.zip", ThreeEntries());
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+  WriteBytes(Archive, Entries({"1", "2", "3", "4", "5"}));
+  Press(W.lviewFiles.Handle(), {VK_F5});
+  EXPECT_EQ(W.lviewFiles.RowCount(), 5);
+}
+
+TEST_F(WindowKeys, CtrlASelectsEveryRowAndTheRulesFollow) {
+  TfrmMain& W = StartLoaded();
+  ASSERT_FALSE(W.chkOnlySelected.Enabled());
+  Press(W.chkDate.Handle(), {VK_CONTROL, 'A'});
+  EXPECT_EQ(W.lviewFiles.SelectedCount(), 3);
+  EXPECT_TRUE(W.chkOnlySelected.Enabled());
+}
+
+// Ctrl+T anywhere and Enter in the list run Touch, only while Touch is enabled; Enter
+// elsewhere does not.
+TEST_F(WindowKeys, CtrlTAndEnterInTheListTouchWhenTouchIsEnabled) {
+  TfrmMain& W = StartLoaded();
+  const struct {
+    const char* What;
+    HWND Focus;
+    std::vector<WORD> Keys;
+    bool Touches;
+  } Cases[] = {
+      {"Ctrl+T", W.chkTouchArchive.Handle(), {VK_CONTROL, 'T'}, true},
+      {"Enter in the list", W.lviewFiles.Handle(), {VK_RETURN}, true},
+      {"Enter on a check box", W.chkTouchArchive.Handle(), {VK_RETURN}, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.What);
+    if (W.chkDate.Checked()) Click(W.chkDate);
+    const TBytes Before = ReadBytes(Archive);
+    Press(Case.Focus, Case.Keys);
+    EXPECT_EQ(ReadBytes(Archive), Before) << "with Touch disabled";
+
+    Click(W.chkDate);
+    ASSERT_TRUE(W.sbtnTouch.Enabled());
+    SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+    Press(Case.Focus, Case.Keys);
+    EXPECT_EQ(ReadBytes(Archive) != Before, Case.Touches);
+    WriteBytes(Archive, Before);
+  }
+}
+
+// Whether the about box was up when the timer came: timers come after the keys waiting,
+// so this one runs inside the box's own loop, and ends it.
+bool AboutShown = false;
+void CALLBACK LookAtTheAboutBox(HWND, UINT, UINT_PTR Timer, DWORD) {
+  KillTimer(nullptr, Timer);
+  AboutShown = IsWindowVisible(frmAbout->Handle());
+  SendMessageA(frmAbout->Handle(), WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(WindowKeys, F1ShowsTheAboutBox) {
+  TfrmMain& W = Start();
+  TfrmAbout About;
+  ASSERT_TRUE(About.Create(W.Handle()));
+  frmAbout = &About;
+  AboutShown = false;
+  SetTimer(nullptr, 0, 0, LookAtTheAboutBox);
+  Press(W.lviewFiles.Handle(), {VK_F1});
+  frmAbout = nullptr;
+  EXPECT_TRUE(AboutShown);
+  EXPECT_FALSE(IsWindowVisible(About.Handle()));
+}
+
+TEST_F(WindowKeys, ToolTipsOnTheToolBarAndTheShortCheckBoxes) {
+  TfrmMain& W = Start();
+  const struct {
+    const TControl& Control;
+    const char* Has;  // a part of the tip; nullptr for none
+  } Cases[] = {
+      {W.sbtnOpen, "(Ctrl+O)"},   {W.sbtnTouch, "(Ctrl+T)"},  {W.sbtnReload, "(F5)"},
+      {W.sbtnAbout, "(F1)"},      {W.SpeedButton2, "Quit"},   {W.chkDate, "date"},
+      {W.chkTime, "time"},        {W.chkOnlySelected, nullptr}, {W.chkTouchArchive, nullptr},
+  };
+  for (const auto& Case : Cases) {
+    const std::string Tip = W.Tips.Text(Case.Control.Handle());
+    if (Case.Has)
+      EXPECT_NE(Tip.find(Case.Has), std::string::npos) << Case.Control.Id() << ": " << Tip;
+    else
+      EXPECT_EQ(Tip, "") << Case.Control.Id();
+  }
+}
+
+// The rules of the buttons hold in the menu: Touch selected wants Touch and a selection.
+TEST_F(WindowKeys, RightClickShowsTheMenuWithTheButtonsRules) {
+  TfrmMain& W = StartLoaded();
+  {
+    TMenuWatch Watch(W.Handle(), VK_ESCAPE);
+    RightClickFirstRow();  // the click also selects the row
+    Click(W.chkDate);
+    RightClickFirstRow();
+    ASSERT_EQ(Watch.Shown.size(), 2u);
+    EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all",
+                                          "&Copy names", "&Open archive..."}));
+    EXPECT_EQ(Watch.Shown[1],
+              (TMenuItems{"&Touch selected", "Select &all", "&Copy names", "&Open archive..."}));
+  }
+  // An empty list: only Open archive.
+  TfrmMain& Empty = Start();
+  TMenuWatch Watch(Empty.Handle(), VK_ESCAPE);
+  SendMessageA(Empty.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Empty.lviewFiles.Handle()),
+               -1);
+  Pump();
+  ASSERT_EQ(Watch.Shown.size(), 1u);
+  EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all (greyed)",
+                                        "&Copy names (greyed)", "&Open archive..."}));
+}
+
+TEST_F(WindowKeys, MenuKeyAndShiftF10OpenTheMenuInTheListOnly) {
+  TfrmMain& W = StartLoaded();
+  TMenuWatch Watch(W.Handle(), VK_ESCAPE);
+  Press(W.lviewFiles.Handle(), {VK_APPS});
+  EXPECT_EQ(Watch.Shown.size(), 1u);
+  Press(W.lviewFiles.Handle(), {VK_SHIFT, VK_F10});
+  EXPECT_EQ(Watch.Shown.size(), 2u);
+  Press(W.chkDate.Handle(), {VK_APPS});
+  EXPECT_EQ(Watch.Shown.size(), 2u);
+}
+
+TEST_F(WindowKeys, CopyNamesPutsTheSelectedRowsShownNamesOnTheClipboard) {
+  TfrmMain& W = StartLoaded();
+  W.lviewFiles.Select(0, true);  // a.gif
+  W.lviewFiles.Select(2, true);  // readme.txt
+  TMenuWatch Watch(W.Handle(), 'c');
+  RightClickFirstRow();  // on a selected row: the selection stays
+  ASSERT_EQ(Watch.Shown.size(), 1u);
+  EXPECT_EQ(ClipboardText(), std::optional<std::string>("docs\\img\\a.gif\r\nreadme.txt\r\n"));
+}
+
+TEST_F(WindowKeys, TouchSelectedTouchesTheSelectedRowsAndKeepsTheTick) {
+  TfrmMain& W = StartLoaded();
+  Click(W.chkDate);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  const TBytes Before = ReadBytes(Archive);
+  TMenuWatch Watch(W.Handle(), 't');
+  RightClickFirstRow();  // a.gif only
+  EXPECT_FALSE(W.chkOnlySelected.Checked());
+  const TBytes After = ReadBytes(Archive);
+  ASSERT_EQ(After.size(), Before.size());
+  // One entry's two headers: four stamp bytes each.
+  size_t Changed = 0;
+  for (size_t I = 0; I < After.size(); ++I) Changed += After[I] != Before[I];
+  EXPECT_GT(Changed, 0u);
+  EXPECT_LE(Changed, 8u);
+}
+
+// A user who selects rows and then picks a date still sees what is chosen.
+TEST_F(WindowKeys, SelectionStaysVisibleWhenTheFocusMovesToTheDatePicker) {
+  TfrmMain& W = StartLoaded();
+  EXPECT_TRUE(GetWindowLongA(W.lviewFiles.Handle(), GWL_STYLE) & LVS_SHOWSELALWAYS);
+  W.lviewFiles.Select(0, true);
+  Click(W.chkDate);
+  Press(W.dtpDate.Handle(), {});
+  ASSERT_EQ(GetFocus(), W.dtpDate.Handle());
+  RedrawWindow(W.lviewFiles.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  // A row drawn as not selected shows only the list's background and text colours.
+  const auto Marked = [&](int Row) {
+    RECT Label{LVIR_LABEL};
+    SendMessageA(W.lviewFiles.Handle(), LVM_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&Label));
+    const HDC Canvas = GetDC(W.lviewFiles.Handle());
+    int Others = 0;
+    for (int Y = Label.top; Y < Label.bottom; ++Y)
+      for (int X = Label.left; X < Label.right; ++X) {
+        const COLORREF Colour = GetPixel(Canvas, X, Y);
+        Others += Colour != GetSysColor(COLOR_WINDOW) && Colour != GetSysColor(COLOR_WINDOWTEXT);
+      }
+    ReleaseDC(W.lviewFiles.Handle(), Canvas);
+    return Others > 0;
+  };
+  EXPECT_TRUE(Marked(0));
+  EXPECT_FALSE(Marked(1));
+}
+
+}  // namespace
