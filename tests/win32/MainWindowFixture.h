@@ -13,6 +13,7 @@
 #include "platform/Calendar.h"
 #include "platform/win32/SystemTime.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ZipBuilder.h"
 #include "tests/win32/WindowTesting.h"
 #include "ui/sp_main.h"
 
@@ -37,6 +38,15 @@ inline SYSTEMTIME At(WORD Year, WORD Month, WORD Day, WORD Hour, WORD Minute, WO
   return Time;
 }
 
+// Shown sorted by name: a.gif (docs\img\), b.bin, readme.txt.
+inline TBytes ThreeEntries() {
+  return TZipBuilder()
+      .Add({.Name = "readme.txt", .Data = BytesOf("read me")})
+      .Add({.Name = "docs/img/a.gif", .Data = BytesOf("GIF89a")})
+      .Add({.Name = "b.bin", .Data = BytesOf("123")})
+      .Build();
+}
+
 class TMainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override { DeleteSettings(); }
@@ -55,6 +65,16 @@ protected:
     return *Form;
   }
 
+  // Loaded as a user would: ThreeEntries in Archive, dropped onto the list.
+  TfrmMain& StartLoaded() {
+    TfrmMain& W = Start();
+    Archive = Dir.Write("three.zip", ThreeEntries());
+    EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    EXPECT_EQ(W.ArchiveName, Archive);
+    return W;
+  }
+
   TTempDir Dir;
   std::unique_ptr<TfrmMain> Form;
+  std::string Archive;
 };

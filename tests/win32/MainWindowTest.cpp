@@ -12,15 +12,6 @@
 
 namespace {
 
-
-TBytes ThreeEntries() {
-  return TZipBuilder()
-      .Add({.Name = "readme.txt", .Data = BytesOf("read me")})
-      .Add({.Name = "docs/img/a.gif", .Data = BytesOf("GIF89a")})
-      .Add({.Name = "b.bin", .Data = BytesOf("123")})
-      .Build();
-}
-
 SYSTEMTIME PickerTime(const TDateTimePicker& Picker) {
   SYSTEMTIME Time{};
   SendMessageA(Picker.Handle(), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&Time));
@@ -62,19 +53,7 @@ std::string ReadSettingString(const std::string& Path, const std::string& Name) 
   return Text;
 }
 
-class MainWindow : public TMainWindowTest {
-protected:
-  // Loaded as a user would: dropped onto the list.
-  TfrmMain& StartLoaded() {
-    TfrmMain& W = Start();
-    Archive = Dir.Write("three.zip", ThreeEntries());
-    EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
-    EXPECT_EQ(W.ArchiveName, Archive);
-    return W;
-  }
-
-  std::string Archive;
-};
+using MainWindow = TMainWindowTest;
 
 TEST_F(MainWindow, StartsWithNothingLoadedAndTheRuledControlsDisabled) {
   SYSTEMTIME Before;

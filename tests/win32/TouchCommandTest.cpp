@@ -68,7 +68,6 @@ protected:
   }
 
   const TRegionalSettings German{GermanStyle()};
-  std::string Archive;
 };
 
 TEST_F(TouchCommand, DateOnlyRewritesEveryEntryAndReloadsTheList) {

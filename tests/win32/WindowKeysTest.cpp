@@ -17,8 +17,6 @@ TBytes Entries(const std::vector<std::string>& Names) {
   return Builder.Build();
 }
 
-// Shown sorted by name: a.gif (docs\img\), b.bin, readme.txt.
-TBytes ThreeEntries() { return Entries({"readme.txt", "docs/img/a.gif", "b.bin"}); }
 
 // A menu as it came up: each item's text, "(greyed)" after a disabled one.
 using TMenuItems = std::vector<std::string>;
@@ -67,14 +65,6 @@ private:
 
 class WindowKeys : public TMainWindowTest {
 protected:
-  TfrmMain& StartLoaded() {
-    TfrmMain& W = Start();
-    Archive = Dir.Write("three.zip", ThreeEntries());
-    EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
-    EXPECT_EQ(W.ArchiveName, Archive);
-    return W;
-  }
-
   // The keys pressed while Focus has the focus, then handled by the program's own loop.
   void Press(HWND Focus, const std::vector<WORD>& Keys) {
     SetForegroundWindow(Form->Handle());
@@ -96,8 +86,6 @@ protected:
     SendMessageA(Form->lviewFiles.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, At);
     Pump();
   }
-
-  std::string Archive;
 };
 
 TEST_F(WindowKeys, CtrlOOpensAnArchiveWhereverTheFocusIs) {
