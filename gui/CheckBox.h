@@ -8,8 +8,4 @@ public:
     return CreateControl("BUTTON", Caption, BS_AUTOCHECKBOX | WS_TABSTOP, 0, Bounds, Parent, Id);
   }
   bool Checked() const { return SendMessageA(Wnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-  // As the program sets it: no click reaches the parent.
-  void SetChecked(bool Value) const {
-    SendMessageA(Wnd, BM_SETCHECK, Value ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
 };

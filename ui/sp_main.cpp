@@ -341,8 +341,13 @@ void TfrmMain::KeyCommand(int Id) {
     lviewFiles.Select(-1, true);
     return;
   }
-  for (const TSpeedButton* Button : {&sbtnOpen, &sbtnTouch, &sbtnReload, &sbtnAbout})
-    if (Button->Id() == Id && Button->Enabled()) Command(Id, BN_CLICKED, Button->Handle());
+  const TEnabledControls Enabled = Rules();
+  switch (Id) {
+    case idSbtnOpen: sbtnOpenClick(Handle()); break;
+    case idSbtnTouch: if (Enabled.sbtnTouch) sbtnTouchClick(Handle()); break;
+    case idSbtnReload: if (Enabled.sbtnReload) sbtnReloadClick(Handle()); break;
+    case idSbtnAbout: sbtnAboutClick(Handle()); break;
+  }
 }
 
 POINT TfrmMain::ListMenuPoint() const {
@@ -362,25 +367,14 @@ POINT TfrmMain::ListMenuPoint() const {
 
 void TfrmMain::lviewFilesContextPopup(POINT Where) {
   const bool Selected = lviewFiles.SelectedCount() > 0;
+  const TEnabledControls Enabled = Rules();
   TPopupMenu Menu;
-  Menu.Add("&Touch selected", [this] { TouchSelected(); }, true,
-           sbtnTouch.Enabled() && Selected);
+  Menu.Add("&Touch selected", [this] { Touch(true); }, true, Enabled.sbtnTouch && Selected);
   Menu.Add("Select &all", [this] { KeyCommand(cmSelectAll); }, false,
            lviewFiles.RowCount() > 0);
   Menu.Add("&Copy names", [this] { CopyNames(); }, false, Selected);
   Menu.Add("&Open archive...", [this] { sbtnOpenClick(Handle()); });
   Menu.Popup(Handle(), Where);
-}
-
-void TfrmMain::TouchSelected() {
-  const bool Ticked = chkOnlySelected.Checked();
-  chkOnlySelected.SetChecked(true);
-  struct TPutBack {
-    const TCheckBox& Box;
-    bool Ticked;
-    ~TPutBack() { Box.SetChecked(Ticked); }
-  } PutBack{chkOnlySelected, Ticked};
-  sbtnTouchClick(Handle());
 }
 
 void TfrmMain::CopyNames() {
@@ -410,9 +404,13 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::FormClose() { SaveWindowState(SettingsKey, *this); }
 
-void TfrmMain::chkDateClick(HWND) {
-  const TEnabledControls Enabled = EnabledControls(
+TEnabledControls TfrmMain::Rules() const {
+  return EnabledControls(
       {!ArchiveName.empty(), chkDate.Checked(), chkTime.Checked(), lviewFiles.SelectedCount() > 0});
+}
+
+void TfrmMain::chkDateClick(HWND) {
+  const TEnabledControls Enabled = Rules();
   sbtnTouch.SetEnabled(Enabled.sbtnTouch);
   sbtnReload.SetEnabled(Enabled.sbtnReload);
   btnNow.SetEnabled(Enabled.btnNow);
@@ -458,6 +456,11 @@ void TfrmMain::sbtnOpenClick(HWND) {
 }
 
 void TfrmMain::sbtnTouchClick(HWND) {
+  // The tick counts even while the box is disabled for want of a selection.
+  Touch(chkOnlySelected.Checked());
+}
+
+void TfrmMain::Touch(bool OnlySelected) {
   const TWaitCursor Wait;
   TTouchRequest Request{.ArchivePath = ArchiveName,
                         .Options = {.ModifyDate = chkDate.Checked(),
@@ -465,8 +468,7 @@ void TfrmMain::sbtnTouchClick(HWND) {
                                     .ModifyTime = chkTime.Checked(),
                                     .NewTime = dtpTime.DateTime()},
                         .TouchArchive = chkTouchArchive.Checked()};
-  // The tick counts even while the box is disabled for want of a selection.
-  Request.Entries.OnlySelected = chkOnlySelected.Checked();
+  Request.Entries.OnlySelected = OnlySelected;
   // The entries themselves, not the names the rows show: those may look alike.
   const std::vector<int> Rows = lviewFiles.SelectedRows();
   Request.Entries.Selected.reserve(Rows.size());

@@ -15,6 +15,7 @@
 #include "gui/ToolBar.h"
 #include "gui/ToolTip.h"
 #include "gui/UniqueHandle.h"
+#include "touch/EnablingRules.h"
 #include "touch/MessageTexts.h"
 
 // Where the window placement and the list's settings live, below HKEY_CURRENT_USER.
@@ -74,8 +75,6 @@ public:
   // The list's context menu at Where (screen coordinates): Touch selected, Select all,
   // Copy names, Open archive, each enabled by the rules of its button.
   void lviewFilesContextPopup(POINT Where);
-  // Touch as if "Touch only selected files" were ticked; the tick stays as it was.
-  void TouchSelected();
   // The shown names (path and file name) of the selected rows, one a line, to the clipboard.
   void CopyNames();
 
@@ -100,8 +99,13 @@ private:
   void CreateToolTips();
   void LayOut(int ClientWidth, int ClientHeight) const;
   void Command(int Id, int Code, HWND Control);
-  // A key's command: what its button does, when its button is enabled.
+  // The enabling rules for the window as it stands.
+  TEnabledControls Rules() const;
+  // A key's command: what its button does, when the rules enable its button.
   void KeyCommand(int Id);
+  // The Touch command; OnlySelected: only the selected rows' entries (the menu's Touch
+  // selected gives true whatever the tick).
+  void Touch(bool OnlySelected);
   // Below the focused row when it shows, else at the list's top left.
   POINT ListMenuPoint() const;
   void MinMaxInfo(MINMAXINFO& Info) const;
