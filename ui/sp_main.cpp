@@ -17,6 +17,7 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/WideText.h"
 #include "touch/EnablingRules.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
@@ -87,13 +88,14 @@ std::optional<double> DosTimeOfFile(const std::string& FileName) {
 // Name as a full path against the current folder, so that a later change of folder
 // cannot make it name another file; Name itself when the system cannot say.
 std::string FullPathName(const std::string& Name) {
-  const DWORD Size = GetFullPathNameA(Name.c_str(), 0, nullptr, nullptr);
+  const std::wstring Wide = WideFromUtf8(Name);
+  const DWORD Size = GetFullPathNameW(Wide.c_str(), 0, nullptr, nullptr);
   if (Size == 0) return Name;
-  std::string Full(Size, '\0');
-  const DWORD Length = GetFullPathNameA(Name.c_str(), Size, Full.data(), nullptr);
+  std::wstring Full(Size, L'\0');
+  const DWORD Length = GetFullPathNameW(Wide.c_str(), Size, Full.data(), nullptr);
   if (Length == 0 || Length >= Size) return Name;
   Full.resize(Length);
-  return Full;
+  return Utf8FromWide(Full);
 }
 
 }  // namespace
