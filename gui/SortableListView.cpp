@@ -215,6 +215,13 @@ bool TSortableListView::IsSelected(int Row) const {
   return SendMessageA(Window, LVM_GETITEMSTATE, Row, LVIS_SELECTED) & LVIS_SELECTED;
 }
 
+void TSortableListView::SelectAll() {
+  // One change of every row, drawn once: the control would redraw row by row.
+  BeginUpdate();
+  Select(-1, true);
+  EndUpdate();
+}
+
 void TSortableListView::Select(int Row, bool Selected) {
   LVITEMA Item{};
   Item.stateMask = LVIS_SELECTED;
@@ -308,7 +315,15 @@ std::vector<int> TSortableListView::SortRows() {
 }
 
 std::vector<int> TSortableListView::SelectedRows() const {
+  // Every row is the large case (select all): answered without asking the control row by
+  // row, each message costing more than the row's whole handling here.
+  const int Count = static_cast<int>(SendMessageA(Window, LVM_GETITEMCOUNT, 0, 0));
   std::vector<int> Rows;
+  if (Count > 0 && SelectedCount() == Count) {
+    Rows.resize(Count);
+    std::iota(Rows.begin(), Rows.end(), 0);
+    return Rows;
+  }
   for (int I = -1; (I = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;)
     Rows.push_back(I);
   return Rows;
@@ -328,10 +343,14 @@ bool TSortableListView::RestoreSelection(const TSelection& Selection, const std:
     SendMessageA(Window, LVM_SETITEMSTATE, Moves[Index], reinterpret_cast<LPARAM>(&Item));
   };
   Notifying = false;
-  LVITEMA None{};
+  LVITEMA None{}, All{};
   None.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  All.stateMask = All.state = LVIS_SELECTED;
   SendMessageA(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&None));
-  for (int Index : Selection.Selected) Add(Index, LVIS_SELECTED);
+  if (Selection.Selected.size() == Moves.size())
+    SendMessageA(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&All));
+  else
+    for (int Index : Selection.Selected) Add(Index, LVIS_SELECTED);
   Add(Selection.Focused, LVIS_FOCUSED);
   Notifying = true;
   return !Selection.Selected.empty();

@@ -70,6 +70,7 @@ public:
   // The selected rows' indices, ascending.
   std::vector<int> SelectedRows() const;
   void Select(int Row, bool Selected);
+  void SelectAll();
 
   // Shown as the rows' small icons; the list shares it and never destroys it.
   void SetSmallImages(HIMAGELIST Images);

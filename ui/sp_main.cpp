@@ -470,15 +470,21 @@ void TfrmMain::Touch(bool OnlySelected) {
                                     .ModifyTime = chkTime.Checked(),
                                     .NewTime = dtpTime.DateTime()},
                         .TouchArchive = chkTouchArchive.Checked()};
-  Request.Entries.OnlySelected = OnlySelected;
-  // The entries themselves, not the names the rows show: those may look alike.
-  const std::vector<int> Rows = lviewFiles.SelectedRows();
-  Request.Entries.Selected.reserve(Rows.size());
-  for (const int Row : Rows) Request.Entries.Selected.insert(RowEntries[lviewFiles.Data(Row)]);
+  Request.Entries = ChosenEntries(OnlySelected);
   const TTouchCommandResult Result = TouchCommand(Request);
   if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
   // The list shows what is on disk once the walk is through; after a failure it stays.
   if (Result.Outcome == TTouchOutcome::Completed) sbtnReloadClick(Handle());
+}
+
+TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
+  TEntryChoice Chosen{.OnlySelected = OnlySelected};
+  if (!OnlySelected) return Chosen;
+  // The entries themselves, not the names the rows show: those may look alike.
+  const std::vector<int> Rows = lviewFiles.SelectedRows();
+  Chosen.Selected.reserve(Rows.size());
+  for (const int Row : Rows) Chosen.Selected.insert(RowEntries[lviewFiles.Data(Row)]);
+  return Chosen;
 }
 
 void TfrmMain::sbtnReloadClick(HWND) {

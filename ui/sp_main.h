@@ -17,6 +17,7 @@
 #include "gui/UniqueHandle.h"
 #include "touch/EnablingRules.h"
 #include "touch/MessageTexts.h"
+#include "touch/TouchEntries.h"
 
 // Where the window placement and the list's settings live, below HKEY_CURRENT_USER.
 inline constexpr char SettingsKey[] = "Software\\Brenvik\\Stampora";
@@ -79,6 +80,8 @@ public:
   void CopyNames();
 
   void LoadArchive(const std::string& FileName);
+  // What Touch is for: every entry, or the entries of the selected rows.
+  TEntryChoice ChosenEntries(bool OnlySelected) const;
 
   // The column of an entry's directory part: filled by the listing, read back by Touch.
   static constexpr int PathColumn = 6;

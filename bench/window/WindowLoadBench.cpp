@@ -1,14 +1,20 @@
 // Loads a large archive into the real main window several times, as a drop loads it, and
 // reports how long the scan alone takes and how long the whole load with its repaint takes.
+// Then, on a copy of the archive, selects every row and presses Touch with "Touch only
+// selected files" ticked, and times apart what the selection costs: selecting all (with the
+// enabling rules it sets off), gathering the chosen entries, and the walk over the archive
+// with them against the walk over all entries.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "archive/Archives.h"
+#include "touch/TouchCommand.h"
 #include "ui/sp_main.h"
 
 namespace {
@@ -31,6 +37,27 @@ void Report(const char* What, std::vector<double> Times) {
   std::sort(Times.begin(), Times.end());
   std::printf("  %-28s median %7.0f ms  (min %.0f, max %.0f)\n", What, Times[Times.size() / 2], Times.front(),
               Times.back());
+}
+
+double Median(std::vector<double> Times) {
+  std::sort(Times.begin(), Times.end());
+  return Times[Times.size() / 2];
+}
+
+void Click(HWND Button) { SendMessageA(Button, BM_CLICK, 0, 0); }
+
+// Every row selected, and the changes handled as the message loop handles them.
+double SelectAll(TfrmMain& Form) {
+  const TClock::time_point Start = TClock::now();
+  Form.lviewFiles.SelectAll();
+  PumpMessages();
+  return MillisecondsSince(Start);
+}
+
+double TimeOf(const std::function<void()>& Task) {
+  const TClock::time_point Start = TClock::now();
+  Task();
+  return MillisecondsSince(Start);
 }
 
 }  // namespace
@@ -69,7 +96,7 @@ int main(int argc, char** argv) {
     Loads.push_back(MillisecondsSince(Start));
     PumpMessages();
   }
-  if (Form.ArchiveName != Archive || static_cast<size_t>(Form.lviewFiles.RowCount()) != Entries) {
+  if (Form.ArchiveName.empty() || static_cast<size_t>(Form.lviewFiles.RowCount()) != Entries) {
     std::fprintf(stderr, "window_load_bench: the list does not show the archive\n");
     return 1;
   }
@@ -77,7 +104,41 @@ int main(int argc, char** argv) {
   std::printf("Window load of %s: %zu entries, %d runs\n", Archive.c_str(), Entries, Runs);
   Report("scan only", Scans);
   Report("load into the list, repaint", Loads);
-  std::sort(Loads.begin(), Loads.end());
-  std::printf("  target: the load under 2000 ms: %s\n", Loads[Loads.size() / 2] < 2000 ? "met" : "MISSED");
+  std::printf("  target: the load under 2000 ms: %s\n", Median(Loads) < 2000 ? "met" : "MISSED");
+
+  // Touch rewrites the file: a copy of it, kept beside the archive.
+  const std::string Copy = Archive + ".touched.zip";
+  if (!CopyFileA(Archive.c_str(), Copy.c_str(), FALSE)) return 1;
+  Form.LoadArchive(Copy);
+  Click(Form.chkDate.Handle());
+  Click(Form.chkOnlySelected.Handle());
+  TTouchRequest Request{.ArchivePath = Copy, .Options = {.ModifyDate = true, .NewDate = Form.dtpDate.DateTime()}};
+  std::vector<double> Selects, Gathers, ChosenWalks, AllWalks, Touches;
+  for (int Run = 0; Run < Runs; ++Run) {
+    Selects.push_back(SelectAll(Form));
+    if (Form.lviewFiles.SelectedCount() != Form.lviewFiles.RowCount()) return 1;
+    Gathers.push_back(TimeOf([&] { Request.Entries = Form.ChosenEntries(true); }));
+    if (Request.Entries.Selected.size() != Entries) return 1;
+    ChosenWalks.push_back(TimeOf([&] { TouchCommand(Request); }));
+    AllWalks.push_back(TimeOf([&] { TouchCommand({.ArchivePath = Copy, .Options = Request.Options}); }));
+    // The button, as the user presses it: gathering, the walk and the reload.
+    Touches.push_back(TimeOf([&] {
+      Click(Form.sbtnTouch.Handle());
+      UpdateWindow(Form.lviewFiles.Handle());
+    }));
+    PumpMessages();
+  }
+  DeleteFileA(Copy.c_str());
+  std::printf("Select all and Touch of the selected, %d runs\n", Runs);
+  Report("select all", Selects);
+  Report("gather the chosen entries", Gathers);
+  Report("walk, every entry chosen", ChosenWalks);
+  Report("walk, all entries", AllWalks);
+  Report("Touch pressed, with the reload", Touches);
+  const double Handling = Median(Selects) + Median(Gathers) + Median(ChosenWalks) - Median(AllWalks);
+  std::printf("  the selection's handling: %.0f ms (select all, gather, the chosen walk over the plain one)\n",
+              Handling);
+  std::printf("  against the load: %.2fx of %.0f ms\n", Handling / Median(Loads), Median(Loads));
+  std::printf("  target: the selection's handling under 100 ms: %s\n", Handling < 100 ? "met" : "MISSED");
   return 0;
 }

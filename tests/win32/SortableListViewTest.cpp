@@ -230,6 +230,15 @@ TEST(SortableListView, SelectionFollowsItsRowsAndIsAnnounced) {
   EXPECT_EQ(Host.List->SelectedRows(), (std::vector<int>{1, 2}));
 
   Changes = 0;
+  Host.List->SelectAll();
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(Host.List->SelectedRows(), (std::vector<int>{0, 1, 2}));
+  Host.List->SetSort(1, true);
+  EXPECT_EQ(Host.List->SelectedCount(), 3);
+  Host.List->Select(1, false);
+  EXPECT_EQ(Host.List->SelectedRows(), (std::vector<int>{0, 2}));
+
+  Changes = 0;
   Host.List->Clear();
   EXPECT_EQ(Host.List->SelectedCount(), 0);
   EXPECT_GT(Changes, 0);
