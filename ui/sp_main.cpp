@@ -339,8 +339,7 @@ void TfrmMain::Command(int Id, int Code, HWND Control) {
 
 void TfrmMain::KeyCommand(int Id) {
   if (Id == cmSelectAll) {
-    // Row -1 is every row, in one message.
-    lviewFiles.Select(-1, true);
+    lviewFiles.SelectAll();
     return;
   }
   const TEnabledControls Enabled = Rules();
