@@ -86,7 +86,8 @@ std::optional<double> DosTimeOfFile(const std::string& FileName) {
 }
 
 // Name as a full path against the current folder, so that a later change of folder
-// cannot make it name another file; Name itself when the system cannot say.
+// cannot make it name another file; Name itself when the system cannot say. Through
+// UTF-16, so that neither the ANSI code page nor MAX_PATH limits it.
 std::string FullPathName(const std::string& Name) {
   const std::wstring Wide = WideFromUtf8(Name);
   const DWORD Size = GetFullPathNameW(Wide.c_str(), 0, nullptr, nullptr);

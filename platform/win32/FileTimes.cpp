@@ -5,7 +5,7 @@
 #include "platform/FileHandle.h"
 #include "platform/win32/SystemTime.h"
 
-// CreateFileA with GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ and OPEN_EXISTING, then the
+// The file opened for writing as TFileHandle opens it (FILE_SHARE_READ, OPEN_EXISTING), then the
 // file time services in the order the conversions need them, and CloseHandle on every path.
 bool ReplaceLastWriteTime(const std::string& FileName,
                           const std::function<double(double)>& Compose) {
