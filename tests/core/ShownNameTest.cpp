@@ -83,11 +83,16 @@ TEST(ShownName, OemCodePageSetting) {
   EXPECT_EQ(Shown("\x83\x5C" "/\x95\x5C.txt", 0), "\xE3\x82\xBD\\\xE8\xA1\xA8.txt");  // ソ\表.txt
   EXPECT_EQ(Shown("a\x83", 0), "a\xEF\xBF\xBD");  // a lead byte without its trail byte
 }
+#endif
 
 // A CP932 name whose trail bytes are 0x5C, the byte of "\": the analysis sees the
-// characters, not the bytes.
+// characters, not the bytes. Windows takes code page 932 from a Japanese user locale (the
+// suite runs this once so).
 TEST(AnalyzeName, DoubleByteTrailIsNoSeparator) {
+#ifndef _WIN32
   const TEnvironment Cp932("STAMPORA_OEM_CODEPAGE", "932");
+#endif
+  if (ConvertOemToUtf8("\x83\x5C") != "\xE3\x82\xBD") GTEST_SKIP() << "the OEM code page is not 932";
   TZIPFile E;
   E.FileName = Shown("\x83\x5C\x83\x5C.\x95\x5C", 0);  // ソソ.表
   AnalyzeName(E);
@@ -95,5 +100,5 @@ TEST(AnalyzeName, DoubleByteTrailIsNoSeparator) {
   EXPECT_FALSE(E.LongName);
   EXPECT_EQ(E.ShortName, "\xE3\x82\xBD\xE3\x82\xBD");
   EXPECT_EQ(E.ShortExt, "\xE8\xA1\xA8");
+  EXPECT_EQ(Shown("\x95\x5C/\x83\x5C.txt", 0), "\xE8\xA1\xA8\\\xE3\x82\xBD.txt");  // 表\ソ.txt
 }
-#endif
