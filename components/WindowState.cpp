@@ -1,5 +1,6 @@
 #include "components/WindowState.h"
 
+#include "gui/Dpi.h"
 #include "gui/Registry.h"
 
 namespace {
@@ -26,9 +27,10 @@ bool SaveWindowState(const std::string& Key, const TForm& Form) {
   const WINDOWPLACEMENT Placement = PlacementOf(Form.Handle());
   const RECT& Normal = Placement.rcNormalPosition;
   // In this order, and no further than the first value that fails.
+  const int Dpi = WindowDpi(Form.Handle());
   return Registry->WriteInteger("Left", Normal.left) && Registry->WriteInteger("Top", Normal.top) &&
-         Registry->WriteInteger("Width", Normal.right - Normal.left) &&
-         Registry->WriteInteger("Height", Normal.bottom - Normal.top) &&
+         Registry->WriteInteger("Width", UnscaledFrom(Normal.right - Normal.left, Dpi)) &&
+         Registry->WriteInteger("Height", UnscaledFrom(Normal.bottom - Normal.top, Dpi)) &&
          Registry->WriteInteger("Window state", static_cast<int32_t>(Placement.showCmd));
 }
 
@@ -40,8 +42,14 @@ bool RestoreWindowState(const std::string& Key, const TForm& Form) {
   RECT& Normal = Placement.rcNormalPosition;
   const LONG Left = Registry->ReadInteger("Left").value_or(Normal.left);
   const LONG Top = Registry->ReadInteger("Top").value_or(Normal.top);
-  const LONG Width = Registry->ReadInteger("Width").value_or(Normal.right - Normal.left);
-  const LONG Height = Registry->ReadInteger("Height").value_or(Normal.bottom - Normal.top);
+  // The size in 96-DPI units, so that it comes back the same at any DPI.
+  const int Dpi = WindowDpi(Form.Handle());
+  const auto Size = [&](const char* Name, LONG Current) {
+    const auto Units = Registry->ReadInteger(Name);
+    return Units ? ScaledTo(*Units, Dpi) : Current;
+  };
+  const LONG Width = Size("Width", Normal.right - Normal.left);
+  const LONG Height = Size("Height", Normal.bottom - Normal.top);
   Normal = {Left, Top, Left + Width, Top + Height};
   Placement.showCmd =
       static_cast<UINT>(Registry->ReadInteger("Window state").value_or(Placement.showCmd));

@@ -1,7 +1,8 @@
 #pragma once
 // A form's window placement kept between runs under Key\<form name from its 4th
 // character> in the current user's hive: normal rectangle as "Left", "Top", "Width",
-// "Height" and the show command as "Window state", all REG_DWORD.
+// "Height" and the show command as "Window state", all REG_DWORD. Width and height are
+// kept in 96-DPI units; the position in the screen's pixels, which no DPI changes.
 #include <string>
 
 #include "gui/Form.h"

@@ -10,7 +10,19 @@ int ScreenDpi() {
   return Dpi;
 }
 
-int Scaled(int DesignedPixels) { return MulDiv(DesignedPixels, ScreenDpi(), 96); }
+int WindowDpi(HWND Window) {
+  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+  static const auto GetDpiForWindow = reinterpret_cast<TGetDpiForWindow>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+  const UINT Dpi = GetDpiForWindow && Window ? GetDpiForWindow(Window) : 0;
+  return Dpi > 0 ? static_cast<int>(Dpi) : ScreenDpi();
+}
+
+int Scaled(int DesignedPixels) { return ScaledTo(DesignedPixels, ScreenDpi()); }
+
+int ScaledTo(int DesignedPixels, int Dpi) { return MulDiv(DesignedPixels, Dpi, 96); }
+
+int UnscaledFrom(int Pixels, int Dpi) { return MulDiv(Pixels, 96, Dpi); }
 
 RECT ScaledBounds(int Left, int Top, int Width, int Height) {
   const int L = Scaled(Left), T = Scaled(Top);

@@ -4,6 +4,7 @@
 #include <numeric>
 #include <utility>
 
+#include "gui/Dpi.h"
 #include "gui/ListSettings.h"
 #include "gui/Registry.h"
 #include "gui/SmartCompare.h"
@@ -205,6 +206,22 @@ size_t TSortableListView::Data(int Row) const { return Row >= 0 && Row < RowCoun
 
 const std::string& TSortableListView::SubItem(int Row, int Index) const {
   return Row >= 0 && Row < RowCount() && Index >= 1 ? Cell(Rows[Row], Index) : NoText;
+}
+
+int TSortableListView::HeightForRows(int Rows) const {
+  // Without a row to measure, the small-icon spacing is what the control gives each row.
+  int RowHeight = HIWORD(SendMessageA(Window, LVM_GETITEMSPACING, TRUE, 0));
+  RECT Row{LVIR_BOUNDS};
+  if (RowCount() > 0 && SendMessageA(Window, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Row)))
+    RowHeight = Row.bottom - Row.top;
+  RECT Header{};
+  GetWindowRect(reinterpret_cast<HWND>(SendMessageA(Window, LVM_GETHEADER, 0, 0)), &Header);
+  // The edges alone: the scroll bars come and go.
+  RECT Edges{};
+  AdjustWindowRectEx(&Edges, GetWindowLongA(Window, GWL_STYLE) & ~(WS_HSCROLL | WS_VSCROLL), FALSE,
+                     GetWindowLongA(Window, GWL_EXSTYLE));
+  return (Edges.bottom - Edges.top) + (Header.bottom - Header.top) + Rows * RowHeight +
+         GetSystemMetrics(SM_CYHSCROLL);
 }
 
 int TSortableListView::SelectedCount() const {
@@ -437,7 +454,7 @@ void TSortableListView::LoadSettings(const std::string& Key) {
     if (const auto Text = Columns->ReadString("Sizes"))
       if (const auto Widths = DecodeColumnSizes(*Text))
         for (int I = 0; I < std::min<int>(static_cast<int>(Widths->size()), ColumnCount()); ++I)
-          SetColumnWidth(I, (*Widths)[I]);
+          SetColumnWidth(I, ScaledTo((*Widths)[I], WindowDpi(Window)));
   bool Ascending = true;
   int Column = 0;
   if (const auto Sort = TRegistryKey::OpenCurrentUser(Key + "\\Sort")) {
@@ -450,7 +467,8 @@ void TSortableListView::LoadSettings(const std::string& Key) {
 void TSortableListView::SaveSettings(const std::string& Key) const {
   if (auto Columns = TRegistryKey::CreateCurrentUser(Key + "\\Columns")) {
     std::vector<int> Widths;
-    for (int I = 0; I < ColumnCount(); ++I) Widths.push_back(ColumnWidth(I));
+    for (int I = 0; I < ColumnCount(); ++I)
+      Widths.push_back(UnscaledFrom(ColumnWidth(I), WindowDpi(Window)));
     Columns->WriteString("Sizes", EncodeColumnSizes(Widths));
   }
   if (auto Sort = TRegistryKey::CreateCurrentUser(Key + "\\Sort")) {

@@ -65,6 +65,10 @@ public:
   // Sub-item Index (>= 1) of Row; empty when the row has none there.
   const std::string& SubItem(int Row, int Index) const;
 
+  // The height of the list's window that shows Rows rows below the header, with room for
+  // a horizontal scroll bar.
+  int HeightForRows(int Rows) const;
+
   int SelectedCount() const;
   bool IsSelected(int Row) const;
   // The selected rows' indices, ascending.
@@ -92,7 +96,8 @@ public:
   bool HandleNotify(const NMHDR& Header, LRESULT& Result);
 
   // Reads the widths and sort order saved under Key (HKEY_CURRENT_USER) and applies them;
-  // from then on destroying the control writes them back there.
+  // from then on destroying the control writes them back there. Widths are kept in 96-DPI
+  // units.
   void LoadSettings(const std::string& Key);
   void SaveSettings(const std::string& Key) const;
 

@@ -32,6 +32,10 @@ namespace {
 constexpr int FormWidth = 600, FormHeight = 400;
 constexpr int ToolBarHeight = 29, PanelHeight = 119;
 constexpr SIZE SpeedButtonSize = {70, 22};
+// A list header's space around its text, both sides together.
+constexpr int HeaderMargins = 12;
+// The fewest rows the list shows at the window's smallest.
+constexpr int MinimumRows = 5;
 enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
 // Posted by the first change of the list's rows or selection; handled once the burst of
 // changes (a click deselects, selects and focuses) has been handled.
@@ -45,6 +49,14 @@ size_t NameStart(const std::string& Path) {
 }
 
 std::string NamePart(const std::string& Path) { return Path.substr(NameStart(Path)); }
+
+// The designed font, 8 points at Dpi.
+TUniqueGdiObject<HFONT> WindowFont(int Dpi) {
+  return TUniqueGdiObject<HFONT>(CreateFontA(
+      -MulDiv(8, Dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+      "MS Sans Serif"));
+}
 
 // Plain ZIP archives first, then the formats that are ZIP archives under another name (the
 // table the command line's folder walks use), then everything.
@@ -124,9 +136,9 @@ bool TfrmMain::Create() {
                reinterpret_cast<LPARAM>(LoadImageA(Instance, MAKEINTRESOURCEA(IDI_MAINICON),
                                                    IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
-  Font.Reset(CreateFontA(-MulDiv(8, ScreenDpi(), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
+  // Built at the DPI the program started at, as Scaled gives it.
+  Dpi = ScreenDpi();
+  Font = WindowFont(Dpi);
   SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
 
   // Created in the tab order of the window's children: panel, list, tool bar.
@@ -233,8 +245,14 @@ void TfrmMain::CreateFileList() {
       {"Packed size", 72, TColumnAlignment::Right}, {"Ratio", 44, TColumnAlignment::Right},
       {"Path", 40, TColumnAlignment::Left},
   };
-  for (const TColumn& Column : Columns)
-    lviewFiles.AddColumn(Column.Caption, Scaled(Column.Width), Column.Alignment);
+  // The header's text in the window's font, with the header's margins, whatever the DPI.
+  for (const TColumn& Column : Columns) {
+    const int TextWidth = static_cast<int>(SendMessageA(
+        lviewFiles.Handle(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(Column.Caption)));
+    lviewFiles.AddColumn(Column.Caption,
+                         std::max(Scaled(Column.Width), TextWidth + Scaled(HeaderMargins)),
+                         Column.Alignment);
+  }
   lviewFiles.SetSmallImages(SystemSmallImages());
   lviewFiles.OnChange = [this] { lviewFilesChange(); };
   lviewFiles.OnDropFiles = [this](const auto& Files, const POINT& Point) {
@@ -245,9 +263,10 @@ void TfrmMain::CreateFileList() {
 }
 
 void TfrmMain::LayOut(int ClientWidth, int ClientHeight) const {
-  const int ListTop = Scaled(ToolBarHeight + PanelHeight);
-  MoveWindow(ToolBar1.Handle(), 0, 0, ClientWidth, Scaled(ToolBarHeight), TRUE);
-  MoveWindow(pnlTop.Handle(), 0, Scaled(ToolBarHeight), ClientWidth, Scaled(PanelHeight), TRUE);
+  const int ListTop = ScaledTo(ToolBarHeight + PanelHeight, Dpi);
+  MoveWindow(ToolBar1.Handle(), 0, 0, ClientWidth, ScaledTo(ToolBarHeight, Dpi), TRUE);
+  MoveWindow(pnlTop.Handle(), 0, ScaledTo(ToolBarHeight, Dpi), ClientWidth,
+             ScaledTo(PanelHeight, Dpi), TRUE);
   MoveWindow(lviewFiles.Handle(), 0, ListTop, ClientWidth, std::max(0, ClientHeight - ListTop),
              TRUE);
 }
@@ -274,6 +293,9 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_GETMINMAXINFO:
       MinMaxInfo(*reinterpret_cast<MINMAXINFO*>(LParam));
+      return 0;
+    case WM_DPICHANGED:
+      FormDpiChanged(LOWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
       return 0;
     case WM_SETCURSOR:
       if (ShowScreenCursor()) return TRUE;
@@ -386,14 +408,48 @@ void TfrmMain::CopyNames() {
   SetClipboardText(Handle(), Names);
 }
 
+void TfrmMain::FormDpiChanged(int NewDpi, const RECT& Suggested) {
+  const int OldDpi = std::exchange(Dpi, NewDpi);
+  // The old font goes once no control uses it any more.
+  const TUniqueGdiObject<HFONT> OldFont = std::move(Font);
+  Font = WindowFont(Dpi);
+  const auto NewFont = reinterpret_cast<WPARAM>(Font.Get());
+  SendMessageA(Handle(), WM_SETFONT, NewFont, FALSE);
+  const auto Rescaled = [&](int Pixels) { return MulDiv(Pixels, NewDpi, OldDpi); };
+  // Each control keeps its designed place at the new scale; LayOut then stretches the
+  // tool bar, the panel and the list across the new size.
+  for (const HWND Parent : {Handle(), ToolBar1.Handle(), pnlTop.Handle()})
+    for (HWND Child = GetWindow(Parent, GW_CHILD); Child; Child = GetWindow(Child, GW_HWNDNEXT)) {
+      RECT Place;
+      GetWindowRect(Child, &Place);
+      MapWindowPoints(HWND_DESKTOP, Parent, reinterpret_cast<POINT*>(&Place), 2);
+      SendMessageA(Child, WM_SETFONT, NewFont, FALSE);
+      SetWindowPos(Child, nullptr, Rescaled(Place.left), Rescaled(Place.top),
+                   Rescaled(Place.right - Place.left), Rescaled(Place.bottom - Place.top),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  for (int Column = 0; Column < lviewFiles.ColumnCount(); ++Column)
+    lviewFiles.SetColumnWidth(Column, Rescaled(lviewFiles.ColumnWidth(Column)));
+  SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+               Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT Client;
+  GetClientRect(Handle(), &Client);
+  LayOut(Client.right, Client.bottom);
+  InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 void TfrmMain::MinMaxInfo(MINMAXINFO& Info) const {
   // Either control may not exist yet: the query comes while the window is being built.
-  if (sbtnQuit.Handle()) Info.ptMinTrackSize.x = sbtnQuit.Bounds().right + 18;
+  if (sbtnQuit.Handle()) Info.ptMinTrackSize.x = sbtnQuit.Bounds().right + ScaledTo(18, Dpi);
   if (lviewFiles.Handle()) {
-    RECT List;
+    // The list below the option panel keeps room for a few rows at any DPI and font.
+    RECT List, Outer, Client;
     GetWindowRect(lviewFiles.Handle(), &List);
     MapWindowPoints(HWND_DESKTOP, Handle(), reinterpret_cast<POINT*>(&List), 2);
-    Info.ptMinTrackSize.y = List.top + 80;
+    GetWindowRect(Handle(), &Outer);
+    GetClientRect(Handle(), &Client);
+    const int Frame = (Outer.bottom - Outer.top) - Client.bottom;
+    Info.ptMinTrackSize.y = Frame + List.top + lviewFiles.HeightForRows(MinimumRows);
   }
 }
 

@@ -112,6 +112,9 @@ private:
   // Below the focused row when it shows, else at the list's top left.
   POINT ListMenuPoint() const;
   void MinMaxInfo(MINMAXINFO& Info) const;
+  // Moved to a monitor of another DPI: the suggested place, the font, every control's
+  // place and the column widths at the new scale.
+  void FormDpiChanged(int NewDpi, const RECT& Suggested);
   // One row per entry, in place of the rows shown before.
   void ShowEntries(const TEntryList& Entries);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
@@ -120,6 +123,7 @@ private:
   std::vector<std::string> Arguments;
   bool InFormShow = false;
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
+  int Dpi = 96;  // what the layout is scaled for
   TUniqueGdiObject<HFONT> Font;
   TUniqueImageList Pictures;
   TUniqueAccelerators Keys;

@@ -47,6 +47,21 @@ inline TBytes ThreeEntries() {
       .Build();
 }
 
+// The window made as small as a user can drag it; its minimum track size.
+inline MINMAXINFO ShrinkToMinimum(const TfrmMain& W) {
+  MINMAXINFO Info{};
+  SendMessageA(W.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+  SetWindowPos(W.Handle(), nullptr, 0, 0, Info.ptMinTrackSize.x, Info.ptMinTrackSize.y,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages();
+  return Info;
+}
+
+// Whole rows the list shows below its header.
+inline int RowsPerPage(const TfrmMain& W) {
+  return static_cast<int>(SendMessageA(W.lviewFiles.Handle(), LVM_GETCOUNTPERPAGE, 0, 0));
+}
+
 class TMainWindowTest : public ::testing::Test {
 protected:
   void SetUp() override { DeleteSettings(); }

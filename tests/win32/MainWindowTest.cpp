@@ -224,12 +224,14 @@ TEST_F(MainWindow, LaysOutTheDesign) {
   EXPECT_EQ(ListStyle & (LVS_TYPEMASK | LVS_EDITLABELS | LVS_SINGLESEL), LVS_REPORT);
 }
 
-TEST_F(MainWindow, MinimumTrackSizeFollowsTheHiddenQuitButtonAndTheList) {
-  TfrmMain& W = Start();
-  MINMAXINFO Info{};
-  SendMessageA(W.Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&Info));
+// At its smallest the window still shows five rows of the list, under the scroll bar that
+// the columns then need.
+TEST_F(MainWindow, MinimumTrackSizeFollowsTheHiddenQuitButtonAndShowsFiveRows) {
+  TfrmMain& W = StartLoaded();
+  const MINMAXINFO Info = ShrinkToMinimum(W);
   EXPECT_EQ(Info.ptMinTrackSize.x, 280 + 70 + 18);
-  EXPECT_EQ(Info.ptMinTrackSize.y, 148 + 80);
+  EXPECT_GE(Info.ptMinTrackSize.y, 148 + 80);
+  EXPECT_EQ(RowsPerPage(W), 5);
 }
 
 // Each row: the check marks to set, whether a row is selected, and the enabled states of
