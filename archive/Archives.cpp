@@ -68,7 +68,12 @@ int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry) {
 }  // namespace
 
 int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry) {
-  if (!FileExists(FileName)) return rrNotFound;
+  switch (PathKindOf(FileName)) {
+    case TPathKind::Missing:
+    case TPathKind::Folder: return rrNotFound;
+    case TPathKind::Other: return rrNotRegular;
+    case TPathKind::RegularFile: break;
+  }
   TFileStream Stream;
   if (!Stream.Open(FileName, TOpenMode::Read)) return rrOpenFailed;
   try {

@@ -37,6 +37,7 @@ enum TReadResult : int {
   rrReadFailed = 2,  // damaged, cut short, or not ending at a central directory
   rrNotZIP = 3,      // does not begin with a local file header
   rrNotFound = 4,    // no such file, or a directory
+  rrNotRegular = 5,  // a device or a pipe: nothing is read from it
 };
 
 // Sets HasPath, LongName, ShortName and ShortExt from FileName; only ever sets flags.

@@ -1,6 +1,14 @@
 #include "cli/ExitStatus.h"
 
-TExitStatus ExitStatusFor(size_t FailedArchives) {
+#include "platform/FileSystem.h"
+
+bool IsNoArchiveFile(const std::string& Path) {
+  const TPathKind Kind = PathKindOf(Path);
+  return Kind == TPathKind::Folder || Kind == TPathKind::Other;
+}
+
+TExitStatus ExitStatusFor(size_t FailedArchives, size_t Refused) {
+  if (Refused > 0) return esUsage;
   return FailedArchives == 0 ? esSuccess : esFailure;
 }
 

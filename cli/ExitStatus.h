@@ -1,6 +1,7 @@
 #pragma once
 // The exit status of the whole run.
 #include <cstddef>
+#include <string>
 
 enum TExitStatus : int {
   esSuccess = 0,  // every archive succeeded
@@ -8,7 +9,11 @@ enum TExitStatus : int {
   esUsage = 2,    // the command line itself is wrong
 };
 
-TExitStatus ExitStatusFor(size_t FailedArchives);
+// A folder, a device or a pipe named as an archive: refused before a byte is read. A run
+// that met one ends with the usage status.
+bool IsNoArchiveFile(const std::string& Path);
+
+TExitStatus ExitStatusFor(size_t FailedArchives, size_t Refused = 0);
 
 // A check's status, for a pipeline's gate: 0 when every archive is as asked, 1 when some
 // would change, 2 when some could not be checked.

@@ -14,7 +14,7 @@
 // Each entry goes out as it is read, so that a listing holds one entry at a time however
 // many the archive has.
 int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
-  size_t Failed = 0;
+  size_t Failed = 0, Refused = 0;
   TOutputBatch Batch{Out};
   std::optional<TJsonListing> Json;
   if (Line.Json) Json.emplace(Batch.Text);
@@ -30,7 +30,7 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
       FirstShown = false;
     };
     if (Json) Json->BeginArchive(Archive);
-    const int Result = ReadZIPFile(Archive, [&](TZIPFile&& Entry) {
+    const int Result = IsNoArchiveFile(Archive) ? rrNotRegular : ReadZIPFile(Archive, [&](TZIPFile&& Entry) {
       if (Json) {
         Json->AddEntry(Entry);
       } else {
@@ -47,10 +47,10 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
       Batch.Flush();
       Out.flush();
       Err << MessageText(Message, EscapeControls(Archive)) << "\n";
-      ++Failed;
+      ++(Result == rrNotRegular ? Refused : Failed);
     }
   }
   if (Json) Json->Finish();
   Batch.Flush();
-  return ExitStatusFor(Failed);
+  return ExitStatusFor(Failed, Refused);
 }

@@ -48,6 +48,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line,
     Touch.Result.Message = Message;
     return Touch;
   };
+  if (IsNoArchiveFile(Archive)) return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotRegular);
   // The window never touches what it could not load; a missing file gets the load's words.
   if (!FileExists(Archive)) return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotFound);
 
@@ -81,7 +82,7 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
   const size_t Count = Line.Archives.size();
   std::vector<TArchiveTouch> Touches(Count);
   std::vector<std::string> Notes(Count);  // each archive's messages, told in the archives' order
-  size_t Failed = 0, Changing = 0;
+  size_t Failed = 0, Refused = 0, Changing = 0;
   auto Records = nlohmann::ordered_json::array();
   TProgress Progress(Out, Err, StandardErrorIsTerminal() && !Line.Json && !Line.Quiet, Count);
   RunSideBySide(
@@ -98,7 +99,7 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
         // The message says it all: a walk that failed, or an archive time that was not set.
         if (Touch.Result.Message != TArchiveMessage::None) {
           Err << MessageText(Touch.Result.Message, EscapeControls(Touch.Archive)) << "\n";
-          ++Failed;
+          ++(Touch.Result.Message == TArchiveMessage::NotRegular ? Refused : Failed);
         }
         if (Line.Json) Records.push_back(TouchJson(Touch, Line.Verbose, Line.Check));
         else if (Touch.Result.Outcome == TTouchOutcome::Completed)
@@ -109,5 +110,5 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
       });
   Progress.Clear();
   if (Line.Json) Out << JsonText({{"dry_run", Line.DryRun}, {"check", Line.Check}, {"archives", Records}}) << "\n";
-  return Line.Check ? CheckStatusFor(Failed, Changing) : ExitStatusFor(Failed);
+  return Line.Check ? CheckStatusFor(Failed + Refused, Changing) : ExitStatusFor(Failed, Refused);
 }

@@ -16,6 +16,7 @@ public:
   TFileHandle(const TFileHandle&) = delete;
   TFileHandle& operator=(const TFileHandle&) = delete;
 
+  // A regular file only; the open never waits.
   bool Open(const std::string& FileName, TOpenMode Mode);
   bool IsOpen() const { return Handle != Invalid; }
   void Close();

@@ -7,6 +7,11 @@
 // True for an existing file; a directory counts as not existing.
 bool FileExists(const std::string& FileName);
 
+// What a path names. Other is anything but a file or a folder (a device, a pipe, a socket),
+// from which a read may never return; it is told without reading a byte.
+enum class TPathKind { Missing, Folder, RegularFile, Other };
+TPathKind PathKindOf(const std::string& FileName);
+
 // The file's last-write time in local time as a date-time value (milliseconds kept),
 // or nothing when it cannot be read.
 std::optional<double> FileLastWriteLocal(const std::string& FileName);

@@ -10,6 +10,7 @@ TMessageForm MessageForm(TArchiveMessage Message) {
     // A failed touch reads like a failed load: the file is not the archive it was.
     case TArchiveMessage::ReadError: return {OpenArchiveCaption, ReadErrorText};
     case TArchiveMessage::TouchError: return {TouchArchiveCaption, TouchErrorText};
+    case TArchiveMessage::NotRegular: return {OpenArchiveCaption, NotRegularText};
   }
   return {nullptr, nullptr};
 }
@@ -19,6 +20,7 @@ TArchiveMessage ScanMessage(int ReadResult) {
     case rrOK: return TArchiveMessage::None;
     case rrOpenFailed: return TArchiveMessage::OpenError;
     case rrNotFound: return TArchiveMessage::NotFound;
+    case rrNotRegular: return TArchiveMessage::NotRegular;
   }
   return TArchiveMessage::ReadError;
 }

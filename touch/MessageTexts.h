@@ -13,12 +13,14 @@ inline constexpr char OpenErrorText[] =
     "use by another application.";
 inline constexpr char ReadErrorText[] =
     "%s\n\nError reading file. The archive may be damaged, or it might not even be a ZIP arhive.";
+inline constexpr char NotRegularText[] =
+    "%s\n\nThis is not a file but a folder, a device or a pipe, and can therefore not be opened.";
 inline constexpr char TouchErrorText[] =
     "%s\n\nError touching archive. The file might be opened by another application. The files "
     "inside have been successfully touched.";
 
 // Which of the messages applies: the window shows it as a box, the command line prints it.
-enum class TArchiveMessage { None, NotFound, OpenError, ReadError, TouchError };
+enum class TArchiveMessage { None, NotFound, OpenError, ReadError, TouchError, NotRegular };
 
 struct TMessageForm {
   const char* Caption;

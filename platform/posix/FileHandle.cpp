@@ -20,14 +20,17 @@ TFileHandle::~TFileHandle() { Close(); }
 
 bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   Close();
-  const int Flags = (Mode == TOpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+  // Without blocking: opening a pipe would wait for its writer. Only a regular file is
+  // kept, told before a byte is read.
+  const int Flags = (Mode == TOpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   const int Fd = ::open(FileName.c_str(), Flags);
   if (Fd < 0) return false;
   struct stat Info {};
   // A file without any write permission is read-only, as the Windows attribute is, for
   // root too.
-  const bool Usable = fstat(Fd, &Info) == 0 && !S_ISDIR(Info.st_mode) &&
-                      (Mode == TOpenMode::Read || (Info.st_mode & 0222) != 0);
+  const bool Usable = fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) &&
+                      (Mode == TOpenMode::Read || (Info.st_mode & 0222) != 0) &&
+                      fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK) == 0;
   if (!Usable || !LockWhole(Fd, Mode)) {
     ::close(Fd);
     return false;

@@ -10,6 +10,13 @@ bool FileExists(const std::string& FileName) {
   return stat(FileName.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
 }
 
+TPathKind PathKindOf(const std::string& FileName) {
+  struct stat Info {};
+  if (stat(FileName.c_str(), &Info) != 0) return TPathKind::Missing;
+  if (S_ISDIR(Info.st_mode)) return TPathKind::Folder;
+  return S_ISREG(Info.st_mode) ? TPathKind::RegularFile : TPathKind::Other;
+}
+
 std::optional<double> FileLastWriteLocal(const std::string& FileName) {
   struct stat Info {};
   if (stat(FileName.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) return std::nullopt;

@@ -14,10 +14,12 @@ bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   const HANDLE H = CreateFileW(WidePath(FileName).c_str(), Access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (H == INVALID_HANDLE_VALUE) return false;
-  // Windows refuses to write a read-only file; Wine run as root opens it all the same.
+  // Only a file is kept: a device or a pipe, which may never answer a read, has no file
+  // information. Windows refuses to write a read-only file; Wine run as root opens it all
+  // the same.
   BY_HANDLE_FILE_INFORMATION Info;
-  if (Mode == TOpenMode::ReadWrite && (!GetFileInformationByHandle(H, &Info) ||
-                                       (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))) {
+  if (!GetFileInformationByHandle(H, &Info) ||
+      (Mode == TOpenMode::ReadWrite && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))) {
     CloseHandle(H);
     return false;
   }

@@ -208,7 +208,6 @@ TEST(ProgramList, FailuresNameTheArchiveAndTheOthersStillList) {
     int Result;
   } Cases[] = {
       {Missing, NotFoundText, 4},
-      {Dir.Path(""), NotFoundText, 4},  // a folder
       {NotZip, ReadErrorText, 3},
       {EndOnly, ReadErrorText, 3},
       {Held, OpenErrorText, 1},
@@ -281,6 +280,23 @@ TEST(ProgramList, ReadOnlyArchivesList) {
   const auto Run = Stampora({"list", Archive});
   EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
   EXPECT_EQ(Lines(Run.Out).size(), 1u);
+}
+
+TEST(ProgramRefusal, NoFileAsAnArchiveGivesStatus2AtOnceAndTheOthersAreStillDone) {
+  TTempDir Dir;
+  const auto Good = Dir.Write("good.zip", TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build());
+  for (const std::string& Path : {Dir.Path(""), FixturePath("fifo"), NullDevicePath()}) {
+    SCOPED_TRACE(Path);
+    for (const std::vector<std::string>& Command :
+         {std::vector<std::string>{"list"}, {"touch", "--date", "2011-02-03"}}) {
+      std::vector<std::string> Arguments = Command;
+      Arguments.insert(Arguments.end(), {Path, Good});
+      const auto Run = Stampora(Arguments);
+      EXPECT_EQ(Run.ExitStatus, 2);
+      EXPECT_EQ(Run.Err, Message(NotRegularText, Path));
+      EXPECT_NE(Run.Out.find(Good), std::string::npos) << Run.Out;
+    }
+  }
 }
 
 TEST(ProgramUsage, ErrorsGiveStatus2AndAHint) {
@@ -579,7 +595,6 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
     const char* Outcome;
   } Cases[] = {
       {Dir.Path("missing.zip"), {}, NotFoundText, "open failure"},
-      {Dir.Path(""), {}, NotFoundText, "open failure"},
       {NotZip, {}, ReadErrorText, "read failure"},
       {NotZip, {"--only", "*"}, ReadErrorText, "read failure"},
       {Dir.Write("z64first.zip", WithZip64EndAt(Zip, 0)), {}, ReadErrorText, "read failure"},
@@ -587,7 +602,7 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
       {ReadOnly, {}, OpenErrorText, "open failure"},
       {Held, {}, OpenErrorText, "open failure"},
   };
-  // What a failed touch must leave as it was; a folder or a missing file has no bytes.
+  // What a failed touch must leave as it was; a missing file has no bytes.
   const auto Contents = [](const std::string& Path) {
     return std::filesystem::is_regular_file(Path) ? ReadBytes(Path) : TBytes{};
   };

@@ -178,6 +178,7 @@ TEST(ExitStatus, AnyFailedArchiveFailsTheRun) {
   EXPECT_EQ(ExitStatusFor(0), esSuccess);
   EXPECT_EQ(ExitStatusFor(1), esFailure);
   EXPECT_EQ(ExitStatusFor(5), esFailure);
+  EXPECT_EQ(ExitStatusFor(5, 1), esUsage);
 }
 
 TEST(MessageText, TheNameIsNeverAFormat) {

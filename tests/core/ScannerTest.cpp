@@ -99,6 +99,8 @@ TEST(ReadZIPFile, ResultCodes) {
   } Cases[] = {
       {"missing file", Dir.Path("missing.zip"), 4, 0},
       {"directory", Dir.Path("folder"), 4, 0},
+      {"pipe", FixturePath("fifo"), 5, 0},
+      {"null device", NullDevicePath(), 5, 0},
       {"not a ZIP", Dir.Write("text.zip", BytesOf("just some text here")), 3, 0},
       {"empty file", Dir.Write("empty.zip", {}), 3, 0},
       {"3-byte file", Dir.Write("three.zip", BytesOf("PK\3")), 3, 0},

@@ -70,6 +70,7 @@ TEST(MessageTexts, ScannerResultsAndTheirBoxes) {
       {rrReadFailed, TArchiveMessage::ReadError, OpenArchiveCaption, ReadErrorText},
       {rrNotZIP, TArchiveMessage::ReadError, OpenArchiveCaption, ReadErrorText},
       {rrNotFound, TArchiveMessage::NotFound, OpenArchiveCaption, NotFoundText},
+      {rrNotRegular, TArchiveMessage::NotRegular, OpenArchiveCaption, NotRegularText},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.ReadResult);

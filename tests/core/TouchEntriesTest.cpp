@@ -237,6 +237,9 @@ TEST(TouchEntries, OpenFailureLeavesTheFileAlone) {
   std::filesystem::create_directory(Dir.Path("folder"));
   EXPECT_EQ(TouchEntries(Dir.Path("folder"), NewDate, {}).Outcome,
             TTouchOutcome::OpenFailure);
+  // Refused without waiting for a writer, and without reading.
+  EXPECT_EQ(TouchEntries(FixturePath("fifo"), NewDate, {}).Outcome, TTouchOutcome::OpenFailure);
+  EXPECT_EQ(TouchEntries(NullDevicePath(), NewDate, {}).Outcome, TTouchOutcome::OpenFailure);
 
   const std::string ReadOnly = Dir.Write("readonly.zip", Bytes);
   std::filesystem::permissions(ReadOnly, std::filesystem::perms::owner_write |

@@ -67,3 +67,11 @@ void WriteBytes(const std::string& FileName, const TBytes& Bytes) {
 std::string FixturePath(const std::string& Name) {
   return std::string(STAMPORA_FIXTURE_DIR) + "/" + Name;
 }
+
+std::string NullDevicePath() {
+#ifdef _WIN32
+  return "Z:\\dev\\null";  // Wine's view of the same device
+#else
+  return "/dev/null";
+#endif
+}

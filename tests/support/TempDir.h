@@ -30,5 +30,7 @@ std::filesystem::path PathOf(const std::string& Utf8);
 
 TBytes ReadBytes(const std::string& FileName);
 void WriteBytes(const std::string& FileName, const TBytes& Bytes);
-// Where the test run put the real writers' archives.
+// Where the test run put the real writers' archives (and a pipe, "fifo").
 std::string FixturePath(const std::string& Name);
+// /dev/null, as the code under test names it.
+std::string NullDevicePath();
