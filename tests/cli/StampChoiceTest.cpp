@@ -90,6 +90,29 @@ TEST(ParseEpoch, Table) {
   for (const auto& C : Cases) EXPECT_EQ(ParseEpoch(C.Text), C.Expected) << C.Text;
 }
 
+TEST(ParseShift, Table) {
+  const struct {
+    const char* Text;
+    std::optional<int64_t> Seconds;
+  } Cases[] = {
+      {"01:00", 3600},
+      {"-01:00", -3600},
+      {"+23:59:59", 86399},
+      {"01:02:03", 3723},          // three fields of two digits: HH:MM:SS
+      {"1:02:03", 86400 + 7380},   // a day count before HH:MM
+      {"10:01:00:00", 10 * 86400 + 3600},
+      {"-2:00:00:01", -(2 * 86400 + 1)},
+      {"00:00", 0},
+      {"24:00", std::nullopt},
+      {"1:00", std::nullopt},
+      {"123456:00:00", std::nullopt},
+      {"x:01:00", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ParseShift(C.Text), C.Seconds) << C.Text;
+}
+
 TEST(EpochToDateTime, UtcWallClockRaisedTo1980) {
   const struct {
     int64_t Seconds;
