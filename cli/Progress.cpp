@@ -12,11 +12,18 @@
 bool StandardErrorIsTerminal() { return isatty(2) != 0; }
 
 TProgress::TProgress(std::ostream& Out, std::ostream& Err, bool Shown, size_t Total)
-    : Out(Out), Err(Err), Shown(Shown && Total > 1), Total(Total) {}
+    : Out(Out), Err(Err), Shown(Shown), Total(Total) {}
 
 void TProgress::Show(size_t Done) {
+  if (Total > 1) ShowLine(std::to_string(Done) + "/" + std::to_string(Total) + " archives");
+}
+
+void TProgress::ShowShare(uint64_t Done, uint64_t Total) {
+  if (Total > 0) ShowLine(std::to_string(Done * 100 / Total) + "%");
+}
+
+void TProgress::ShowLine(const std::string& Line) {
   if (!Shown) return;
-  const std::string Line = std::to_string(Done) + "/" + std::to_string(Total) + " archives";
   Out.flush();
   Clear();
   Err << Line << std::flush;

@@ -1,6 +1,7 @@
 #pragma once
 // How far a run over many archives has come, on one line of a terminal's standard error.
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -9,15 +10,17 @@ bool StandardErrorIsTerminal();
 
 class TProgress {
 public:
-  // Shows nothing unless Shown; a run over a single archive has no progress to show. What
+  // Shows nothing unless Shown. What
   // went to Out is flushed first, so that the two streams keep their order on the terminal.
   TProgress(std::ostream& Out, std::ostream& Err, bool Shown, size_t Total);
   ~TProgress() { Clear(); }
   TProgress(const TProgress&) = delete;
   TProgress& operator=(const TProgress&) = delete;
 
-  // Done of the Total archives have ended.
+  // Done of the Total archives have ended; nothing for a single archive.
   void Show(size_t Done);
+  // Within a single archive: Done of Total bytes walked.
+  void ShowShare(uint64_t Done, uint64_t Total);
   // Takes the line away, before other text goes to the terminal.
   void Clear();
 
@@ -27,4 +30,6 @@ private:
   bool Shown;
   size_t Total;
   size_t Width = 0;  // of the line now shown
+
+  void ShowLine(const std::string& Line);
 };

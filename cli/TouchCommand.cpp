@@ -40,8 +40,9 @@ TTouchOutcome ScanOutcome(int ReadResult) {
 }
 
 // One archive by the window's Touch command.
-TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line,
-                       const StampOptions& Options, std::ostream& Err) {
+// Progress, when given, is the walk's within the archive.
+TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, const StampOptions& Options,
+                       const std::function<void(uint64_t, uint64_t)>& Progress, std::ostream& Err) {
   TArchiveTouch Touch{.Archive = Archive};
   const auto Fail = [&](TTouchOutcome Outcome, TArchiveMessage Message) {
     Touch.Result.Outcome = Outcome;
@@ -58,7 +59,8 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line,
                         .Settings = {.DryRun = Line.DryRun || Line.Check,
                                      .DosOnly = Line.DosOnly,
                                      .OnlyIfNewer = Line.Clamp,
-                                     .NoteEntries = Line.Verbose || Line.Check}};
+                                     .NoteEntries = Line.Verbose || Line.Check,
+                                     .Progress = Progress}};
   if (!Line.Only.empty()) {
     TSelection Selection = Select(Archive, Line.Only);
     if (const TArchiveMessage Message = ScanMessage(Selection.ReadResult); Message != TArchiveMessage::None)
@@ -85,11 +87,14 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
   size_t Failed = 0, Refused = 0, Changing = 0;
   auto Records = nlohmann::ordered_json::array();
   TProgress Progress(Out, Err, StandardErrorIsTerminal() && !Line.Json && !Line.Quiet, Count);
+  // A single archive runs on this thread, and a large one shows how far its walks are.
+  std::function<void(uint64_t, uint64_t)> WithinArchive;
+  if (Count == 1) WithinArchive = [&Progress](uint64_t Done, uint64_t Total) { Progress.ShowShare(Done, Total); };
   RunSideBySide(
       Count, Line.Jobs, EarlierMentions(Line.Archives),
       [&](size_t I) {
         std::ostringstream Told;
-        Touches[I] = TouchOne(Line.Archives[I], Line, Options, Told);
+        Touches[I] = TouchOne(Line.Archives[I], Line, Options, WithinArchive, Told);
         Notes[I] = Told.str();
       },
       [&](size_t I) {

@@ -54,7 +54,16 @@ struct TPass {
   // the local-time rules costs a look at the zone file each time (mktime on glibc).
   double LastValue = std::numeric_limits<double>::quiet_NaN();
   std::optional<int64_t> LastMoment;
+  // For Settings.Progress: where this walk's bytes start among all there are to walk.
+  uint64_t ProgressBase = 0, ProgressTotal = 0;
+  size_t Headers = 0;
 };
+
+// Every few thousand headers: often enough for a person, rarely enough to cost nothing.
+void TellProgress(TPass& Pass) {
+  if (Pass.Settings.Progress && ++Pass.Headers % 4096 == 0)
+    Pass.Settings.Progress(Pass.ProgressBase + Pass.Stream.Position(), Pass.ProgressTotal);
+}
 
 enum class TStampFate { Unreadable, Kept, Rewritten };
 
@@ -227,6 +236,7 @@ bool Walk(TPass& Pass) {
              (Signature == Zip64EndOfCentralDirSignature && AfterCentral);
     }
     AfterCentral = Signature == CentralHeaderSignature;
+    TellProgress(Pass);
     if (!ReadSignature(Pass.Stream, Signature)) return false;
   }
 }
@@ -245,10 +255,15 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
     return {TTouchOutcome::OpenFailure};
   try {
     TLocalSkip Skip(Stream);
+    uint64_t Size = 0;
+    if (Settings.Progress && !Stream.Size(Size)) return Failed({});
     TPass Check{Stream, Skip, Options, Entries, Settings, TWalkMode::Check};
+    Check.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
     if (!Walk(Check)) return Failed({});
     if (Settings.DryRun) return Check.Counts;
     TPass Write{Stream, Skip, Options, Entries, Settings, TWalkMode::Write};
+    Write.ProgressBase = Size;
+    Write.ProgressTotal = 2 * Size;
     // The writes of neighbouring headers go to the file together, one write per buffer of
     // headers; the bytes between them are written back as the first walk found them.
     Stream.GatherWrites();

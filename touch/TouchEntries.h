@@ -3,6 +3,8 @@
 // central headers.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -47,6 +49,9 @@ struct TTouchSettings {
   bool DosOnly = false;       // leave the extra fields' times alone
   bool OnlyIfNewer = false;   // touch a header only when its stamp is later than the new one
   bool NoteEntries = false;   // name the kept and the changed headers in the result
+  // Called now and then, on the thread that runs the touch, with the bytes walked so far
+  // and all there are to walk (the file's length, twice when it is written).
+  std::function<void(uint64_t Done, uint64_t Total)> Progress;
 };
 
 // The entries a touch is for: every one, or only those chosen. A local header is chosen by

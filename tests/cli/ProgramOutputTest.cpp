@@ -59,28 +59,45 @@ TEST(ProgramOutput, AFailedWriteOfStandardOutputFails) {
 #endif
 
 #ifndef _WIN32
-// Progress goes to standard error only when it is a terminal (here the pseudo-terminal of
-// script(1)), and never with --json or --quiet.
+namespace {
+
+// What `stampora touch --now ARGUMENTS` shows on standard error when it is a terminal (the
+// pseudo-terminal of script(1)); standard output goes elsewhere.
+std::string OnTerminal(const std::string& Arguments) {
+  const std::string Command = "script -qec \"" + std::string(STAMPORA_CLI_PROGRAM) + " touch --now " + Arguments +
+                              " >/dev/null\" /dev/null";
+  std::string Shown;
+  FILE* Pipe = popen(Command.c_str(), "r");
+  for (char Buffer[256]; size_t Got = std::fread(Buffer, 1, sizeof Buffer, Pipe);) Shown.append(Buffer, Got);
+  pclose(Pipe);
+  return Shown;
+}
+
+}  // namespace
+
+// Progress goes to standard error only when it is a terminal, and never with --json or
+// --quiet.
 TEST(ProgramOutput, ProgressOnlyOnATerminal) {
   TTempDir Dir;
   const TBytes Zip = TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build();
   std::string Archives;
   for (const char* Name : {"1.zip", "2.zip", "3.zip"}) Archives += " '" + Dir.Write(Name, Zip) + "'";
-  const auto OnTerminal = [&](const std::string& Options) {
-    const std::string Command = "script -qec \"" + std::string(STAMPORA_CLI_PROGRAM) + " touch --now " + Options +
-                                Archives + " >/dev/null\" /dev/null";
-    std::string Shown;
-    FILE* Pipe = popen(Command.c_str(), "r");
-    for (char Buffer[256]; size_t Got = std::fread(Buffer, 1, sizeof Buffer, Pipe);) Shown.append(Buffer, Got);
-    pclose(Pipe);
-    return Shown;
-  };
-  const std::string Shown = OnTerminal("");
+  const std::string Shown = OnTerminal(Archives);
   for (const char* Step : {"1/3 archives", "2/3 archives", "3/3 archives"})
     EXPECT_NE(Shown.find(Step), std::string::npos) << Shown;
   // The line is blanked out at the end, so that the shell's prompt starts clean.
   EXPECT_NE(Shown.rfind("\r            \r"), std::string::npos) << Shown;
-  EXPECT_EQ(OnTerminal("--quiet"), "");
-  EXPECT_EQ(OnTerminal("--json"), "");
+  EXPECT_EQ(OnTerminal("--quiet" + Archives), "");
+  EXPECT_EQ(OnTerminal("--json" + Archives), "");
+}
+
+// One large archive shows how far its two walks have come.
+TEST(ProgramOutput, ProgressWithinALargeArchive) {
+  TTempDir Dir;
+  TZipBuilder Builder;
+  for (int I = 0; I < 20000; ++I) Builder.Add({.Name = "f" + std::to_string(I), .Data = BytesOf("x")});
+  const std::string Shown = OnTerminal("'" + Dir.Write("large.zip", Builder.Build()) + "'");
+  EXPECT_NE(Shown.find("%"), std::string::npos) << Shown;
+  EXPECT_EQ(Shown.find("archives"), std::string::npos) << Shown;
 }
 #endif
