@@ -62,5 +62,22 @@ tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOUR
 touch -d "@$SOURCE_DATE_EPOCH" "$out/$tarname"
 
 (cd "$out" && sha256sum "$tarname" "$zipname" >SHA256SUMS)
+
+# The release checks itself: what each archive holds, the checksums inside, the version
+# the program says and the stamps of the zip's entries.
+fail() { echo "make-dist: $*" >&2; exit 1; }
+check="$stage/check"
+mkdir -p "$check/win32"
+unzip -q "$out/$zipname" -d "$check/win32"
+tar -xzf "$out/$tarname" -C "$check"
+[ "$(cd "$check/win32" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS Stampora.exe stampora-cli.exe " ] ||
+  fail "$zipname holds: $(ls "$check/win32")"
+[ "$(cd "$check/$folder" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS stampora " ] ||
+  fail "$tarname holds: $(ls "$check/$folder")"
+(cd "$check/win32" && sha256sum --quiet -c SHA256SUMS) || fail "checksums in $zipname"
+(cd "$check/$folder" && sha256sum --quiet -c SHA256SUMS) || fail "checksums in $tarname"
+[ "$("$check/$folder/stampora" --version)" = "stampora $version" ] || fail "--version is not $version"
+stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')
+"$stampora" list "$out/$zipname" | grep -qv "^$stamp" && fail "$zipname: entries not stamped $stamp"
 echo "release $version in $out:"
 (cd "$out" && ls -l "$zipname" "$tarname" SHA256SUMS)
