@@ -7,7 +7,8 @@
 #include "gui/Window.h"
 
 namespace {
-constexpr int PictureSize = 16, PictureGap = 4;
+// Between picture and caption, for a picture of 16 pixels; in proportion for others.
+constexpr int PictureGap = 4;
 }
 
 bool TSpeedButton::Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds,
@@ -17,6 +18,17 @@ bool TSpeedButton::Create(HWND Parent, int Id, const char* Caption, const RECT& 
   if (!CreateControl("BUTTON", Caption, BS_OWNERDRAW | WS_CLIPSIBLINGS, 0, Bounds, Parent, Id))
     return false;
   return TSubclass<TSpeedButton, &TSpeedButton::ButtonMessage>::Install(Wnd, *this);
+}
+
+void TSpeedButton::SetPictures(HIMAGELIST Value) {
+  Pictures = Value;
+  InvalidateRect(Wnd, nullptr, FALSE);
+}
+
+SIZE TSpeedButton::PictureSize() const {
+  int Width = 0, Height = 0;
+  ImageList_GetIconSize(Pictures, &Width, &Height);
+  return {Width, Height};
 }
 
 bool TSpeedButton::ButtonMessage(UINT Message, WPARAM, LPARAM LParam, LRESULT& Result) {
@@ -60,9 +72,10 @@ void TSpeedButton::Draw(const DRAWITEMSTRUCT& Item) const {
   GetTextExtentPoint32A(Canvas, Caption, Length, &Text);
   // Picture and caption side by side, centred together; pressed, they move by a pixel.
   const int Shift = Down ? 1 : 0;
-  const int Left = Area.left + (Area.right - Area.left - PictureSize - PictureGap - Text.cx) / 2 + Shift;
-  const int PictureTop = Area.top + (Area.bottom - Area.top - PictureSize) / 2 + Shift;
-  const int TextLeft = Left + PictureSize + PictureGap;
+  const int Size = PictureSize().cx, Gap = PictureGap * Size / 16;
+  const int Left = Area.left + (Area.right - Area.left - Size - Gap - Text.cx) / 2 + Shift;
+  const int PictureTop = Area.top + (Area.bottom - Area.top - Size) / 2 + Shift;
+  const int TextLeft = Left + Size + Gap;
   const int TextTop = Area.top + (Area.bottom - Area.top - Text.cy) / 2 + Shift;
   SetBkMode(Canvas, TRANSPARENT);
   if (Enabled) {
@@ -72,7 +85,7 @@ void TSpeedButton::Draw(const DRAWITEMSTRUCT& Item) const {
   } else {
     const TUniqueIcon Icon(ImageList_GetIcon(Pictures, Picture, ILD_NORMAL));
     DrawStateA(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Icon.Get()), 0, Left,
-               PictureTop, PictureSize, PictureSize, DST_ICON | DSS_DISABLED);
+               PictureTop, Size, Size, DST_ICON | DSS_DISABLED);
     DrawStateA(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Caption), Length, TextLeft,
                TextTop, Text.cx, Text.cy, DST_TEXT | DSS_DISABLED);
   }

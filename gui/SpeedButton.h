@@ -16,6 +16,10 @@ public:
   // Picture: an index into Pictures, which must outlive the button.
   bool Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds, HIMAGELIST Pictures,
               int Picture);
+  // The same pictures at another size (another DPI); they too must outlive the button.
+  void SetPictures(HIMAGELIST Value);
+  // Of one picture, as drawn.
+  SIZE PictureSize() const;
 
 private:
   // Drawing and the hot state; the rest is the button's own.

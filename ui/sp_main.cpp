@@ -50,6 +50,22 @@ size_t NameStart(const std::string& Path) {
 
 std::string NamePart(const std::string& Path) { return Path.substr(NameStart(Path)); }
 
+// The tool bar's pictures, drawn for 16 pixels at 96 DPI, in proportion at Dpi: each
+// pixel repeated, no colour blended, so that the mask colour stays exact.
+TUniqueImageList ToolPictures(int Dpi) {
+  const HINSTANCE Instance = GetModuleHandleA(nullptr);
+  const auto Load = [&](int Width, int Height) {
+    return TUniqueGdiObject<HBITMAP>(static_cast<HBITMAP>(
+        LoadImageA(Instance, MAKEINTRESOURCEA(IDB_TOOLPICTURES), IMAGE_BITMAP, Width, Height, 0)));
+  };
+  BITMAP Designed{};
+  GetObjectA(Load(0, 0).Get(), sizeof Designed, &Designed);
+  const int Count = Designed.bmWidth / 16, Size = ScaledTo(16, Dpi);
+  TUniqueImageList Pictures(ImageList_Create(Size, Size, ILC_COLOR24 | ILC_MASK, Count, 0));
+  ImageList_AddMasked(Pictures.Get(), Load(Count * Size, Size).Get(), RGB(255, 0, 255));
+  return Pictures;
+}
+
 // The designed font, 8 points at Dpi.
 TUniqueGdiObject<HFONT> WindowFont(int Dpi) {
   return TUniqueGdiObject<HFONT>(CreateFontA(
@@ -163,9 +179,7 @@ bool TfrmMain::Create() {
 }
 
 void TfrmMain::CreateToolBar() {
-  Pictures.Reset(ImageList_LoadImageA(GetModuleHandleA(nullptr),
-                                      MAKEINTRESOURCEA(IDB_TOOLPICTURES), 16, 0,
-                                      RGB(255, 0, 255), IMAGE_BITMAP, 0));
+  Pictures = ToolPictures(Dpi);
   ToolBar1.Create(Handle(), idToolBar1, ScaledBounds(0, 0, FormWidth, ToolBarHeight));
   const struct {
     TSpeedButton& Button;
@@ -430,6 +444,10 @@ void TfrmMain::FormDpiChanged(int NewDpi, const RECT& Suggested) {
     }
   for (int Column = 0; Column < lviewFiles.ColumnCount(); ++Column)
     lviewFiles.SetColumnWidth(Column, Rescaled(lviewFiles.ColumnWidth(Column)));
+  const TUniqueImageList OldPictures = std::move(Pictures);
+  Pictures = ToolPictures(Dpi);
+  for (TSpeedButton* Button : {&sbtnOpen, &sbtnTouch, &sbtnReload, &sbtnAbout, &SpeedButton2, &sbtnQuit})
+    Button->SetPictures(Pictures.Get());
   SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
   RECT Client;

@@ -113,7 +113,7 @@ private:
   POINT ListMenuPoint() const;
   void MinMaxInfo(MINMAXINFO& Info) const;
   // Moved to a monitor of another DPI: the suggested place, the font, every control's
-  // place and the column widths at the new scale.
+  // place, the column widths and the tool bar's pictures at the new scale.
   void FormDpiChanged(int NewDpi, const RECT& Suggested);
   // One row per entry, in place of the rows shown before.
   void ShowEntries(const TEntryList& Entries);

@@ -85,13 +85,14 @@ TEST_F(AtThisDpi, TheProgramRunsAtThePrefixesDpi) {
 TEST_F(AtThisDpi, SmallestWindowShowsFiveRowsAndEveryControlWhole) {
   TfrmMain& W = Start({Dir.Write("many.zip", ManyEntries())});
   ASSERT_EQ(W.lviewFiles.RowCount(), 30);
+  EXPECT_EQ(W.sbtnTouch.PictureSize().cy, ScaledTo(16, ScreenDpi()));
   Screenshot(W, "");
   ShrinkToMinimum(W);
   Screenshot(W, "-smallest");
   EXPECT_GE(RowsPerPage(W), 5);
 
   const int Box = GetSystemMetrics(SM_CXMENUCHECK) + ScaledTo(4, ScreenDpi());
-  const int Picture = ScaledTo(16 + 8, ScreenDpi());
+  const int Picture = ScaledTo(16 + 4, ScreenDpi()) + 4;
   for (const TSpeedButton* Button : {&W.sbtnOpen, &W.sbtnTouch, &W.sbtnReload, &W.sbtnAbout, &W.SpeedButton2})
     ExpectWhole(W, *Button, Picture);
   for (const TCheckBox* Check : {&W.chkDate, &W.chkTime, &W.chkOnlySelected, &W.chkTouchArchive})
@@ -136,6 +137,7 @@ TEST_F(AtThisDpi, MovedToAnotherDpiTheWindowLaysItselfOutAnew) {
   GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(W.chkDate.Handle(), WM_GETFONT, 0, 0)),
              sizeof Font, &Font);
   EXPECT_EQ(Font.lfHeight, -MulDiv(8, To, 72));
+  EXPECT_EQ(W.sbtnOpen.PictureSize().cx, ScaledTo(16, To));
 }
 
 // A layout a user left at 96 DPI comes back at 144 DPI at the same proportions: the
