@@ -17,12 +17,10 @@ std::vector<size_t> EarlierMentions(const std::vector<std::string>& Files) {
   std::vector<size_t> Before(Files.size());
   std::map<std::filesystem::path, size_t> Last;
   for (size_t I = 0; I < Files.size(); ++I) {
-    // By spelling, which costs no look at the disk: two spellings through a link may still
-    // meet, and then the second finds the file held and says so.
-    std::error_code Error;
-    std::filesystem::path Same = std::filesystem::absolute(Files[I], Error).lexically_normal();
-    if (Error) Same = Files[I];
-    const auto [At, New] = Last.try_emplace(Same, I);
+    // By spelling, which costs no look at the disk: two spellings through a link, or one
+    // relative and one absolute, may still meet, and then the second finds the file held
+    // and says so.
+    const auto [At, New] = Last.try_emplace(std::filesystem::path(Files[I]).lexically_normal(), I);
     Before[I] = New ? I : std::exchange(At->second, I);
   }
   return Before;
