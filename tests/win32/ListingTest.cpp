@@ -368,11 +368,13 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
   const std::string Text = Dir.Write("text.zip", BytesOf("This is not an archive at all."));
   const std::string EndOnly = Dir.Write("end-only.zip", TZipBuilder().Build());
   const std::string Held = Dir.Write("held.zip", ReadBytes(FixturePath("python.zip")));
+  const std::string Pipe = FixturePath("fifo");
   const struct {
     const char* Case;
     std::string Named;  // in the box
     const char* Text;   // with "%s" for the name
     std::function<void(TfrmMain&)> Act;
+    size_t Shown = 1;  // the boxes seen, the Open dialog among them
   } Cases[] = {
       {"missing file", Dir.Path("missing.zip"), NotFoundText,
        [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Dir.Path("missing.zip")}); }},
@@ -386,6 +388,15 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
          ASSERT_TRUE(Holder.Holding());
          DropOnto(W.lviewFiles.Handle(), {Held});
        }},
+      {"pipe chosen in the Open dialog", WindowsPath(Pipe), NotRegularText,
+       [&](TfrmMain& W) {
+         const TDialogAnswer Choose(WindowsPath(Pipe));
+         Click(W.sbtnOpen);
+       },
+       2},
+      {"pipe", Pipe, NotRegularText, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Pipe}); }},
+      {"device", NullDevicePath(), NotRegularText,
+       [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {NullDevicePath()}); }},
       {"reload of a deleted archive", Loaded, NotFoundText,
        [&](TfrmMain& W) {
          ASSERT_TRUE(DeleteFileA(Loaded.c_str()));
@@ -401,8 +412,8 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
     ASSERT_FALSE(Before.empty());
     TBoxWatcher Boxes;
     C.Act(W);
-    ASSERT_EQ(Boxes.Boxes().size(), 1u);
-    const TSeenBox& Box = Boxes.Boxes()[0];
+    ASSERT_EQ(Boxes.Boxes().size(), C.Shown);
+    const TSeenBox& Box = Boxes.Boxes().back();
     EXPECT_EQ(Box.Caption, OpenArchiveCaption);
     EXPECT_EQ(Box.Text, MessageText(C.Text, C.Named));
     EXPECT_EQ(Box.Owner, W.Handle());
