@@ -2,12 +2,13 @@
 
 namespace {
 
-// Fills the buffer afresh and reads the whole name field; of a field over 255 bytes
-// the first 255 are kept and the rest is passed over.
+// Reads the whole name field into the buffer, a zero byte after it; of a field over 255
+// bytes the first 255 are kept and the rest is passed over. Only the kept bytes and their
+// end are written: clearing the whole buffer would cost more than the header's read.
 bool ReadName(TFileStream& Stream, uint16_t Length, TNameBuffer& Name) {
-  Name.Bytes.fill(0);
   const size_t Kept = Length < NameBufferSize ? Length : NameBufferSize - 1;
   Name.Length = Kept;
+  Name.Bytes[Kept] = 0;
   if (Stream.Read(Name.Bytes.data(), Kept) != Kept) return false;
   return Length == Kept || Stream.Move(Length - Kept);
 }
