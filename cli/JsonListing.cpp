@@ -15,15 +15,38 @@ void AppendNumber(std::string& Text, uint64_t Value) {
   Text.append(Digits, static_cast<size_t>(std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits));
 }
 
-// Printable ASCII needs no escapes and no check; anything else goes through the library.
+// ASCII is escaped here as the library escapes it; anything else goes through the library,
+// which also replaces what is no UTF-8.
 void AppendString(std::string& Text, const std::string& Value) {
   for (const char C : Value)
-    if (C < 0x20 || C > 0x7E || C == '"' || C == '\\') {
+    if (static_cast<unsigned char>(C) >= 0x80) {
       Text += JsonText(Value);
       return;
     }
   Text += '"';
-  Text += Value;
+  size_t Run = 0;
+  for (size_t I = 0; I < Value.size(); ++I) {
+    const auto C = static_cast<unsigned char>(Value[I]);
+    if (C >= 0x20 && C != '"' && C != '\\') continue;
+    Text.append(Value, Run, I - Run);
+    Run = I + 1;
+    switch (C) {
+      case '"': Text += "\\\""; break;
+      case '\\': Text += "\\\\"; break;
+      case '\b': Text += "\\b"; break;
+      case '\f': Text += "\\f"; break;
+      case '\n': Text += "\\n"; break;
+      case '\r': Text += "\\r"; break;
+      case '\t': Text += "\\t"; break;
+      default: {
+        static constexpr char Hex[] = "0123456789abcdef";
+        Text += "\\u00";
+        Text += Hex[C >> 4];
+        Text += Hex[C & 15];
+      }
+    }
+  }
+  Text.append(Value, Run, std::string::npos);
   Text += '"';
 }
 
@@ -69,7 +92,13 @@ void TJsonListing::AddEntry(const TZIPFile& E) {
   Number("dos_stamp", E.FileDate);
   Put("time");
   const auto Time = IsoStampText(E.FileDate);
-  Text += Time ? '"' + *Time + "\"," : "null,";
+  if (Time) {
+    Text += '"';
+    Text += *Time;
+    Text += "\",";
+  } else {
+    Text += "null,";
+  }
   Flag("has_path", E.HasPath);
   Flag("long_name", E.LongName);
   Name("short_name", E.ShortName, ",");

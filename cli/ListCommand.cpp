@@ -26,7 +26,11 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     const auto Head = [&] {
       if (Headed) return;
       Headed = true;
-      if (Line.Archives.size() > 1) Batch.Text += (FirstShown ? "" : "\n") + EscapeControls(Archive) + ":\n";
+      if (Line.Archives.size() > 1) {
+        if (!FirstShown) Batch.Text += '\n';
+        Batch.Text += EscapeControls(Archive);
+        Batch.Text += ":\n";
+      }
       FirstShown = false;
     };
     if (Json) Json->BeginArchive(Archive);

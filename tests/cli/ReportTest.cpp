@@ -116,7 +116,8 @@ TEST(JsonListing, WrittenInPiecesAsTheLibraryLaysOutTheWhole) {
   } Cases[] = {
       {"no archive", {}},
       {"an archive without entries", {{}}},
-      {"names to escape", {{Entry("say \"hi\"\\a\tb.txt", 1, 1, 0x2EEF72D2, 0), Entry("\x81.txt", 1, 1, 0, 0)}}},
+      {"names to escape", {{Entry("say \"hi\"\\a\tb\n\x01\x1f\x7f.txt", 1, 1, 0x2EEF72D2, 0), Entry("\x81.txt", 1, 1, 0, 0),
+                             Entry("caf\xC3\xA9\\x", 1, 1, 0, 0)}}},
       {"several archives", {{Entry("a", 1, 1, 0, 0)}, {}, {Entry("b", 2, 2, 0, 8), Entry("c", 3, 3, 0, 8)}}},
   };
   for (const auto& C : Cases) {
