@@ -12,7 +12,7 @@ FUZZ_TEST_SECONDS ?= 15
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
-.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window dist dist-check
+.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window bench-growth dist dist-check
 
 all: native win32
 
@@ -68,12 +68,23 @@ bench: deps
 	python3 bench/compare.py $(BENCH) --markdown $(BENCH)/results.md
 	python3 bench/jobs-bench.py $(BENCH) --markdown $(BENCH)/results.md
 	$(MAKE) --no-print-directory bench-window
+	$(MAKE) --no-print-directory bench-growth
 
 # The window's load of 100,000 entries under Wine, in a win32 Release tree of its own.
 bench-window: deps
 	cmake -S . -B $(BENCH_WIN32) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
 	cmake --build $(BENCH_WIN32) -j$(JOBS) --target window_load_bench
 	bench/window/run.sh $(BENCH_WIN32)
+
+# Whole processes on archives of 10,000 to 1,000,000 entries, against the floor program,
+# with the 32-bit command line's listing under Wine.
+bench-growth: deps
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
+	cmake --build $(BENCH) -j$(JOBS) --target stampora stampora_floor
+	cmake -S . -B $(BENCH_WIN32) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
+	cmake --build $(BENCH_WIN32) -j$(JOBS) --target stampora
+	scripts/run-win32-suite.sh $(BENCH_WIN32) python3 bench/growth.py $(BENCH) \
+	  --win32-cli $(BENCH_WIN32)/ui/stampora-cli.exe --markdown $(BENCH)/growth.md
 
 # The release archives in dist/, built from scratch in trees of their own.
 dist: deps

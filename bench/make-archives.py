@@ -10,14 +10,27 @@ unless this script has changed since it was made.
                                    extra fields), each file 2 seconds younger than the one
                                    before: no two stamps alike
 
+And the growth archives (bench/growth.py), laid out record by record, names of 24 bytes:
+
+  tiny-N.zip, N = 10000, 100000, 1000000   16 bytes of stored data each, one stamp for all
+  descriptor-N.zip                          the same written as a streaming writer does:
+                                            flag bit 3, sizes in data descriptors only
+  zip64-N.zip                               the same with ZIP64 sizes in every header
+  ut-N.zip                                  the same with "UT" times, each entry 2 seconds
+                                            younger than the one before (no two stamps alike)
+  large-10000.zip                           10,000 entries of 64 KiB each, as tiny-N
+
 Usage: make-archives.py OUTDIR [NAME...]   (all of them without a NAME)
 """
 import hashlib
 import os
 import random
+import struct
 import subprocess
 import sys
 import tempfile
+import time
+import zlib
 import zipfile
 
 STAMP = (2020, 1, 1, 12, 0, 0)
@@ -71,6 +84,72 @@ def make_infozip(path):
         subprocess.run(["zip", "-q", "-r", os.path.abspath(path), "t"], cwd=work, check=True)
 
 
+GROWTH_STAMP_EPOCH = STAMP_EPOCH
+
+
+def dos_stamp(epoch):
+    t = time.gmtime(epoch)
+    return ((t.tm_year - 1980) << 25 | t.tm_mon << 21 | t.tm_mday << 16 |
+            t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec // 2)
+
+
+def make_growth(path, count, kind, data_size=16):
+    """Stored entries in the form kind names: plain, descriptor, zip64 or ut."""
+    data = random.Random(2).randbytes(data_size)
+    crc = zlib.crc32(data)
+    central = []
+    offset = 0
+    one_stamp = dos_stamp(GROWTH_STAMP_EPOCH)
+    with open(path, "wb", buffering=1 << 20) as out:
+        for i in range(count):
+            name = f"dir{i // 1000:04}/file{i:07}.txt".encode()
+            moment = GROWTH_STAMP_EPOCH + 2 * i
+            stamp = dos_stamp(moment) if kind == "ut" else one_stamp
+            flags, version = 0, 10
+            local_crc, local_packed, local_size = crc, data_size, data_size
+            central_packed = central_size = data_size
+            local_extra = central_extra = b""
+            if kind == "descriptor":
+                flags = 8
+                local_crc = local_packed = local_size = 0
+            elif kind == "zip64":
+                version = 45
+                local_packed = local_size = central_packed = central_size = 0xFFFFFFFF
+                local_extra = central_extra = struct.pack("<HHQQ", 1, 16, data_size, data_size)
+            elif kind == "ut":
+                local_extra = struct.pack("<HHBI", 0x5455, 5, 1, moment)
+                central_extra = local_extra
+            out.write(struct.pack("<IHHHIIIIHH", 0x04034B50, version, flags, 0, stamp, local_crc,
+                                  local_packed, local_size, len(name), len(local_extra)))
+            out.write(name + local_extra + data)
+            if kind == "descriptor":
+                out.write(struct.pack("<IIII", 0x08074B50, crc, data_size, data_size))
+            central.append(struct.pack("<IHHHHIIIIHHHHHII", 0x02014B50, 0x031E, version, flags, 0,
+                                       stamp, crc, central_packed, central_size, len(name),
+                                       len(central_extra), 0, 0, 0, 0o100644 << 16, offset)
+                           + name + central_extra)
+            offset = out.tell()
+        start = offset
+        for record in central:
+            out.write(record)
+        size = out.tell() - start
+        end64 = out.tell()
+        if count > 0xFFFF or kind == "zip64":
+            out.write(struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, size, start))
+            out.write(struct.pack("<IIQI", 0x07064B50, 0, end64, 1))
+        out.write(struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, min(count, 0xFFFF), min(count, 0xFFFF),
+                              size, start, 0))
+
+
+def growth_makers():
+    makers = {}
+    for count in (10000, 100000, 1000000):
+        for kind, prefix in (("plain", "tiny"), ("descriptor", "descriptor"), ("zip64", "zip64"), ("ut", "ut")):
+            makers[f"{prefix}-{count}.zip"] = lambda p, c=count, k=kind: make_growth(p, c, k)
+    makers["large-10000.zip"] = lambda p: make_growth(p, 10000, "plain", 64 * 1024)
+    return makers
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -79,6 +158,7 @@ def main():
         "many-100000.zip": lambda p: make_many(p, 100000),
         "big-1GiB.zip": make_big,
         "infozip-10000.zip": make_infozip,
+        **growth_makers(),
     }
     stamp = os.path.join(out, "generator.sha256")
     with open(__file__, "rb") as f:

@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Whole-process figures that should depend only on the number of headers: the growth
+table (10,000 / 100,000 / 1,000,000 entries; tiny, data-descriptor, ZIP64 and "UT"
+archives, and 64 KiB entries) for `list`, `list --json` and touch, then the targets.
+
+Each figure is the median of RUNS runs of the whole process (min-max beside it), its peak
+memory GNU time's maximum resident set from one more run, and its bytes read the process's
+own count (rchar in /proc/PID/io, read before the process is reaped). A touch runs on one copy of
+the archive made for it; every run does the same work on it. The machine may be shared:
+single figures wander, ratios within the run are steadier.
+
+Usage: growth.py BENCH_BUILD [--win32-cli EXE] [--markdown FILE]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+from compare import machine, ms, table
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RUNS = 5
+COUNTS = (10000, 100000, 1000000)
+KINDS = ("tiny", "descriptor", "zip64", "ut")
+EPOCH = "1700000000"
+
+
+def run(command):
+    """Wall seconds and bytes read of one whole process."""
+    with tempfile.TemporaryFile() as err:
+        start = time.perf_counter()
+        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=err)
+        os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOWAIT)
+        elapsed = time.perf_counter() - start
+        with open(f"/proc/{child.pid}/io") as io:
+            read = int(next(line.split()[1] for line in io if line.startswith("rchar:")))
+        if child.wait() != 0:
+            err.seek(0)
+            raise RuntimeError(f"{' '.join(command)}: exit {child.returncode}: {err.read().decode()[-300:]}")
+    return elapsed, read
+
+
+def peak_kib(command):
+    """GNU time's maximum resident set: a child forked from this Python would count its size."""
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, text=True, check=True)
+    return int(done.stderr.strip().splitlines()[-1])
+
+
+def measure(command):
+    runs = [run(command) for _ in range(RUNS)]
+    times = [r[0] for r in runs]
+    return {"median": statistics.median(times), "min": min(times), "max": max(times),
+            "peak_mib": peak_kib(command) / 1024, "read": statistics.median(r[1] for r in runs)}
+
+
+def header_bytes(path):
+    """The bytes of every header: local (with name and extra field), central, end records."""
+    with open(path, "rb") as f:
+        data = f.read()
+    end = data.rfind(b"PK\x05\x06")
+    size, offset = struct.unpack_from("<II", data, end + 12)
+    if data.rfind(b"PK\x06\x07", 0, end) == end - 20:
+        end64 = struct.unpack_from("<Q", data, end - 12)[0]
+        size, offset = struct.unpack_from("<QQ", data, end64 + 40)
+        total = len(data) - end64
+    else:
+        total = len(data) - end
+    p = offset
+    while p < offset + size:
+        name, extra, comment = struct.unpack_from("<HHH", data, p + 28)
+        local = struct.unpack_from("<I", data, p + 42)[0]  # the growth archives stay under 4 GiB
+        lname, lextra = struct.unpack_from("<HH", data, local + 26)
+        total += 46 + name + extra + comment + 30 + lname + lextra
+        p += 46 + name + extra + comment
+    return total
+
+
+def json_entries(command):
+    """The entries of a listing document, counted by their names, and whether it is whole."""
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    entries, last = 0, b""
+    for line in child.stdout:
+        entries += line.lstrip().startswith(b'"name": ')
+        last = line
+    return entries, child.wait() == 0 and last.rstrip() == b"}"
+
+
+def work_copy(source, work):
+    shutil.copyfile(source, work)
+    with open(work, "rb") as f:
+        os.fsync(f.fileno())
+    return work
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--win32-cli", help="stampora-cli.exe, run under wine for the 32-bit row")
+    parser.add_argument("--markdown")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    stampora = os.path.join(build, "cli", "stampora")
+    floor = os.path.join(build, "bench", "stampora_floor")
+    archives = os.path.join(build, "archives")
+    names = [f"{k}-{c}" for c in COUNTS for k in KINDS] + ["large-10000"]
+    subprocess.run([sys.executable, os.path.join(HERE, "make-archives.py"), archives] + [n + ".zip" for n in names],
+                   check=True)
+    work = os.path.join(build, "work", "growth.zip")
+    os.makedirs(os.path.dirname(work), exist_ok=True)
+
+    def path(name):
+        return os.path.join(archives, name + ".zip")
+
+    figures = {}
+    for name in names:
+        print(f"  {name}", file=sys.stderr)
+        figures[(name, "list")] = measure([stampora, "list", path(name)])
+        figures[(name, "list --json")] = measure([stampora, "list", "--json", path(name)])
+        copy = work_copy(path(name), work)
+        figures[(name, "touch")] = measure([stampora, "touch", "--epoch", EPOCH, copy])
+        if name in ("ut-100000", "ut-1000000"):
+            figures[(name, "touch --date")] = measure([stampora, "touch", "--date", "2024-05-01", copy])
+        if name in ("tiny-100000", "tiny-1000000"):
+            figures[(name, "floor")] = measure([floor, copy])
+    os.remove(work)
+
+    rows = []
+    for name in names:
+        size = os.path.getsize(path(name))
+        for command in ("list", "list --json", "touch"):
+            f = figures[(name, command)]
+            rows.append([name, f"{size / 2**20:.1f}", command, ms(f["median"]),
+                         f"{ms(f['min'])}-{ms(f['max'])}", f"{f['peak_mib']:.1f}"])
+    growth = table(["archive", "MiB", "command", "median ms", "min-max ms", "peak MiB"], rows)
+
+    def ratio(a, b):
+        return figures[a]["median"] / figures[b]["median"]
+
+    checks = []
+    r = ratio(("ut-100000", "touch --date"), ("ut-100000", "touch"))
+    checks.append(("touch `--date` against `--epoch`, ut-100000", f"{r:.2f}x", "within 1.3x", r <= 1.3))
+    r = ratio(("large-10000", "touch"), ("tiny-10000", "touch"))
+    checks.append(("touch large-10000 against tiny-10000", f"{r:.2f}x", "within 1.3x", r <= 1.3))
+    read, headers = figures[("large-10000", "touch")]["read"], header_bytes(path("large-10000"))
+    checks.append(("bytes read by touch large-10000 / its header bytes",
+                   f"{read / 2**20:.2f} MiB / {headers / 2**20:.2f} MiB = {read / headers:.2f}x", "at most 2x",
+                   read <= 2 * headers))
+    peak = figures[("tiny-1000000", "list --json")]["peak_mib"]
+    checks.append(("`list --json` tiny-1000000: peak", f"{peak:.1f} MiB", "under 32 MiB", peak < 32))
+    r = ratio(("tiny-1000000", "list --json"), ("tiny-1000000", "list"))
+    checks.append(("`list --json` against `list`, tiny-1000000", f"{r:.2f}x", "within 1.5x", r <= 1.5))
+    peak = figures[("tiny-1000000", "list")]["peak_mib"]
+    checks.append(("`list` tiny-1000000: peak", f"{peak:.1f} MiB", "under 32 MiB", peak < 32))
+    peak = figures[("descriptor-1000000", "touch")]["peak_mib"]
+    checks.append(("touch descriptor-1000000: peak", f"{peak:.1f} MiB", "under 16 MiB", peak < 16))
+    for name in ("tiny-100000", "tiny-1000000"):
+        r = ratio((name, "touch"), (name, "floor"))
+        checks.append((f"touch {name} against the floor program", f"{r:.2f}x", "within 1.5x", r <= 1.5))
+    if args.win32_cli:
+        print("  32-bit list --json tiny-1000000", file=sys.stderr)
+        command = ["wine", args.win32_cli, "list", "--json", "Z:" + path("tiny-1000000")]
+        f = measure(command)
+        entries, whole = json_entries(command)
+        checks.append(("32-bit `stampora-cli.exe list --json` tiny-1000000 under Wine",
+                       f"{entries} entries, {ms(f['median'])} ms, {f['peak_mib']:.1f} MiB", "one whole document",
+                       whole and entries == 1000000))
+    targets = table(["work", "measured", "target", "met"],
+                    [[w, m, t, "yes" if ok else "NO"] for w, m, t, ok in checks])
+
+    report = "\n\n".join([
+        f"Machine: {machine()}; medians of {RUNS} runs",
+        "Growth, whole process:\n\n" + growth,
+        "Targets:\n\n" + targets,
+    ]) + "\n"
+    print(report)
+    if args.markdown:
+        with open(args.markdown, "w") as out:
+            out.write(report)
+
+
+if __name__ == "__main__":
+    main()
