@@ -18,16 +18,17 @@ void AppendNumber(std::string& Text, uint64_t Value) {
 // ASCII is escaped here as the library escapes it; anything else goes through the library,
 // which also replaces what is no UTF-8.
 void AppendString(std::string& Text, const std::string& Value) {
-  for (const char C : Value)
-    if (static_cast<unsigned char>(C) >= 0x80) {
-      Text += JsonText(Value);
-      return;
-    }
+  const size_t Start = Text.size();
   Text += '"';
   size_t Run = 0;
   for (size_t I = 0; I < Value.size(); ++I) {
     const auto C = static_cast<unsigned char>(Value[I]);
-    if (C >= 0x20 && C != '"' && C != '\\') continue;
+    if (C >= 0x20 && C < 0x80 && C != '"' && C != '\\') continue;
+    if (C >= 0x80) {
+      Text.resize(Start);
+      Text += JsonText(Value);
+      return;
+    }
     Text.append(Value, Run, I - Run);
     Run = I + 1;
     switch (C) {
