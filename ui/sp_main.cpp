@@ -338,15 +338,16 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
 }
 
 bool TfrmMain::TranslateKeys(MSG& Message) {
+  // Sent as the window's own messages, so that its procedure stops any failure of theirs.
   if (Message.hwnd == lviewFiles.Handle()) {
     const bool Down = Message.message == WM_KEYDOWN || Message.message == WM_SYSKEYDOWN;
     if (Down && Message.wParam == VK_RETURN) {
-      KeyCommand(idSbtnTouch);
+      SendMessageA(Handle(), WM_COMMAND, MAKEWPARAM(idSbtnTouch, 1), 0);
       return true;
     }
     // The menu key's release comes to the window as WM_CONTEXTMENU by itself.
     if (Down && Message.wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
-      lviewFilesContextPopup(ListMenuPoint());
+      SendMessageA(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(lviewFiles.Handle()), -1);
       return true;
     }
   }
