@@ -19,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import time
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ARCHIVES = ["many-10000", "infozip-10000", "many-100000", "big-1GiB"]
@@ -29,10 +30,24 @@ SLOW = 2.0
 ONCE = 20.0         # a tool this slow runs once, and that run gives its memory too
 
 
-def peers(stampora):
+def spread_names(archive, count):
+    """Count entry names spread evenly over the archive, as --only takes them."""
+    with zipfile.ZipFile(archive) as z:
+        names = z.namelist()
+    return names[::max(1, len(names) // count)][:count]
+
+
+def peers(stampora, archives):
     epoch = str(EPOCH)
+    chosen = [arg for name in spread_names(os.path.join(archives, "many-100000.zip"), 1000)
+              for arg in ("--only", name)]
     touch = [
         ("stampora touch", lambda f: [stampora, "touch", "--epoch", epoch, f], ARCHIVES),
+        # Chosen by name: every entry by one pattern, and 1,000 names given one by one.
+        ("stampora touch --only '*'", lambda f: [stampora, "touch", "--epoch", epoch, "--only", "*", f],
+         ["many-100000"]),
+        ("stampora touch, 1,000 --only names", lambda f: [stampora, "touch", "--epoch", epoch, *chosen, f],
+         ["many-100000"]),
         ("ziptool", lambda f: ["ziptool", f, "set_file_mtime_all", epoch], ARCHIVES),
         ("python zipfile", lambda f: [sys.executable, os.path.join(HERE, "zipfile-rewrite.py"), f, epoch],
          ARCHIVES),
@@ -85,7 +100,7 @@ def whole_process(build, stampora):
     work = os.path.join(build, "work", "peer.zip")
     os.makedirs(os.path.dirname(work), exist_ok=True)
     results = {}
-    for section, tools in zip(("touch", "list"), peers(stampora)):
+    for section, tools in zip(("touch", "list"), peers(stampora, archives)):
         for tool, make_command, names in tools:
             for name in names:
                 key = (section, tool, name)
@@ -153,7 +168,9 @@ def process_table(section, ours, results):
 CORE_COLUMNS = [
     ("ReadZIPFile", "ReadZIPFile"),
     ("TouchEntries all", "TouchEntries/all"),
-    ("TouchEntries 100 named", "TouchEntries/selected-100"),
+    ("TouchEntries 100 chosen", "TouchEntries/selected-100"),
+    ("TouchEntries 1,000 chosen", "TouchEntries/selected-1000"),
+    ("TouchEntries every entry chosen", "TouchEntries/selected-all"),
     ("TouchEntries date only", "TouchEntries/date-only"),
     ("floor (a) pread per header", "Floor/a-PreadPerHeader"),
     ("floor (b) central dir + pread per local", "Floor/b-CentralDirPlusLocal"),
@@ -189,6 +206,18 @@ def targets(figures, results):
         touch, floor = figures.get(f"TouchEntries/all/{name}"), figures.get(f"Floor/b-CentralDirPlusLocal/{name}")
         if touch and floor:
             checks.append((f"touch {name}: within 2x of floor (b)", f"{touch / floor:.2f}x", touch / floor <= 2))
+    touch_all = figures.get("TouchEntries/all/many-100000")
+    for column in ("selected-all", "selected-1000"):
+        chosen = figures.get(f"TouchEntries/{column}/many-100000")
+        if chosen and touch_all:
+            checks.append((f"TouchEntries {column} many-100000: within 1.5x of all", f"{chosen / touch_all:.2f}x",
+                           chosen / touch_all <= 1.5))
+    plain = proc("touch", "stampora touch", "many-100000")
+    for tool in ("stampora touch --only '*'", "stampora touch, 1,000 --only names"):
+        chosen = proc("touch", tool, "many-100000")
+        if chosen and plain:
+            ratio = median(chosen) / median(plain)
+            checks.append((f"{tool} many-100000: within 1.5x of touching all", f"{ratio:.2f}x", ratio <= 1.5))
     ours, peer = proc("list", "stampora list", "many-100000"), proc("list", "unzip -Z1", "many-100000")
     if ours and peer:
         checks.append(("list many-100000: no slower than unzip -Z1",

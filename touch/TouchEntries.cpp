@@ -39,14 +39,17 @@ TComposed Compose(const StampOptions& Options, uint32_t Old) {
 struct TPass {
   TFileStream& Stream;
   TLocalSkip& Skip;  // shared by both walks: the central directory is read at most once
+  // Whether each candidate header, in walk order, is among the chosen entries: looked up by
+  // the first walk, taken from here by the second.
+  std::vector<bool>& Chosen;
   const StampOptions& Options;
   const TEntryChoice& Entries;
   const TTouchSettings& Settings;
   TWalkMode Mode;
   TTouchResult Counts;
+  size_t Candidates = 0;  // candidate headers met so far
   std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is read
   TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
-  TEntryIdentity Probe;  // the identity the header at hand names, looked up in the choice
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
   // written in the same second), and the calendar conversions are most of a walk's work.
   std::optional<TComposed> LastComposed;
@@ -120,9 +123,14 @@ bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Select
   const TEntryChoice& Entries = Pass.Entries;
   Selected = !Entries.OnlySelected;
   if (Selected || Entries.Selected.empty()) return true;
-  if (!NamedLocalHeader(Pass, Header, Start, Pass.Probe.LocalHeaderOffset)) return false;
-  Pass.Probe.StoredName.assign(Pass.Name.Stored());  // keeps its room from header to header
-  Selected = Entries.Selected.contains(Pass.Probe);
+  if (Pass.Mode == TWalkMode::Write) {
+    Selected = Pass.Chosen[Pass.Candidates++];
+    return true;
+  }
+  TEntryKey Key{Pass.Name.Stored()};
+  if (!NamedLocalHeader(Pass, Header, Start, Key.LocalHeaderOffset)) return false;
+  Selected = Entries.Selected.contains(Key);
+  Pass.Chosen.push_back(Selected);
   return true;
 }
 
@@ -257,11 +265,12 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
     TLocalSkip Skip(Stream);
     uint64_t Size = 0;
     if (Settings.Progress && !Stream.Size(Size)) return Failed({});
-    TPass Check{Stream, Skip, Options, Entries, Settings, TWalkMode::Check};
+    std::vector<bool> Chosen;
+    TPass Check{Stream, Skip, Chosen, Options, Entries, Settings, TWalkMode::Check};
     Check.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
     if (!Walk(Check)) return Failed({});
     if (Settings.DryRun) return Check.Counts;
-    TPass Write{Stream, Skip, Options, Entries, Settings, TWalkMode::Write};
+    TPass Write{Stream, Skip, Chosen, Options, Entries, Settings, TWalkMode::Write};
     Write.ProgressBase = Size;
     Write.ProgressTotal = 2 * Size;
     // The writes of neighbouring headers go to the file together, one write per buffer of
