@@ -24,12 +24,12 @@ struct TSelection {
 
 TSelection Select(const std::string& Archive, const std::vector<std::string>& Patterns) {
   TSelection Selection;
-  TEntryList Entries;
-  Selection.ReadResult = ReadZIPFile(Archive, Entries);
-  if (Selection.ReadResult != rrOK) return Selection;
   TNamePatterns Compiled(Patterns);
-  for (const auto& Entry : Entries)
-    if (Compiled.Matches(Entry.FileName)) Selection.Entries.insert(Entry.Identity);
+  // Entry by entry, as the listing reads them: none is kept but the identities chosen.
+  Selection.ReadResult = ReadZIPFile(Archive, [&](TZIPFile&& Entry) {
+    if (Compiled.Matches(Entry.FileName)) Selection.Entries.insert(std::move(Entry.Identity));
+  });
+  if (Selection.ReadResult != rrOK) return Selection;
   for (const size_t I : Compiled.Unused()) Selection.Unmatched.push_back(Patterns[I]);
   return Selection;
 }
