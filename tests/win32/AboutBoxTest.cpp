@@ -383,6 +383,18 @@ TEST(VersionResource, BothExecutablesCarryTheProjectVersion) {
     ASSERT_TRUE(VerQueryValueA(Info.data(), "\\StringFileInfo\\040904E4\\FileVersion",
                                reinterpret_cast<void**>(&Text), &Size));
     EXPECT_STREQ(Text, STAMPORA_VERSION) << Program;
+
+    // The manifest names the same version.
+    const HMODULE Module = LoadLibraryExA(Program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(Module, nullptr) << Program;
+    const HRSRC Found = FindResourceA(Module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+    ASSERT_NE(Found, nullptr) << Program;
+    const std::string Manifest(static_cast<const char*>(LockResource(LoadResource(Module, Found))),
+                               SizeofResource(Module, Found));
+    EXPECT_NE(Manifest.find("version=\"" STAMPORA_VERSION ".0\" processorArchitecture"),
+              std::string::npos)
+        << Program;
+    FreeLibrary(Module);
   }
 }
 
