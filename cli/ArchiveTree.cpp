@@ -10,6 +10,7 @@
 #include "archive/ZipBasedFormats.h"
 #include "cli/SideBySide.h"
 #include "cli/TerminalText.h"
+#include "platform/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,7 @@ struct TWalk {
 
 // A file the walk met, to be looked into: by extension, or with AnyFile every one.
 void Consider(TWalk& Walk, const fs::path& File) {
-  std::string Name = File.string();
+  std::string Name = Utf8Of(File);
   if (Walk.Line.AnyFile || HasZipBasedExtension(Name)) Walk.Found.push_back(std::move(Name));
 }
 
@@ -44,7 +45,7 @@ std::vector<std::string> ZipFiles(const TWalk& Walk, const std::vector<std::stri
   std::vector<std::string> Found;
   RunSideBySide(
       Candidates.size(), Walk.Line.Jobs, std::vector<size_t>(Candidates.size(), Candidates.size()),
-      [&](size_t I) { IsZip[I] = StartsAsZip(Candidates[I]); },
+      [&](size_t I) { IsZip[I] = StartsAsZip(PathOf(Candidates[I])); },
       [&](size_t I) {
         if (IsZip[I]) Found.push_back(Candidates[I]);
         else if (!Walk.Line.AnyFile) Walk.Err << EscapeControls(Candidates[I]) << ": not a ZIP archive; left as it is\n";
@@ -59,7 +60,7 @@ void WalkFolder(TWalk& Walk, const fs::path& Folder) {
   for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
     Entries.push_back(*It);
   if (Error) {
-    Walk.Err << "stampora: " << EscapeControls(Folder.string()) << ": the folder cannot be read ("
+    Walk.Err << "stampora: " << EscapeControls(Utf8Of(Folder)) << ": the folder cannot be read ("
              << Error.message() << ")\n";
     Walk.Complete = false;
   }
@@ -78,12 +79,12 @@ TArchiveSet FindArchives(const TCommandLine& Line, std::ostream& Err) {
   std::vector<std::string> Archives;
   for (const std::string& Argument : Line.Archives) {
     std::error_code Error;
-    if (!fs::is_directory(Argument, Error)) {
+    if (!fs::is_directory(PathOf(Argument), Error)) {
       Archives.push_back(Argument);
       continue;
     }
     Walk.Found.clear();
-    WalkFolder(Walk, Argument);
+    WalkFolder(Walk, PathOf(Argument));
     // The same order on every run, whatever order the file system lists in.
     std::sort(Walk.Found.begin(), Walk.Found.end());
     const std::vector<std::string> Found = ZipFiles(Walk, Walk.Found);

@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/Utf8Path.h"
+
 unsigned WorkerCount(unsigned Workers) {
   return Workers != 0 ? Workers : std::max(1u, std::thread::hardware_concurrency());
 }
@@ -20,7 +22,7 @@ std::vector<size_t> EarlierMentions(const std::vector<std::string>& Files) {
     // By spelling, which costs no look at the disk: two spellings through a link, or one
     // relative and one absolute, may still meet, and then the second finds the file held
     // and says so.
-    const auto [At, New] = Last.try_emplace(std::filesystem::path(Files[I]).lexically_normal(), I);
+    const auto [At, New] = Last.try_emplace(PathOf(Files[I]).lexically_normal(), I);
     Before[I] = New ? I : std::exchange(At->second, I);
   }
   return Before;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/cli/ProgramRunning.h"
+#include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
@@ -162,4 +163,24 @@ TEST(ProgramTree, WorkersKeepTheOrder) {
     EXPECT_EQ(Many.Out, One.Out);
     EXPECT_EQ(Many.Err, One.Err);
   }
+}
+
+// Folders whose names no single-byte code page holds together: the walk finds the
+// archives in them and names them as they are. (The runtime's folder listing on Windows
+// stops at MAX_PATH.)
+TEST(ProgramTree, FoldersOfAnyNameAreWalked) {
+  TTempDir Dir;
+  std::vector<std::string> Archives;
+  for (const std::string& Folder : ForeignFolders()) {
+    Dir.Folder("tree/" + Folder);
+    Archives.push_back(Dir.Write("tree/" + Folder + "/a.zip", ReadBytes(FixturePath("python.zip"))));
+  }
+  std::sort(Archives.begin(), Archives.end());
+  const auto Run = Stampora({"touch", "-r", "--dry-run", "--date", "2012-03-04", Dir.Path("tree")});
+  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "");
+  std::vector<std::string> Named;
+  for (const std::string& Line : Lines(Run.Out)) Named.push_back(Line.substr(0, Line.find(": ")));
+  std::sort(Named.begin(), Named.end());
+  EXPECT_EQ(Named, Archives) << Run.Out;
 }

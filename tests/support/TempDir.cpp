@@ -33,13 +33,8 @@ TTempDir::~TTempDir() {
   std::filesystem::remove_all(Root, Ignored);
 }
 
-std::filesystem::path PathOf(const std::string& Utf8) {
-  return std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end()));
-}
-
 std::string TTempDir::Path(const std::string& Name) const {
-  const std::u8string Text = (Root / PathOf(Name)).make_preferred().u8string();
-  return std::string(Text.begin(), Text.end());
+  return Utf8Of((Root / PathOf(Name)).make_preferred());
 }
 
 std::string TTempDir::Folder(const std::string& Name) const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Utf8Path.h"
+
 using TBytes = std::vector<uint8_t>;
 
 class TTempDir {
@@ -24,9 +26,6 @@ public:
 private:
   std::filesystem::path Root;
 };
-
-// A UTF-8 path as the file system takes it, whatever the code page of the test program.
-std::filesystem::path PathOf(const std::string& Utf8);
 
 TBytes ReadBytes(const std::string& FileName);
 void WriteBytes(const std::string& FileName, const TBytes& Bytes);

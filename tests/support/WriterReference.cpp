@@ -42,7 +42,11 @@ std::vector<std::string> FileNamesOf(const std::vector<std::string>& Listed) {
   return Files;
 }
 
+std::vector<std::string> ForeignFolders() { return {"Архив", "書類"}; }
+
 std::vector<std::string> LongAndForeignFolders() {
   const std::string Part(100, 'd');
-  return {"Архив", "書類", Part + "/" + Part + "/" + Part};
+  std::vector<std::string> Folders = ForeignFolders();
+  Folders.push_back(Part + "/" + Part + "/" + Part);
+  return Folders;
 }

@@ -24,8 +24,9 @@ extern const std::vector<std::string> NamesBeyondAscii;
 // An archive of names in CP437 as DOS tools wrote them, and the same names as listed.
 TBytes DosNamesArchive();
 extern const std::vector<std::string> DosNames;
-// Folders named in Cyrillic and in Japanese, and one so deep that a path into it is longer
-// than MAX_PATH (260), relative to a test's directory.
+// Folders named in Cyrillic and in Japanese; with them one so deep that a path into it is
+// longer than MAX_PATH (260). Relative to a test's directory.
+std::vector<std::string> ForeignFolders();
 std::vector<std::string> LongAndForeignFolders();
 // The listed names that end in no folder separator, jar's own files left out.
 std::vector<std::string> FileNamesOf(const std::vector<std::string>& Listed);

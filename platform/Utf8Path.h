@@ -1,0 +1,14 @@
+#pragma once
+// std::filesystem paths and the program's UTF-8 text, whatever the system's code page: the
+// narrow forms std::filesystem takes and gives follow the code page, which need not be UTF-8.
+#include <filesystem>
+#include <string>
+
+inline std::filesystem::path PathOf(const std::string& Utf8) {
+  return std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end()));
+}
+
+inline std::string Utf8Of(const std::filesystem::path& Path) {
+  const std::u8string Text = Path.u8string();
+  return std::string(Text.begin(), Text.end());
+}
