@@ -14,11 +14,11 @@ bool ReadName(TFileStream& Stream, uint16_t Length, TNameBuffer& Name) {
 }
 
 template <typename THeader>
-bool WriteBack(TFileStream& Stream, const THeader& Header) {
+bool WriteBack(TFileStream& Stream, const THeader& Header, std::span<const uint8_t> Bytes) {
+  const uint64_t AfterName = Stream.Position();
   const int64_t Back = static_cast<int64_t>(Header.NameLength()) + Header.Bytes.size();
-  return Stream.Move(-Back) &&
-         Stream.Write(Header.Bytes.data(), Header.Bytes.size()) == Header.Bytes.size() &&
-         Stream.Move(Header.NameLength());
+  return Stream.Move(-Back) && Stream.Write(Bytes.data(), Bytes.size()) == Bytes.size() &&
+         Stream.MoveTo(AfterName);
 }
 
 }  // namespace
@@ -85,10 +85,10 @@ bool SkipToNextRecord(TFileStream& Stream, const TCentralHeader& Header) {
   return Stream.Move(static_cast<int64_t>(Header.ExtraLength()) + Header.CommentLength());
 }
 
-bool WriteBackFixedPart(TFileStream& Stream, const TLocalHeader& Header) {
-  return WriteBack(Stream, Header);
+bool WriteBackHeader(TFileStream& Stream, const TLocalHeader& Header, std::span<const uint8_t> Bytes) {
+  return WriteBack(Stream, Header, Bytes);
 }
 
-bool WriteBackFixedPart(TFileStream& Stream, const TCentralHeader& Header) {
-  return WriteBack(Stream, Header);
+bool WriteBackHeader(TFileStream& Stream, const TCentralHeader& Header, std::span<const uint8_t> Bytes) {
+  return WriteBack(Stream, Header, Bytes);
 }

@@ -171,6 +171,13 @@ std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
   return DryRun ? Line + " (dry run)" : Line;
 }
 
+std::string PartialTouchLine(const TArchiveTouch& Touch) {
+  const TTouchResult& Result = Touch.Result;
+  if (Result.Outcome != TTouchOutcome::ReadFailure || Result.Planned == 0) return {};
+  return EscapeControls(Touch.Archive) + ": " + std::to_string(Result.Rewritten) + " of " +
+         std::to_string(Result.Planned) + " headers rewritten before the error\n";
+}
+
 std::string CheckLine(const TArchiveTouch& Touch) {
   std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Changed) +
                      " headers would change, " + KeptText(Touch.Result);

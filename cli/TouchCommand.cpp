@@ -103,7 +103,8 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
         Err << Notes[I];
         // The message says it all: a walk that failed, or an archive time that was not set.
         if (Touch.Result.Message != TArchiveMessage::None) {
-          Err << MessageText(Touch.Result.Message, EscapeControls(Touch.Archive)) << "\n";
+          Err << MessageText(Touch.Result.Message, EscapeControls(Touch.Archive)) << "\n"
+              << PartialTouchLine(Touch);
           ++(Touch.Result.Message == TArchiveMessage::NotRegular ? Refused : Failed);
         }
         if (Line.Json) Records.push_back(TouchJson(Touch, Line.Verbose, Line.Check));

@@ -9,14 +9,17 @@ bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
   Close();
   Pos = FilePos = 0;
   FilePosKnown = true;
+  Delivered = 0;
+  WriteFailed = false;
   return File.Open(FileName, Mode);
 }
 
-void TFileStream::Close() {
-  if (IsOpen()) Flush();
+bool TFileStream::Close() {
+  const bool Whole = !IsOpen() || Flush();
   File.Close();
   BufferLength = 0;
   Gather = false;
+  return Whole;
 }
 
 bool TFileStream::Buffered(uint64_t Offset, size_t Count) const {
@@ -40,15 +43,15 @@ size_t TFileStream::ReadAt(uint64_t Offset, void* Data, size_t Count) {
 }
 
 size_t TFileStream::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
-  if (!SeekFile(Offset)) return 0;
-  const size_t Done = File.Write(Data, FaultLimit(Count, TFaultLayer::System));
+  const size_t Done = SeekFile(Offset) ? File.Write(Data, FaultLimit(Count, TFaultLayer::System)) : 0;
   FilePos = Offset + Done;
   FilePosKnown = Done == Count;
+  if (Done < Count) WriteFailed = true;
   return Done;
 }
 
 bool TFileStream::Fill() {
-  if (!Flush()) return false;
+  if (!WriteGathered()) return false;
   Buffer.resize(ReadAhead);
   BufferStart = Pos;
   BufferLength = ReadAt(Pos, Buffer.data(), Buffer.size());
@@ -68,7 +71,7 @@ size_t TFileStream::Read(void* Data, size_t Count) {
       Pos += Part;
     } else if (Count - Done >= ReadAhead) {
       // A read as large as the buffer gains nothing from it.
-      if (!Flush()) break;
+      if (!WriteGathered()) break;
       const size_t Part = ReadAt(Pos, Out + Done, Count - Done);
       Done += Part;
       Pos += Part;
@@ -81,18 +84,22 @@ size_t TFileStream::Read(void* Data, size_t Count) {
 }
 
 size_t TFileStream::Write(const void* Data, size_t Count) {
-  Count = FaultLimit(Count);
-  if (Gather && Count > 0 && Buffered(Pos, Count)) {
+  if (WriteFailed) return 0;
+  const size_t Allowed = FaultLimit(Count);
+  if (Gather && Count > 0 && Allowed == Count && Buffered(Pos, Count)) {
     const size_t Offset = static_cast<size_t>(Pos - BufferStart);
     std::memcpy(Buffer.data() + Offset, Data, Count);
     if (DirtyBegin == DirtyEnd) DirtyBegin = DirtyEnd = Offset;
     DirtyBegin = std::min(DirtyBegin, Offset);
     DirtyEnd = std::max(DirtyEnd, Offset + Count);
+    GatheredEnds.push_back(Pos + Count);
     Pos += Count;
     return Count;
   }
-  if (!Flush()) return 0;
-  const size_t Done = WriteAt(Pos, Data, Count);
+  if (!WriteGathered()) return 0;
+  const size_t Done = WriteAt(Pos, Data, Allowed);
+  if (Done < Count) WriteFailed = true;
+  else if (Count > 0) ++Delivered;
   // The buffered copy of the bytes just written takes their new values.
   const uint64_t Begin = std::max(Pos, BufferStart);
   const uint64_t End = std::min(Pos + Done, BufferStart + BufferLength);
@@ -103,14 +110,21 @@ size_t TFileStream::Write(const void* Data, size_t Count) {
   return Done;
 }
 
-bool TFileStream::Flush() {
+// Nothing is gathered once a write failed: the write that failed came first.
+bool TFileStream::Flush() { return WriteGathered() && !WriteFailed; }
+
+bool TFileStream::WriteGathered() {
   if (DirtyBegin == DirtyEnd) return true;
+  const uint64_t Start = BufferStart + DirtyBegin;
   const size_t Length = DirtyEnd - DirtyBegin;
-  const bool Whole = WriteAt(BufferStart + DirtyBegin, Buffer.data() + DirtyBegin, Length) == Length;
+  const size_t Done = WriteAt(Start, Buffer.data() + DirtyBegin, Length);
+  for (const uint64_t End : GatheredEnds)
+    if (End <= Start + Done) ++Delivered;
+  GatheredEnds.clear();
   DirtyBegin = DirtyEnd = 0;
   // Bytes that did not reach the file must not be read back as if they had.
-  if (!Whole) BufferLength = 0;
-  return Whole;
+  if (Done < Length) BufferLength = 0;
+  return Done == Length;
 }
 
 bool TFileStream::Move(int64_t Delta) {

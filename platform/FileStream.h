@@ -6,7 +6,8 @@
 // Reads go through a read-ahead buffer: one call to the system serves the many small
 // reads of consecutive headers, and a move costs no call at all. Writes go straight
 // through and update the buffered bytes, so a read never sees older bytes than the file
-// holds; a writing walk may gather its writes instead (GatherWrites).
+// holds; a writing walk may gather its writes instead (GatherWrites). After a write that
+// failed, the stream writes nothing more, gathered or new.
 #include <vector>
 
 #include "platform/FileHandle.h"
@@ -19,8 +20,9 @@ public:
 
   bool Open(const std::string& FileName, TOpenMode Mode);
   bool IsOpen() const { return File.IsOpen(); }
-  // Writes out what was gathered (see Flush for the result), then closes.
-  void Close();
+  // Writes out what was gathered, then closes. True when every gathered byte reached the
+  // file and no write failed since Open.
+  bool Close();
 
   size_t Read(void* Buffer, size_t Count);
   size_t Write(const void* Buffer, size_t Count);
@@ -35,8 +37,11 @@ public:
   // one write when the buffer moves on, at Flush and at Close. Its unchanged bytes are
   // written as they were read, so the file changes only where the writes said.
   void GatherWrites() { Gather = true; }
-  // True when every gathered byte reached the file.
+  // True when every gathered byte reached the file and no write failed since Open.
   bool Flush();
+  // The writes since Open whose every byte reached the file; a gathered write counts once
+  // the span that holds it was written.
+  size_t WritesDelivered() const { return Delivered; }
 
 private:
   TFileHandle File;
@@ -48,8 +53,13 @@ private:
   size_t BufferLength = 0;
   bool Gather = false;
   size_t DirtyBegin = 0, DirtyEnd = 0;  // the gathered span within Buffer
+  std::vector<uint64_t> GatheredEnds;    // where the gathered writes not yet written end
+  size_t Delivered = 0;
+  bool WriteFailed = false;
 
   bool Buffered(uint64_t Offset, size_t Count) const;
+  // True when nothing was gathered, or all of it reached the file.
+  bool WriteGathered();
   bool Fill();
   bool SeekFile(uint64_t Offset);
   size_t ReadAt(uint64_t Offset, void* Data, size_t Count);

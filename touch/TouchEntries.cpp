@@ -49,6 +49,8 @@ struct TPass {
   TTouchResult Counts;
   size_t Candidates = 0;  // candidate headers met so far
   std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is read
+  std::vector<TExtraTimePatch> Patches;  // the new bytes of its extra field's times
+  std::vector<uint8_t> Span;  // its bytes as the writing walk writes them
   TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
   // written in the same second), and the calendar conversions are most of a walk's work.
@@ -156,9 +158,10 @@ bool IsCandidate(const TLocalHeader& Header) { return IsListedHeader(Header); }
 bool IsCandidate(const TCentralHeader&) { return true; }
 
 // Readers show and extract the extra field's own modification times in preference to the
-// stamp, so they follow it, to the second. From right after the name, back there; Changes
-// is set when a time's bytes differ from the new ones.
-bool TouchExtraTimes(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
+// stamp, so they follow it, to the second: their new bytes go into Pass.Patches. From right
+// after the name, back there; Changes is set when a time's bytes differ from the new ones.
+bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
+  Pass.Patches.clear();
   if (Pass.Settings.DosOnly || ExtraLength == 0) return true;
   TFileStream& Stream = Pass.Stream;
   const uint64_t Start = Stream.Position();
@@ -169,15 +172,36 @@ bool TouchExtraTimes(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double
     Pass.LastValue = Value;
   }
   if (const auto& Moment = Pass.LastMoment) {
-    for (const auto& Patch : ModificationTimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment)) {
+    Pass.Patches = ModificationTimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment);
+    for (const auto& Patch : Pass.Patches)
       if (std::memcmp(Pass.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width) != 0) Changes = true;
-      if (Pass.Mode == TWalkMode::Write &&
-          (!Stream.MoveTo(Start + Patch.Offset) ||
-           Stream.Write(Patch.Bytes.data(), Patch.Width) != Patch.Width))
-        return false;
-    }
   }
   return Stream.MoveTo(Start);
+}
+
+// The header's new bytes in one write, from its fixed part to its last changed byte: the
+// fixed part with the new stamp and, when times in the extra field change, the name and
+// the extra field up to the last of them, the bytes between as read. A header is then old
+// or new, never half of each. From right after the name, back there.
+template <typename THeader>
+bool WriteHeader(TPass& Pass, THeader& Header, uint32_t Stamp) {
+  Header.SetStamp(Stamp);
+  std::vector<uint8_t>& Span = Pass.Span;
+  Span.assign(Header.Bytes.begin(), Header.Bytes.end());
+  if (!Pass.Patches.empty()) {
+    size_t End = 0;
+    for (const auto& Patch : Pass.Patches) End = std::max(End, Patch.Offset + Patch.Width);
+    const size_t NameLength = Header.NameLength(), ExtraStart = Span.size() + NameLength;
+    Span.resize(ExtraStart);
+    // The whole name field: the name buffer keeps no more than 255 bytes of it.
+    if (!Pass.Stream.Move(-static_cast<int64_t>(NameLength)) ||
+        Pass.Stream.Read(Span.data() + Header.Bytes.size(), NameLength) != NameLength)
+      return false;
+    Span.insert(Span.end(), Pass.Extra.begin(), Pass.Extra.begin() + static_cast<ptrdiff_t>(End));
+    for (const auto& Patch : Pass.Patches)
+      std::memcpy(Span.data() + ExtraStart + Patch.Offset, Patch.Bytes.data(), Patch.Width);
+  }
+  return WriteBackHeader(Pass.Stream, Header, Span);
 }
 
 // From right after the name, back there.
@@ -202,11 +226,8 @@ bool TouchHeader(TPass& Pass, THeader& Header) {
     return NoteEntry(Pass, Header, New.Reason);
   }
   bool Changes = New.Stamp != Header.Stamp();
-  if (Pass.Mode == TWalkMode::Write) {
-    Header.SetStamp(New.Stamp);
-    if (!WriteBackFixedPart(Pass.Stream, Header)) return false;
-  }
-  if (!TouchExtraTimes(Pass, Header.ExtraLength(), KindOf(Header), New.Value, Changes)) return false;
+  if (!ExtraTimePatches(Pass, Header.ExtraLength(), KindOf(Header), New.Value, Changes)) return false;
+  if (Pass.Mode == TWalkMode::Write && !WriteHeader(Pass, Header, New.Stamp)) return false;
   ++Pass.Counts.Rewritten;
   if (!Changes) return true;
   ++Pass.Counts.Changed;
@@ -249,10 +270,6 @@ bool Walk(TPass& Pass) {
   }
 }
 
-TTouchResult Failed(const TTouchResult& Counts) {
-  return {TTouchOutcome::ReadFailure, Counts.Rewritten, 0};
-}
-
 }  // namespace
 
 TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
@@ -261,25 +278,35 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
   // A dry run writes nothing, so it needs no more than a reader: a read-only file will do.
   if (!Stream.Open(ArchivePath, Settings.DryRun ? TOpenMode::Read : TOpenMode::ReadWrite))
     return {TTouchOutcome::OpenFailure};
+  TTouchResult Result{TTouchOutcome::ReadFailure};
   try {
     TLocalSkip Skip(Stream);
     uint64_t Size = 0;
-    if (Settings.Progress && !Stream.Size(Size)) return Failed({});
+    if (Settings.Progress && !Stream.Size(Size)) return Result;
     std::vector<bool> Chosen;
     TPass Check{Stream, Skip, Chosen, Options, Entries, Settings, TWalkMode::Check};
     Check.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
-    if (!Walk(Check)) return Failed({});
+    if (!Walk(Check)) return Result;
+    Check.Counts.Planned = Check.Counts.Rewritten;
     if (Settings.DryRun) return Check.Counts;
+    Result.Planned = Check.Counts.Planned;
     TPass Write{Stream, Skip, Chosen, Options, Entries, Settings, TWalkMode::Write};
     Write.ProgressBase = Size;
     Write.ProgressTotal = 2 * Size;
     // The writes of neighbouring headers go to the file together, one write per buffer of
     // headers; the bytes between them are written back as the first walk found them.
     Stream.GatherWrites();
-    if (!Stream.MoveTo(0) || !Walk(Write) || !Stream.Flush()) return Failed(Write.Counts);
-    return Write.Counts;
+    if (Stream.MoveTo(0) && Walk(Write)) {
+      Write.Counts.Planned = Result.Planned;
+      Result = std::move(Write.Counts);
+    }
   } catch (...) {
     // Nothing in the walk throws but a failed allocation; it is no reason to crash.
-    return Failed({});
+    Result.Outcome = TTouchOutcome::ReadFailure;
   }
+  // The last gathered writes go out at the close: a touch whose bytes did not all reach
+  // the file failed. Each header is one write, so the writes that arrived count them.
+  if (!Stream.Close()) Result.Outcome = TTouchOutcome::ReadFailure;
+  Result.Rewritten = Stream.WritesDelivered();
+  return Result;
 }

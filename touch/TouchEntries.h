@@ -30,7 +30,8 @@ struct TEntryNote {
 struct TTouchResult {
   TTouchOutcome Outcome = TTouchOutcome::Completed;
   // Headers whose stamp was (in a dry run: would be) rewritten. After a read failure, the
-  // headers rewritten before it: none, unless a write failed.
+  // headers whose new bytes reached the file before it: none, unless the failure came in
+  // the writing walk (a write that failed, or the file changing under the walk).
   size_t Rewritten = 0;
   // Headers chosen for touching that keep their stamp: a composed stamp outside 1980-2099,
   // an encrypted entry whose password check needs the old time, or, with OnlyIfNewer, a
@@ -41,6 +42,9 @@ struct TTouchResult {
   size_t Changed = 0;
   // With NoteEntries: every kept and every changed header, in file order.
   std::vector<TEntryNote> Notes;
+  // Headers the checking walk found to rewrite, once it reached the end: after a failure in
+  // the writing walk, Rewritten of Planned were rewritten.
+  size_t Planned = 0;
 };
 
 // What the command line adds to the window's choices; the window passes the defaults.

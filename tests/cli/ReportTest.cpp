@@ -170,6 +170,19 @@ TEST(TouchReport, LineAndJson) {
   }
 }
 
+TEST(TouchReport, HeadersRewrittenBeforeAnError) {
+  const auto Touch = [](TTouchOutcome Outcome, size_t Rewritten, size_t Planned) {
+    TArchiveTouch Result{"a.zip", {{Outcome, Rewritten}}};
+    Result.Result.Planned = Planned;
+    return Result;
+  };
+  EXPECT_EQ(PartialTouchLine(Touch(TTouchOutcome::ReadFailure, 3, 8)), "a.zip: 3 of 8 headers rewritten before the error\n");
+  EXPECT_EQ(PartialTouchLine(Touch(TTouchOutcome::ReadFailure, 0, 8)), "a.zip: 0 of 8 headers rewritten before the error\n");
+  // Failed before the writing began: nothing was written, and the walk says so.
+  EXPECT_EQ(PartialTouchLine(Touch(TTouchOutcome::ReadFailure, 0, 0)), "");
+  EXPECT_EQ(PartialTouchLine(Touch(TTouchOutcome::Completed, 8, 8)), "");
+}
+
 TEST(JsonText, ReplacesBytesThatAreNoUtf8) {
   const auto Text = JsonText({{"archive", "a\xFF.zip"}});
   EXPECT_NE(Text.find("a\xEF\xBF\xBD.zip"), std::string::npos) << Text;

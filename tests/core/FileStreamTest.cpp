@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "platform/FaultInjection.h"
 #include "platform/FileStream.h"
 #include "tests/support/TempDir.h"
 
@@ -35,6 +36,15 @@ protected:
   TTempDir Dir;
   const TBytes Content = Pattern(3 * Ahead + 17);
   const std::string Path = Dir.Write("stream.bin", Content);
+  const TBytes Stamp = {9, 9, 9, 9};
+
+  // Opens the file, gathering writes, and writes Stamp at offset 4, inside the first buffer.
+  size_t OpenAndGatherAStamp(TFileStream& Stream, TOpenMode Mode) const {
+    if (!Stream.Open(Path, Mode)) return 0;
+    Stream.GatherWrites();
+    if (ReadFrom(Stream, 10).size() != 10 || !Stream.MoveTo(4)) return 0;
+    return Stream.Write(Stamp.data(), Stamp.size());
+  }
 };
 
 TEST_F(FileStreamBuffer, ConsecutiveReadsOfAnySizeDeliverTheFile) {
@@ -153,15 +163,39 @@ TEST_F(FileStreamBuffer, GatheredWritesReachTheFileAndNothingElseChanges) {
 
 TEST_F(FileStreamBuffer, GatheredWritesThatCannotReachTheFileAreNotReadBack) {
   TFileStream Stream;
-  ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
-  Stream.GatherWrites();
-  ASSERT_EQ(ReadFrom(Stream, 10).size(), 10u);
-  const TBytes Stamp = {9, 9, 9, 9};
-  ASSERT_TRUE(Stream.MoveTo(4));
-  Stream.Write(Stamp.data(), Stamp.size());
+  ASSERT_EQ(OpenAndGatherAStamp(Stream, TOpenMode::Read), Stamp.size());
   EXPECT_FALSE(Stream.Flush());
   ASSERT_TRUE(Stream.MoveTo(0));
   EXPECT_EQ(ReadFrom(Stream, 16), Slice(Content, 0, 16));
+  EXPECT_EQ(ReadBytes(Path), Content);
+}
+
+TEST_F(FileStreamBuffer, AfterAFailedWriteNothingMoreIsWrittenAndTheCloseFails) {
+  TBytes Expected = Content;
+  TFileStream Stream;
+  ASSERT_EQ(OpenAndGatherAStamp(Stream, TOpenMode::ReadWrite), Stamp.size());
+  std::copy(Stamp.begin(), Stamp.end(), Expected.begin() + 4);
+  ASSERT_TRUE(Stream.MoveTo(40));
+  {
+    TFaultPlan Plan{.FaultAt = 1};
+    TFaultInjection Injection(Plan);
+    EXPECT_EQ(Stream.Write(Stamp.data(), Stamp.size()), 0u);  // the fault; what was gathered goes first
+  }
+  ASSERT_TRUE(Stream.MoveTo(20));
+  EXPECT_EQ(Stream.Write(Stamp.data(), Stamp.size()), 0u);
+  EXPECT_FALSE(Stream.Flush());
+  EXPECT_EQ(Stream.WritesDelivered(), 1u);
+  EXPECT_FALSE(Stream.Close());
+  EXPECT_EQ(ReadBytes(Path), Expected);
+}
+
+TEST_F(FileStreamBuffer, AFailedFinalFlushFailsTheClose) {
+  TFileStream Stream;
+  ASSERT_EQ(OpenAndGatherAStamp(Stream, TOpenMode::ReadWrite), Stamp.size());
+  TFaultPlan Plan{.FaultAt = 1, .Layer = TFaultLayer::System};
+  TFaultInjection Injection(Plan);
+  EXPECT_FALSE(Stream.Close());
+  EXPECT_EQ(Stream.WritesDelivered(), 0u);
   EXPECT_EQ(ReadBytes(Path), Content);
 }
 

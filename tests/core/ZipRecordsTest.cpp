@@ -84,7 +84,7 @@ TEST(ZipRecords, WriteBackChangesOnlyTheStampBytes) {
     TNameBuffer Name;
     ASSERT_TRUE(ReadSignature(Stream, Signature) && ReadLocalHeader(Stream, Header, Name));
     Header.SetStamp(0x11223344);
-    ASSERT_TRUE(WriteBackFixedPart(Stream, Header));
+    ASSERT_TRUE(WriteBackHeader(Stream, Header, Header.Bytes));
     // Back right after the name, so the skip still lands on the central header.
     ASSERT_TRUE(SkipToNextRecord(Stream, Header) && ReadSignature(Stream, Signature));
     EXPECT_EQ(Signature, CentralHeaderSignature);
@@ -92,7 +92,7 @@ TEST(ZipRecords, WriteBackChangesOnlyTheStampBytes) {
     ASSERT_TRUE(ReadCentralHeader(Stream, Central, Name));
     EXPECT_EQ(Name.Text(), "docs/readme.txt");
     Central.SetStamp(0x55667788);
-    ASSERT_TRUE(WriteBackFixedPart(Stream, Central));
+    ASSERT_TRUE(WriteBackHeader(Stream, Central, Central.Bytes));
   }
   TBytes Expected = Original;
   const size_t L = Layout.Local[0] + 10, C = Layout.Central[0] + 12;
