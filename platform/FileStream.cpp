@@ -11,6 +11,8 @@ bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
   FilePosKnown = true;
   Delivered = 0;
   WriteFailed = false;
+  BufferStart = BufferLength = 0;
+  Exact = false;
   return File.Open(FileName, Mode);
 }
 
@@ -55,6 +57,7 @@ bool TFileStream::Fill() {
   Buffer.resize(ReadAhead);
   BufferStart = Pos;
   BufferLength = ReadAt(Pos, Buffer.data(), Buffer.size());
+  Exact = false;
   return BufferLength > 0;
 }
 
@@ -69,10 +72,12 @@ size_t TFileStream::Read(void* Data, size_t Count) {
       std::memcpy(Out + Done, Buffer.data() + Offset, Part);
       Done += Part;
       Pos += Part;
-    } else if (Count - Done >= ReadAhead) {
-      // A read as large as the buffer gains nothing from it.
+    } else if (Count - Done >= ReadAhead || (Exact && ExactRead + (Count - Done) <= ExactReads)) {
+      // A read as large as the buffer gains nothing from it; one right after data passed
+      // over might read only data ahead.
       if (!WriteGathered()) break;
       const size_t Part = ReadAt(Pos, Out + Done, Count - Done);
+      if (Exact) ExactRead += Part;
       Done += Part;
       Pos += Part;
       break;
@@ -137,6 +142,15 @@ bool TFileStream::MoveTo(uint64_t Offset) { return FaultAllowsMove() && Repositi
 
 bool TFileStream::Reposition(uint64_t Offset) {
   if (Offset > static_cast<uint64_t>(INT64_MAX)) return false;
+  // Well back before the buffer, or past it over more than a few headers' worth.
+  if (Offset + ExactReads < BufferStart ||
+      (Offset > BufferStart + BufferLength && Offset > Pos + ExactReads)) {
+    if (!WriteGathered()) return false;
+    BufferStart = Offset;
+    BufferLength = 0;
+    Exact = true;
+    ExactRead = 0;
+  }
   Pos = Offset;
   return true;
 }

@@ -4,7 +4,10 @@
 // move past the end of the file is allowed.
 //
 // Reads go through a read-ahead buffer: one call to the system serves the many small
-// reads of consecutive headers, and a move costs no call at all. Writes go straight
+// reads of consecutive headers, and a move costs no call at all. A move well past the
+// buffer's end (over an entry's data) or back before its start drops the buffer, and the
+// reads after it take only the bytes asked for, until a few headers' worth has come in
+// that way: large entries then cost the bytes of their headers, not of their data. Writes go straight
 // through and update the buffered bytes, so a read never sees older bytes than the file
 // holds; a writing walk may gather its writes instead (GatherWrites). After a write that
 // failed, the stream writes nothing more, gathered or new.
@@ -15,6 +18,9 @@
 class TFileStream {
 public:
   static constexpr size_t ReadAhead = 64 * 1024;
+  // How far past the buffer a move counts as passing over data, and how many bytes are then
+  // read as asked before reading ahead again.
+  static constexpr size_t ExactReads = 4 * 1024;
 
   ~TFileStream() { Close(); }
 
@@ -52,6 +58,8 @@ private:
   uint64_t BufferStart = 0;
   size_t BufferLength = 0;
   bool Gather = false;
+  bool Exact = false;    // reads take only what they ask for, for ExactReads bytes
+  size_t ExactRead = 0;  // bytes read that way since the buffer was dropped
   size_t DirtyBegin = 0, DirtyEnd = 0;  // the gathered span within Buffer
   std::vector<uint64_t> GatheredEnds;    // where the gathered writes not yet written end
   size_t Delivered = 0;

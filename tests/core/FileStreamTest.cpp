@@ -2,6 +2,7 @@
 // buffer's bounds, a caller sees the file's bytes, and the file gets exactly what was written.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 
 #include "platform/FaultInjection.h"
@@ -118,6 +119,27 @@ TEST_F(FileStreamBuffer, MovesWithinAndOutsideTheBuffer) {
   EXPECT_FALSE(Stream.Move(-static_cast<int64_t>(Expected) - 1));
   EXPECT_EQ(Stream.Position(), Expected);
 }
+
+#ifndef _WIN32
+// Bytes changed by another writer behind the stream's back show which ones it had read
+// before it was asked for them (under Windows the share mode keeps such a writer out).
+TEST_F(FileStreamBuffer, AfterAMoveOverDataOnlyTheBytesAskedForAreRead) {
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+  ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, 0, 30));
+  const uint64_t Header = 2 * Ahead + 100;  // past the buffer, over more than a header's worth
+  ASSERT_TRUE(Stream.MoveTo(Header));
+  ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, Header, 30));
+  const TBytes Changed(20, 0xEE);
+  {
+    std::fstream Other(Path, std::ios::in | std::ios::out | std::ios::binary);
+    Other.seekp(static_cast<std::streamoff>(Header + 40));
+    Other.write(reinterpret_cast<const char*>(Changed.data()), static_cast<std::streamsize>(Changed.size()));
+  }
+  ASSERT_TRUE(Stream.Move(10));
+  EXPECT_EQ(ReadFrom(Stream, Changed.size()), Changed);
+}
+#endif
 
 TEST_F(FileStreamBuffer, WritesUpdateTheBufferedBytes) {
   TBytes Expected = Content;
