@@ -98,7 +98,7 @@ TDirectoryRead TCentralIndex::Hold(uint64_t At, size_t Count) {
   if (Count > Place.Size - At) return TDirectoryRead::Absent;
   Chunk.resize(static_cast<size_t>(std::min<uint64_t>(std::max(Count, ChunkSize), Place.Size - At)));
   ChunkStart = At;
-  if (!ReadAt(Stream, Place.Offset + At, Chunk.data(), Chunk.size())) {
+  if (Stream.ReadElsewhere(Place.Offset + At, Chunk.data(), Chunk.size()) != Chunk.size()) {
     Chunk.clear();
     return TDirectoryRead::Failed;
   }

@@ -38,7 +38,7 @@ public:
   // is left anywhere.
   TDirectoryRead Open();
   // After Open read it: the sizes of the entry whose local header starts at Offset; Absent
-  // when the directory has none. The stream's position is left anywhere.
+  // when the directory has none. The stream's position and buffer stay as they were.
   TDirectoryRead Find(uint64_t Offset, TEntrySizes& Sizes);
 
 private:

@@ -88,6 +88,13 @@ size_t TFileStream::Read(void* Data, size_t Count) {
   return Done;
 }
 
+size_t TFileStream::ReadElsewhere(uint64_t Offset, void* Data, size_t Count) {
+  Count = FaultLimit(Count);
+  // The file must hold what was gathered before it is read past the buffer.
+  if (!Flush()) return 0;
+  return ReadAt(Offset, Data, Count);
+}
+
 size_t TFileStream::Write(const void* Data, size_t Count) {
   if (WriteFailed) return 0;
   const size_t Allowed = FaultLimit(Count);

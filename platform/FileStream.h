@@ -32,6 +32,9 @@ public:
 
   size_t Read(void* Buffer, size_t Count);
   size_t Write(const void* Buffer, size_t Count);
+  // Count bytes at Offset, straight from the file: the position and the buffered bytes stay
+  // as they are, so a walk keeps its buffer while another part of the file is consulted.
+  size_t ReadElsewhere(uint64_t Offset, void* Buffer, size_t Count);
   // Moves by Delta from the current position; false when the result would lie before 0.
   bool Move(int64_t Delta);
   bool MoveTo(uint64_t Offset);
