@@ -126,7 +126,7 @@ def main():
         figures[(name, "touch")] = measure([stampora, "touch", "--epoch", EPOCH, copy])
         if name in ("ut-100000", "ut-1000000"):
             figures[(name, "touch --date")] = measure([stampora, "touch", "--date", "2024-05-01", copy])
-        if name in ("tiny-100000", "tiny-1000000"):
+        if name in ("tiny-10000", "large-10000", "tiny-100000", "tiny-1000000"):
             figures[(name, "floor")] = measure([floor, copy])
     os.remove(work)
 
@@ -147,6 +147,8 @@ def main():
     checks.append(("touch `--date` against `--epoch`, ut-100000", f"{r:.2f}x", "within 1.3x", r <= 1.3))
     r = ratio(("large-10000", "touch"), ("tiny-10000", "touch"))
     checks.append(("touch large-10000 against tiny-10000", f"{r:.2f}x", "within 1.3x", r <= 1.3))
+    r = ratio(("large-10000", "floor"), ("tiny-10000", "floor"))
+    checks.append(("the floor program itself, large-10000 against tiny-10000", f"{r:.2f}x", "none: the least any touch costs", None))
     read, headers = figures[("large-10000", "touch")]["read"], header_bytes(path("large-10000"))
     checks.append(("bytes read by touch large-10000 / its header bytes",
                    f"{read / 2**20:.2f} MiB / {headers / 2**20:.2f} MiB = {read / headers:.2f}x", "at most 2x",
@@ -171,7 +173,7 @@ def main():
                        f"{entries} entries, {ms(f['median'])} ms, {f['peak_mib']:.1f} MiB", "one whole document",
                        whole and entries == 1000000))
     targets = table(["work", "measured", "target", "met"],
-                    [[w, m, t, "yes" if ok else "NO"] for w, m, t, ok in checks])
+                    [[w, m, t, "-" if ok is None else "yes" if ok else "NO"] for w, m, t, ok in checks])
 
     report = "\n\n".join([
         f"Machine: {machine()}; medians of {RUNS} runs",
