@@ -91,7 +91,7 @@ size_t TFileStream::Read(void* Data, size_t Count) {
 size_t TFileStream::ReadElsewhere(uint64_t Offset, void* Data, size_t Count) {
   Count = FaultLimit(Count);
   // The file must hold what was gathered before it is read past the buffer.
-  if (!Flush()) return 0;
+  if (!WriteGathered()) return 0;
   return ReadAt(Offset, Data, Count);
 }
 
