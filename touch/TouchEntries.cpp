@@ -56,7 +56,7 @@ struct TPass {
   // written in the same second), and the calendar conversions are most of a walk's work.
   std::optional<TComposed> LastComposed;
   // The last new value turned into UTC: headers mostly share their new value, and asking
-  // the local-time rules costs a look at the zone file each time (mktime on glibc).
+  // the local-time rules is a header's dearest step (a system call on Windows).
   double LastValue = std::numeric_limits<double>::quiet_NaN();
   std::optional<int64_t> LastMoment;
   // For Settings.Progress: where this walk's bytes start among all there are to walk.
