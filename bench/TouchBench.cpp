@@ -16,19 +16,21 @@ StampOptions NewDateAndTime() {
 }
 
 // Count entries spread evenly over the archive (all of them when it has no more).
-TEntryIdentities SpreadEntries(const std::string& Path, size_t Count) {
+TEntryChoice SpreadEntries(const std::string& Path, size_t Count) {
   TEntryList List;
   ReadZIPFile(Path, List);
-  TEntryIdentities Chosen;
+  TEntryChoice Chosen{.OnlySelected = true};
   const size_t Step = List.size() > Count ? List.size() / Count : 1;
-  for (size_t I = 0; I < List.size() && Chosen.size() < Count; I += Step) Chosen.insert(List[I].Identity);
+  for (size_t I = 0; I < List.size() && Chosen.Selected.size() < Count; I += Step)
+    Chosen.Selected.insert(List[I].Identity);
   return Chosen;
 }
 
+// The choice is made once, as the window and the command line make it before the walk.
 void Touch(benchmark::State& State, const std::string& Path, const StampOptions& Options,
-           bool OnlySelected, const TEntryIdentities& Chosen) {
+           const TEntryChoice& Chosen) {
   for (auto _ : State) {
-    if (TouchEntries(Path, Options, {OnlySelected, Chosen}).Outcome != TTouchOutcome::Completed) {
+    if (TouchEntries(Path, Options, Chosen).Outcome != TTouchOutcome::Completed) {
       State.SkipWithError("the touch did not complete");
       return;
     }
@@ -36,19 +38,19 @@ void Touch(benchmark::State& State, const std::string& Path, const StampOptions&
 }
 
 void TouchAll(benchmark::State& State, const std::string& Name) {
-  if (RequireArchive(State, Name)) Touch(State, BenchWorkCopy(Name), NewDateAndTime(), false, {});
+  if (RequireArchive(State, Name)) Touch(State, BenchWorkCopy(Name), NewDateAndTime(), {});
 }
 
 void TouchDateOnly(benchmark::State& State, const std::string& Name) {
   if (RequireArchive(State, Name))
-    Touch(State, BenchWorkCopy(Name), {.ModifyDate = true, .NewDate = NewStamp}, false, {});
+    Touch(State, BenchWorkCopy(Name), {.ModifyDate = true, .NewDate = NewStamp}, {});
 }
 
 template <size_t Count>
 void TouchChosen(benchmark::State& State, const std::string& Name) {
   if (!RequireArchive(State, Name)) return;
   const std::string Path = BenchWorkCopy(Name);
-  Touch(State, Path, NewDateAndTime(), true, SpreadEntries(Path, Count));
+  Touch(State, Path, NewDateAndTime(), SpreadEntries(Path, Count));
 }
 
 const bool Registered = RegisterForEachArchive("TouchEntries/all", TouchAll) &&
