@@ -2,32 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/Calendar.h"
-
-namespace {
-
-// The calendar fields of Value within the years the picker's SYSTEMTIME can hold.
-std::optional<TCalendarTime> PickableFields(double Value) {
-  const auto Fields = DateTimeToCalendar(Value);
-  if (!Fields || Fields->Year < 1 || Fields->Year > 9999) return std::nullopt;
-  return Fields;
-}
-
-void SetDateFields(SYSTEMTIME& Time, const TCalendarTime& Fields) {
-  Time.wYear = static_cast<WORD>(Fields.Year);
-  Time.wMonth = static_cast<WORD>(Fields.Month);
-  Time.wDay = static_cast<WORD>(Fields.Day);
-  Time.wDayOfWeek = static_cast<WORD>(Fields.DayOfWeek);
-}
-
-void SetTimeFields(SYSTEMTIME& Time, const TCalendarTime& Fields) {
-  Time.wHour = static_cast<WORD>(Fields.Hour);
-  Time.wMinute = static_cast<WORD>(Fields.Minute);
-  Time.wSecond = static_cast<WORD>(Fields.Second);
-  Time.wMilliseconds = static_cast<WORD>(Fields.Millisecond);
-}
-
-}  // namespace
+#include "platform/SystemTime.h"
 
 bool TDateTimePicker::Create(HWND Parent, int Id, const RECT& Bounds, TPickerKind Kind) {
   const INITCOMMONCONTROLSEX Classes{sizeof(Classes), ICC_DATE_CLASSES};
@@ -46,34 +21,34 @@ void TDateTimePicker::Assign(const SYSTEMTIME& Time) const {
   SendMessageA(Wnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&Time));
 }
 
-double TDateTimePicker::DateTime() const {
-  const SYSTEMTIME Time = Current();
-  return CalendarToDateTime({Time.wYear, Time.wMonth, Time.wDay, Time.wHour, Time.wMinute,
-                             Time.wSecond, Time.wMilliseconds});
-}
+double TDateTimePicker::DateTime() const { return SystemTimeToDateTime(Current()).value_or(0); }
 
 void TDateTimePicker::SetDate(double Value) const {
-  const auto Given = PickableFields(Value);
+  const auto Given = DateTimeToSystemTime(Value);
   if (!Given) return;
   SYSTEMTIME Time = Current();
-  SetDateFields(Time, *Given);
+  Time.wYear = Given->wYear;
+  Time.wMonth = Given->wMonth;
+  Time.wDay = Given->wDay;
+  Time.wDayOfWeek = Given->wDayOfWeek;
   Assign(Time);
 }
 
 void TDateTimePicker::SetTime(double Value) const {
-  const auto Given = PickableFields(Value);
+  const auto Given = DateTimeToSystemTime(Value);
   if (!Given) return;
   SYSTEMTIME Time = Current();
-  SetTimeFields(Time, *Given);
+  Time.wHour = Given->wHour;
+  Time.wMinute = Given->wMinute;
+  Time.wSecond = Given->wSecond;
+  Time.wMilliseconds = Given->wMilliseconds;
   Assign(Time);
 }
 
 void TDateTimePicker::SetDateRange(double First, double Last) const {
-  const auto Low = PickableFields(First), High = PickableFields(Last);
+  const auto Low = DateTimeToSystemTime(First), High = DateTimeToSystemTime(Last);
   if (!Low || !High) return;
-  SYSTEMTIME Range[2] = {};
-  SetDateFields(Range[0], *Low);
-  SetDateFields(Range[1], *High);
+  SYSTEMTIME Range[2] = {*Low, *High};
   Range[1].wHour = 23;
   Range[1].wMinute = Range[1].wSecond = 59;
   Range[1].wMilliseconds = 999;

@@ -4,7 +4,7 @@
 
 #include "archive/Ratio.h"
 #include "gui/UserLocale.h"
-#include "platform/win32/SystemTime.h"
+#include "platform/SystemTime.h"
 #include "touch/StampComposition.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/Clock.h"
 
-#include "platform/win32/SystemTime.h"
+#include "platform/SystemTime.h"
 
 double NowLocal() {
   SYSTEMTIME Now;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/SystemTime.h"
+#include "platform/SystemTime.h"
 #include "platform/win32/WidePath.h"
 
 bool FileExists(const std::string& FileName) {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/FileHandle.h"
-#include "platform/win32/SystemTime.h"
+#include "platform/SystemTime.h"
 
 // The file opened for writing as TFileHandle opens it (FILE_SHARE_READ, OPEN_EXISTING), then the
 // file time services in the order the conversions need them, and CloseHandle on every path.

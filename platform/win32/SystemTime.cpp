@@ -1,4 +1,4 @@
-#include "platform/win32/SystemTime.h"
+#include "platform/SystemTime.h"
 
 #include "platform/Calendar.h"
 

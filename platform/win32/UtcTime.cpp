@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win32/SystemTime.h"
+#include "platform/SystemTime.h"
 
 // TzSpecificLocalTimeToSystemTime applies the rules of the given date, as mktime does on
 // POSIX; LocalFileTimeToFileTime would apply today's daylight-saving bias to every date.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Calendar.h"
-#include "platform/win32/SystemTime.h"
+#include "platform/SystemTime.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/WindowTesting.h"

@@ -1,5 +1,5 @@
 #pragma once
-// SYSTEMTIME and date-time values.
+// SYSTEMTIME and date-time values, for the Windows layers (the Windows backend only builds it).
 #include <windows.h>
 
 #include <optional>
