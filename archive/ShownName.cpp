@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "archive/Crc32.h"
-#include "archive/StrFuncs.h"
 #include "archive/Utf8Text.h"
 #include "archive/ZipRecords.h"
 #include "platform/CodePage.h"
@@ -22,18 +21,22 @@ std::optional<std::string_view> UnicodePath(std::string_view Stored, const uint8
 
 std::string_view UpToZero(std::string_view Text) { return Text.substr(0, Text.find('\0')); }
 
-std::string Decode(std::string_view Stored, uint16_t Flags, const uint8_t* Extra, size_t ExtraLength) {
-  if (Flags & FlagUtf8Name) return RepairUtf8(UpToZero(Stored));
-  if (const auto Path = UnicodePath(Stored, Extra, ExtraLength)) return RepairUtf8(UpToZero(*Path));
+// Into Shown, whose room a walk reuses from header to header.
+void Decode(std::string_view Stored, uint16_t Flags, const uint8_t* Extra, size_t ExtraLength, std::string& Shown) {
   const std::string_view Name = UpToZero(Stored);
-  if (!HasHighByte(Name) || IsValidUtf8(Name)) return std::string(Name);
-  return ConvertOemToUtf8(Name);
+  if (Flags & FlagUtf8Name) Shown = RepairUtf8(Name);
+  else if (const auto Path = UnicodePath(Stored, Extra, ExtraLength)) Shown = RepairUtf8(UpToZero(*Path));
+  else if (!HasHighByte(Name) || IsValidUtf8(Name)) Shown.assign(Name);
+  else Shown = ConvertOemToUtf8(Name);
+  for (size_t At = Shown.find('/'); At != std::string::npos; At = Shown.find('/', At + 1)) Shown[At] = '\\';
 }
 
 }  // namespace
 
 std::string ShownName(std::string_view Stored, uint16_t Flags, const uint8_t* Extra, size_t ExtraLength) {
-  return ReplaceString(Decode(Stored, Flags, Extra, ExtraLength), "/", "\\");
+  std::string Shown;
+  Decode(Stored, Flags, Extra, ExtraLength, Shown);
+  return Shown;
 }
 
 bool ReadShownName(TFileStream& Stream, std::string_view Stored, uint16_t Flags, uint16_t ExtraLength,
@@ -42,6 +45,6 @@ bool ReadShownName(TFileStream& Stream, std::string_view Stored, uint16_t Flags,
   if (!Extra.empty() && (Stream.Read(Extra.data(), Extra.size()) != Extra.size() ||
                          !Stream.Move(-static_cast<int64_t>(Extra.size()))))
     return false;
-  Shown = ShownName(Stored, Flags, Extra.data(), Extra.size());
+  Decode(Stored, Flags, Extra.data(), Extra.size(), Shown);
   return true;
 }

@@ -3,7 +3,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "archive/Archives.h"
 #include "cli/ExitStatus.h"
 #include "cli/NameMatch.h"
 #include "cli/Progress.h"
@@ -14,30 +13,6 @@
 #include "touch/TouchCommand.h"
 
 namespace {
-
-// The listed entries whose shown name matches a pattern.
-struct TSelection {
-  int ReadResult = rrOK;
-  TEntryIdentities Entries;
-  std::vector<std::string> Unmatched;  // patterns that matched no entry
-};
-
-TSelection Select(const std::string& Archive, const std::vector<std::string>& Patterns) {
-  TSelection Selection;
-  TNamePatterns Compiled(Patterns);
-  // Entry by entry, as the listing reads them: none is kept but the identities chosen.
-  Selection.ReadResult = ReadZIPFile(Archive, [&](TZIPFile&& Entry) {
-    if (Compiled.Matches(Entry.FileName)) Selection.Entries.insert(std::move(Entry.Identity));
-  });
-  if (Selection.ReadResult != rrOK) return Selection;
-  for (const size_t I : Compiled.Unused()) Selection.Unmatched.push_back(Patterns[I]);
-  return Selection;
-}
-
-TTouchOutcome ScanOutcome(int ReadResult) {
-  return ReadResult == rrOpenFailed || ReadResult == rrNotFound ? TTouchOutcome::OpenFailure
-                                                               : TTouchOutcome::ReadFailure;
-}
 
 // One archive by the window's Touch command.
 // Progress, when given, is the walk's within the archive.
@@ -61,15 +36,16 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
                                      .OnlyIfNewer = Line.Clamp,
                                      .NoteEntries = Line.Verbose || Line.Check,
                                      .Progress = Progress}};
-  if (!Line.Only.empty()) {
-    TSelection Selection = Select(Archive, Line.Only);
-    if (const TArchiveMessage Message = ScanMessage(Selection.ReadResult); Message != TArchiveMessage::None)
-      return Fail(ScanOutcome(Selection.ReadResult), Message);
-    for (const auto& Pattern : Selection.Unmatched)
-      Err << EscapeControls(Archive) << ": no entry matches " << EscapeControls(Pattern) << "\n";
-    Request.Entries = {.OnlySelected = true, .Selected = std::move(Selection.Entries)};
-  }
+  // The patterns choose inside the touch's own checking walk: no walk of their own.
+  TNamePatterns Patterns(Line.Only);
+  if (!Line.Only.empty())
+    Request.Entries = {.OnlySelected = true,
+                       .ByShownName = [&Patterns](const std::string& Name) { return Patterns.Matches(Name); }};
   Touch.Result = TouchCommand(Request);
+  // Only a walk that reached the end has seen every name.
+  if (Touch.Result.Outcome == TTouchOutcome::Completed)
+    for (const size_t I : Patterns.Unused())
+      Err << EscapeControls(Archive) << ": no entry matches " << EscapeControls(Line.Only[I]) << "\n";
   return Touch;
 }
 

@@ -1,5 +1,6 @@
 #include "touch/TouchEntries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "platform/UtcTime.h"
+#include "touch/NamedEntries.h"
 
 // The archive is walked twice on one open: first without writing, reading every record
 // whole and composing every new stamp and extra-field time, then, only when that walk has
@@ -42,6 +44,7 @@ struct TPass {
   // Whether each candidate header, in walk order, is among the chosen entries: looked up by
   // the first walk, taken from here by the second.
   std::vector<bool>& Chosen;
+  TNamedEntries& Named;  // chosen by their shown name, for their central headers
   const StampOptions& Options;
   const TEntryChoice& Entries;
   const TTouchSettings& Settings;
@@ -52,6 +55,7 @@ struct TPass {
   std::vector<TExtraTimePatch> Patches;  // the new bytes of its extra field's times
   std::vector<uint8_t> Span;  // its bytes as the writing walk writes them
   TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
+  std::string Shown;  // the shown name of the header at hand, when it is asked for
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
   // written in the same second), and the calendar conversions are most of a walk's work.
   std::optional<TComposed> LastComposed;
@@ -119,19 +123,35 @@ bool NamedLocalHeader(TPass& Pass, const TCentralHeader& Header, uint64_t, uint6
   return Stream.MoveTo(AfterName);
 }
 
+// A local header by asking for its shown name, which the walk then keeps for its central
+// header; a central header by that. From right after the name, back there.
+bool ChosenByName(TPass& Pass, const TLocalHeader& Header, const TEntryKey& Key, bool& Selected) {
+  if (!ReadShownName(Pass.Stream, Key.StoredName, Header.Flags(), Header.ExtraLength(), Pass.Extra, Pass.Shown))
+    return false;
+  Selected = Pass.Entries.ByShownName(Pass.Shown);
+  if (Selected) Pass.Named.Add(Key);
+  return true;
+}
+bool ChosenByName(TPass& Pass, const TCentralHeader&, const TEntryKey& Key, bool& Selected) {
+  Selected = Pass.Named.Contains(Key);
+  return true;
+}
+
 // One lookup per header, whatever the size of the choice.
 template <typename THeader>
 bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Selected) {
   const TEntryChoice& Entries = Pass.Entries;
   Selected = !Entries.OnlySelected;
-  if (Selected || Entries.Selected.empty()) return true;
+  if (Selected || (Entries.Selected.empty() && !Entries.ByShownName)) return true;
   if (Pass.Mode == TWalkMode::Write) {
     Selected = Pass.Chosen[Pass.Candidates++];
     return true;
   }
   TEntryKey Key{Pass.Name.Stored()};
   if (!NamedLocalHeader(Pass, Header, Start, Key.LocalHeaderOffset)) return false;
-  Selected = Entries.Selected.contains(Key);
+  bool Named = false;
+  if (Entries.ByShownName && !ChosenByName(Pass, Header, Key, Named)) return false;
+  Selected = Named || Entries.Selected.contains(Key);
   Pass.Chosen.push_back(Selected);
   return true;
 }
@@ -284,13 +304,14 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
     uint64_t Size = 0;
     if (Settings.Progress && !Stream.Size(Size)) return Result;
     std::vector<bool> Chosen;
-    TPass Check{Stream, Skip, Chosen, Options, Entries, Settings, TWalkMode::Check};
+    TNamedEntries Named;
+    TPass Check{Stream, Skip, Chosen, Named, Options, Entries, Settings, TWalkMode::Check};
     Check.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
     if (!Walk(Check)) return Result;
     Check.Counts.Planned = Check.Counts.Rewritten;
     if (Settings.DryRun) return Check.Counts;
     Result.Planned = Check.Counts.Planned;
-    TPass Write{Stream, Skip, Chosen, Options, Entries, Settings, TWalkMode::Write};
+    TPass Write{Stream, Skip, Chosen, Named, Options, Entries, Settings, TWalkMode::Write};
     Write.ProgressBase = Size;
     Write.ProgressTotal = 2 * Size;
     // The writes of neighbouring headers go to the file together, one write per buffer of

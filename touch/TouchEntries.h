@@ -64,6 +64,10 @@ struct TTouchSettings {
 struct TEntryChoice {
   bool OnlySelected = false;
   TEntryIdentities Selected;  // used only when OnlySelected is set
+  // With OnlySelected, chooses too the entries whose name as the list shows it (ShownName)
+  // it takes: asked once for each listed local header, by the walk that checks, so that
+  // choosing by name costs no walk of its own. A central header follows its local header.
+  std::function<bool(const std::string& ShownName)> ByShownName;
 };
 
 // Any failure but a failing write is found before the first byte is written, and then the

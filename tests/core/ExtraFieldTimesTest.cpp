@@ -165,7 +165,7 @@ TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
     SCOPED_TRACE(C.What);
     TTempDir Dir;
     const std::string Path = Dir.Write("a.zip", C.Bytes);
-    const auto Check = TouchAndCheck(Path, C.Options, false, {}, C.Settings);
+    const auto Check = TouchAndCheck(Path, C.Options, {}, C.Settings);
     EXPECT_EQ(Check.Result.Outcome, C.Outcome);
     EXPECT_EQ(Check.Changed, C.Changed);
     EXPECT_EQ(Check.ExtraTimes, C.ExtraTimes);
@@ -226,7 +226,7 @@ TEST(TouchWriterArchives, ReadersShowAndExtractTheNewDate) {
     for (const bool DosOnly : {true, false}) {
       TTempDir Dir;
       const std::string Path = Dir.Write(C.Archive, ReadBytes(FixturePath(C.Archive)));
-      const auto Check = TouchAndCheck(Path, DateOnly(2012, 3, 4), false, {}, {.DosOnly = DosOnly});
+      const auto Check = TouchAndCheck(Path, DateOnly(2012, 3, 4), {}, {.DosOnly = DosOnly});
       ASSERT_EQ(Check.Result.Outcome, TTouchOutcome::Completed);
       EXPECT_EQ(Check.ExtraTimes, DosOnly ? 0 : C.ExtraTimes);
       const std::string Python = Output(

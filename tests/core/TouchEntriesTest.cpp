@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "archive/Archives.h"
@@ -7,6 +8,7 @@
 #include "tests/support/HeldFile.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/ZipBuilder.h"
+#include "touch/NamedEntries.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ struct TCase {
   bool OnlySelected = false;
   std::vector<size_t> Chosen;  // entries of the listing, by their place in it
   std::vector<TEntryIdentity> Made;  // identities no listing gives
+  std::vector<std::string> Named;    // shown names chosen, besides
 
   TTouchOutcome Outcome = TTouchOutcome::Completed;
   std::string Changed;
@@ -59,9 +62,21 @@ void RunCases(const std::vector<TCase>& Cases) {
     const std::string Path = Dir.Write("a.zip", C.Bytes);
     TEntryList Listed;
     ReadZIPFile(Path, Listed);
-    TEntryIdentities Selected(C.Made.begin(), C.Made.end());
-    for (const size_t I : C.Chosen) Selected.insert(Listed.at(I).Identity);
-    const auto Check = TouchAndCheck(Path, C.Options, C.OnlySelected, Selected, C.Settings);
+    TEntryChoice Entries{.OnlySelected = C.OnlySelected, .Selected = {C.Made.begin(), C.Made.end()}};
+    for (const size_t I : C.Chosen) Entries.Selected.insert(Listed.at(I).Identity);
+    // Asked once for each listed local header, by the checking walk alone.
+    std::vector<std::string> Asked;
+    if (!C.Named.empty())
+      Entries.ByShownName = [&](const std::string& Name) {
+        Asked.push_back(Name);
+        return std::find(C.Named.begin(), C.Named.end(), Name) != C.Named.end();
+      };
+    const auto Check = TouchAndCheck(Path, C.Options, Entries, C.Settings);
+    if (!C.Named.empty() && C.Outcome == TTouchOutcome::Completed) {
+      std::vector<std::string> Shown;
+      for (const auto& Entry : Listed) Shown.push_back(Entry.FileName);
+      EXPECT_EQ(Asked, Shown);
+    }
     EXPECT_STREQ(OutcomeName(Check.Result.Outcome), OutcomeName(C.Outcome));
     EXPECT_EQ(Check.Changed, C.Changed);
     EXPECT_EQ(Check.Result.Rewritten, C.Rewritten);
@@ -161,6 +176,32 @@ TEST(TouchEntries, SelectionByIdentity) {
   });
 }
 
+// By shown name, every entry that shows so is chosen, whatever its bytes; with identities
+// besides, either chooses.
+TEST(TouchEntries, SelectionByShownName) {
+  const TBytes Names = Archive({Stored("readme.txt", "r"), Directory("docs/"), Stored("docs/img/a.gif", "x"),
+                                Stored("same.txt", "1"), Stored("same.txt", "2"),
+                                {.Name = "caf\xC3\xA9.txt", .Data = BytesOf("u"), .Flags = 0x800},
+                                Stored("caf\x82.txt", "o"),
+                                {.Name = "big.bin", .Data = BytesOf("64"), .Zip64 = true}});
+  auto Named = [&](const char* What, std::vector<std::string> Shown, std::string Changed,
+                   std::vector<size_t> Chosen = {}) {
+    const size_t Count = Changed.empty() ? 0 : (Changed.size() + 1) / 3;
+    return TCase{.What = What, .Bytes = Names, .OnlySelected = true, .Chosen = std::move(Chosen),
+                 .Named = std::move(Shown), .Changed = std::move(Changed), .Rewritten = Count};
+  };
+  RunCases({
+      Named("no name shown so", {"nothing"}, ""),
+      Named("a name in a folder, as shown", {"docs\\img\\a.gif"}, "L2 C2"),
+      Named("two entries of one name", {"same.txt"}, "L3 L4 C3 C4"),
+      Named("UTF-8 and code page 437 bytes that show alike", {"caf\xC3\xA9.txt"}, "L5 L6 C5 C6"),
+      Named("through a central header's ZIP64 offset", {"big.bin"}, "L7 C7"),
+      Named("a name and an identity", {"readme.txt"}, "L0 L2 C0 C2", {1}),
+      {.What = "cut short: no name asked for is of use", .Bytes = Cut(Names, 22), .OnlySelected = true,
+       .Named = {"readme.txt"}, .Outcome = TTouchOutcome::ReadFailure},
+  });
+}
+
 TEST(TouchEntries, SelectionFollowsTheZip64OffsetOfACentralHeader) {
   const TBytes Zip64 = Archive({Stored("one.txt", "1"),
                                 {.Name = "big.bin", .Data = BytesOf("64"), .Zip64 = true},
@@ -255,4 +296,20 @@ TEST(TouchEntries, OpenFailureLeavesTheFileAlone) {
     EXPECT_EQ(TouchAndCheck(Held, NewDate).Result.Outcome, TTouchOutcome::OpenFailure);
   }
   EXPECT_EQ(TouchAndCheck(Held, NewDate).Changed, "L0 C0");
+}
+
+// Central headers in another order than their local headers find their entries all the
+// same; names of 200 bytes and more fill more than one block of names.
+TEST(TouchEntries, NamedEntriesAreFoundInAnyOrder) {
+  const auto Name = [](uint64_t Offset) { return std::string(200, 'n') + std::to_string(Offset); };
+  TNamedEntries Named;
+  for (uint64_t Offset = 0; Offset < 6000; Offset += 30) Named.Add({Name(Offset), Offset});
+  for (uint64_t Offset = 5970;; Offset -= 30) {
+    EXPECT_TRUE(Named.Contains({Name(Offset), Offset})) << Offset;
+    if (Offset == 0) break;
+  }
+  EXPECT_TRUE(Named.Contains({Name(30), 30}));
+  EXPECT_FALSE(Named.Contains({Name(30), 31}));  // no entry there
+  EXPECT_FALSE(Named.Contains({Name(60), 30}));  // another name at an entry's offset
+  EXPECT_FALSE(Named.Contains({Name(6000), 6000}));
 }

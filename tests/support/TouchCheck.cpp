@@ -124,10 +124,10 @@ const char* OutcomeName(TTouchOutcome Outcome) {
   return "?";
 }
 
-TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, bool OnlySelected,
-                          const TEntryIdentities& Selected, const TTouchSettings& Settings) {
+TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, const TEntryChoice& Entries,
+                          const TTouchSettings& Settings) {
   const TBytes Before = ReadBytes(Path);
-  const TTouchResult Result = TouchEntries(Path, Options, {OnlySelected, Selected}, Settings);
+  const TTouchResult Result = TouchEntries(Path, Options, Entries, Settings);
   const TBytes After = ReadBytes(Path);
   if (Result.Outcome != TTouchOutcome::Completed || Settings.DryRun) {
     EXPECT_TRUE(After == Before) << "the file changed, outcome " << OutcomeName(Result.Outcome);

@@ -31,8 +31,7 @@ struct TTouchCheck {
 };
 
 // Reports every breach of the rule as a test failure.
-TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options,
-                          bool OnlySelected = false, const TEntryIdentities& Selected = {},
+TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, const TEntryChoice& Entries = {},
                           const TTouchSettings& Settings = {});
 
 // The same check of a completed touch of the file Before that left the file After, made by
