@@ -3,10 +3,11 @@
 // local header starts. Two entries may share a name, never a local header. A central header
 // names its entry by the same two: its own name and the offset of its local header.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
+
+#include "archive/StoredNames.h"
 
 struct TEntryIdentity {
   std::string StoredName;  // as the name reading keeps it: up to 255 bytes, zero bytes too
@@ -21,23 +22,31 @@ struct TEntryKey {
   uint64_t LocalHeaderOffset = 0;
 };
 
-// Offsets alone tell the entries apart; the name is only compared.
-struct TEntryIdentityHash {
-  using is_transparent = void;
-  size_t operator()(const TEntryIdentity& Identity) const noexcept {
-    return std::hash<uint64_t>{}(Identity.LocalHeaderOffset);
-  }
-  size_t operator()(const TEntryKey& Key) const noexcept {
-    return std::hash<uint64_t>{}(Key.LocalHeaderOffset);
-  }
-};
+// A set of identities: one lookup per header, whatever the number chosen. One table and
+// the names in blocks, no allocation per entry: a window gathers 100,000 of them at a
+// click. Offsets alone tell the entries apart; the name is only compared.
+class TEntryIdentities {
+public:
+  // Room for Wanted identities, so that inserting them does not grow the table again.
+  void Reserve(size_t Wanted);
+  void Insert(const TEntryKey& Key);
+  void Insert(const TEntryIdentity& Identity) { Insert(TEntryKey{Identity.StoredName, Identity.LocalHeaderOffset}); }
+  bool Contains(const TEntryKey& Key) const;
+  size_t Size() const { return Count; }
+  bool Empty() const { return Count == 0; }
 
-struct TEntryIdentityEqual {
-  using is_transparent = void;
-  bool operator()(const TEntryIdentity& A, const TEntryIdentity& B) const { return A == B; }
-  bool operator()(const TEntryKey& A, const TEntryIdentity& B) const {
-    return A.LocalHeaderOffset == B.LocalHeaderOffset && A.StoredName == B.StoredName;
-  }
-};
+private:
+  static constexpr uint32_t FreeSlot = UINT32_MAX;  // as a slot's name block
+  struct TSlot {
+    uint64_t Offset = 0;
+    TStoredNames::TPlace Name{FreeSlot};
+    bool Used() const { return Name.Block != FreeSlot; }
+  };
+  // The slot that holds Key, or the free one where it would go.
+  size_t SlotOf(const TEntryKey& Key) const;
+  void Grow(size_t Slots);
 
-using TEntryIdentities = std::unordered_set<TEntryIdentity, TEntryIdentityHash, TEntryIdentityEqual>;
+  std::vector<TSlot> Slots;  // a power of two of them, at most four in five used
+  TStoredNames Names;
+  size_t Count = 0;
+};

@@ -21,8 +21,8 @@ TEntryChoice SpreadEntries(const std::string& Path, size_t Count) {
   ReadZIPFile(Path, List);
   TEntryChoice Chosen{.OnlySelected = true};
   const size_t Step = List.size() > Count ? List.size() / Count : 1;
-  for (size_t I = 0; I < List.size() && Chosen.Selected.size() < Count; I += Step)
-    Chosen.Selected.insert(List[I].Identity);
+  for (size_t I = 0; I < List.size() && Chosen.Selected.Size() < Count; I += Step)
+    Chosen.Selected.Insert(List[I].Identity);
   return Chosen;
 }
 

@@ -95,7 +95,7 @@ THeaderWalk WalkHeaders(const TFuzzBytes& B) {
 TEntryIdentities Selection(const THeaderWalk& W, uint32_t Mask) {
   TEntryIdentities Selected;
   for (size_t I = 0; I < W.Locals.size(); ++I)
-    if (Mask >> (I % 32) & 1) Selected.insert(W.Locals[I]);
+    if (Mask >> (I % 32) & 1) Selected.Insert(W.Locals[I]);
   return Selected;
 }
 

@@ -3,10 +3,9 @@
 // headers to find: each one's stored name and local header offset.
 #include <cstdint>
 #include <deque>
-#include <string>
-#include <vector>
 
 #include "archive/EntryIdentity.h"
+#include "archive/StoredNames.h"
 
 class TNamedEntries {
 public:
@@ -17,15 +16,13 @@ public:
   bool Contains(const TEntryKey& Key);
 
 private:
-  // Names go into blocks of a fixed size, entries into a deque: at 100,000 entries the
-  // first touch of fresh memory is what costs, and nothing here is copied as it grows.
-  static constexpr size_t BlockSize = 32 * 1024;
   struct TEntry {
     uint64_t Offset;
-    uint32_t Block;
-    uint16_t Start, Length;
+    TStoredNames::TPlace Name;
   };
+  // A deque grows without copying what it holds: at 100,000 entries the first touch of
+  // fresh memory is what costs.
   std::deque<TEntry> Entries;
-  std::vector<std::string> Blocks;
+  TStoredNames Names;
   size_t Next = 0;
 };

@@ -142,7 +142,7 @@ template <typename THeader>
 bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Selected) {
   const TEntryChoice& Entries = Pass.Entries;
   Selected = !Entries.OnlySelected;
-  if (Selected || (Entries.Selected.empty() && !Entries.ByShownName)) return true;
+  if (Selected || (Entries.Selected.Empty() && !Entries.ByShownName)) return true;
   if (Pass.Mode == TWalkMode::Write) {
     Selected = Pass.Chosen[Pass.Candidates++];
     return true;
@@ -151,7 +151,7 @@ bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Select
   if (!NamedLocalHeader(Pass, Header, Start, Key.LocalHeaderOffset)) return false;
   bool Named = false;
   if (Entries.ByShownName && !ChosenByName(Pass, Header, Key, Named)) return false;
-  Selected = Named || Entries.Selected.contains(Key);
+  Selected = Named || Entries.Selected.Contains(Key);
   Pass.Chosen.push_back(Selected);
   return true;
 }

@@ -557,8 +557,8 @@ TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
   if (!OnlySelected) return Chosen;
   // The entries themselves, not the names the rows show: those may look alike.
   const std::vector<int> Rows = lviewFiles.SelectedRows();
-  Chosen.Selected.reserve(Rows.size());
-  for (const int Row : Rows) Chosen.Selected.insert(RowEntries[lviewFiles.Data(Row)]);
+  Chosen.Selected.Reserve(Rows.size());
+  for (const int Row : Rows) Chosen.Selected.Insert(RowEntries[lviewFiles.Data(Row)]);
   return Chosen;
 }
 

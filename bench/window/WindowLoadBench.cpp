@@ -3,8 +3,10 @@
 // Then, on a copy of the archive, selects every row and presses Touch with "Touch only
 // selected files" ticked, and times apart what the selection costs: selecting all (with the
 // enabling rules it sets off), gathering the chosen entries, and the walk over the archive
-// with them against the walk over all entries.
+// with them against the walk over all entries. A bare list control of as many rows, with
+// nothing of the program's attached, shows what selecting all costs the control itself.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,12 +48,37 @@ double Median(std::vector<double> Times) {
 
 void Click(HWND Button) { SendMessageA(Button, BM_CLICK, 0, 0); }
 
-// Every row selected, and the changes handled as the message loop handles them.
+// Every row selected, from none, and the changes handled as the message loop handles them.
 double SelectAll(TfrmMain& Form) {
+  Form.lviewFiles.Select(-1, false);
+  PumpMessages();
   const TClock::time_point Start = TClock::now();
   Form.lviewFiles.SelectAll();
   PumpMessages();
   return MillisecondsSince(Start);
+}
+
+// The same in a list control of the window's kind, place and row count that nothing
+// handles: the control's own share of selecting all.
+double BareSelectAll(HWND Parent, HWND Like, size_t Rows) {
+  RECT Place;
+  GetWindowRect(Like, &Place);
+  MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Place), 2);
+  const HWND List = CreateWindowExA(GetWindowLongA(Like, GWL_EXSTYLE), WC_LISTVIEWA, "",
+                                    static_cast<DWORD>(GetWindowLongA(Like, GWL_STYLE)), Place.left, Place.top,
+                                    Place.right - Place.left, Place.bottom - Place.top, Parent, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(List, LVM_SETITEMCOUNT, Rows, 0);
+  LVITEMA Item{};
+  Item.stateMask = Item.state = LVIS_SELECTED;
+  const TClock::time_point Start = TClock::now();
+  SendMessageA(List, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(List, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Item));
+  SendMessageA(List, WM_SETREDRAW, TRUE, 0);
+  PumpMessages();
+  const double Time = MillisecondsSince(Start);
+  DestroyWindow(List);
+  return Time;
 }
 
 double TimeOf(const std::function<void()>& Task) {
@@ -113,12 +140,13 @@ int main(int argc, char** argv) {
   Click(Form.chkDate.Handle());
   Click(Form.chkOnlySelected.Handle());
   TTouchRequest Request{.ArchivePath = Copy, .Options = {.ModifyDate = true, .NewDate = Form.dtpDate.DateTime()}};
-  std::vector<double> Selects, Gathers, ChosenWalks, AllWalks, Touches;
+  std::vector<double> Selects, BareSelects, Gathers, ChosenWalks, AllWalks, Touches;
   for (int Run = 0; Run < Runs; ++Run) {
+    BareSelects.push_back(BareSelectAll(Form.Handle(), Form.lviewFiles.Handle(), Entries));
     Selects.push_back(SelectAll(Form));
     if (Form.lviewFiles.SelectedCount() != Form.lviewFiles.RowCount()) return 1;
     Gathers.push_back(TimeOf([&] { Request.Entries = Form.ChosenEntries(true); }));
-    if (Request.Entries.Selected.size() != Entries) return 1;
+    if (Request.Entries.Selected.Size() != Entries) return 1;
     ChosenWalks.push_back(TimeOf([&] { TouchCommand(Request); }));
     AllWalks.push_back(TimeOf([&] { TouchCommand({.ArchivePath = Copy, .Options = Request.Options}); }));
     // The button, as the user presses it: gathering, the walk and the reload.
@@ -131,13 +159,16 @@ int main(int argc, char** argv) {
   DeleteFileA(Copy.c_str());
   std::printf("Select all and Touch of the selected, %d runs\n", Runs);
   Report("select all", Selects);
+  Report("select all, bare list control", BareSelects);
   Report("gather the chosen entries", Gathers);
   Report("walk, every entry chosen", ChosenWalks);
   Report("walk, all entries", AllWalks);
   Report("Touch pressed, with the reload", Touches);
-  const double Handling = Median(Selects) + Median(Gathers) + Median(ChosenWalks) - Median(AllWalks);
-  std::printf("  the selection's handling: %.0f ms (select all, gather, the chosen walk over the plain one)\n",
-              Handling);
+  const double Handling =
+      Median(Selects) - Median(BareSelects) + Median(Gathers) + Median(ChosenWalks) - Median(AllWalks);
+  std::printf("  the selection's handling: %.0f ms (select all over the bare control's, gather, the chosen walk\n"
+              "    over the plain one); with the control's own select all: %.0f ms\n",
+              Handling, Handling + Median(BareSelects));
   std::printf("  against the load: %.2fx of %.0f ms\n", Handling / Median(Loads), Median(Loads));
   std::printf("  target: the selection's handling under 100 ms: %s\n", Handling < 100 ? "met" : "MISSED");
   return 0;

@@ -62,8 +62,9 @@ void RunCases(const std::vector<TCase>& Cases) {
     const std::string Path = Dir.Write("a.zip", C.Bytes);
     TEntryList Listed;
     ReadZIPFile(Path, Listed);
-    TEntryChoice Entries{.OnlySelected = C.OnlySelected, .Selected = {C.Made.begin(), C.Made.end()}};
-    for (const size_t I : C.Chosen) Entries.Selected.insert(Listed.at(I).Identity);
+    TEntryChoice Entries{.OnlySelected = C.OnlySelected};
+    for (const auto& Identity : C.Made) Entries.Selected.Insert(Identity);
+    for (const size_t I : C.Chosen) Entries.Selected.Insert(Listed.at(I).Identity);
     // Asked once for each listed local header, by the checking walk alone.
     std::vector<std::string> Asked;
     if (!C.Named.empty())
