@@ -1,9 +1,15 @@
 // The touch pass on a copy of each archive: every entry; only 100 or 1,000 entries, and
-// every one, chosen by the identities the window's rows keep, with a new date and time (as
-// `--epoch` gives); and every entry with a new date only, which keeps each entry's own time
-// of day, so that the stamps stay as varied as they were from one run to the next.
+// every one, chosen by the identities the window's rows keep, or 1,000 and every one chosen
+// by name, as --only chooses, with a new date and time (as `--epoch` gives); and every
+// entry with a new date only, which keeps each entry's own time of day, so that the stamps
+// stay as varied as they were from one run to the next.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "archive/Archives.h"
 #include "bench/BenchArchives.h"
+#include "cli/NameMatch.h"
 #include "touch/TouchEntries.h"
 
 namespace {
@@ -53,10 +59,38 @@ void TouchChosen(benchmark::State& State, const std::string& Name) {
   Touch(State, Path, NewDateAndTime(), SpreadEntries(Path, Count));
 }
 
+// Chosen by name inside the walk, as --only chooses: every entry by "*", or Count names
+// spread over the archive, given one by one.
+template <size_t Count>
+void TouchNamed(benchmark::State& State, const std::string& Name) {
+  if (!RequireArchive(State, Name)) return;
+  const std::string Path = BenchWorkCopy(Name);
+  std::vector<std::string> Names{"*"};
+  if (Count != SIZE_MAX) {
+    TEntryList List;
+    ReadZIPFile(Path, List);
+    Names.clear();
+    for (size_t I = 0; I < List.size() && Names.size() < Count; I += std::max<size_t>(1, List.size() / Count))
+      Names.push_back(List[I].FileName);
+  }
+  for (auto _ : State) {
+    // Compiled for each touch, as each archive of a run compiles them.
+    TNamePatterns Patterns(Names);
+    const TEntryChoice Chosen{.OnlySelected = true,
+                              .ByShownName = [&](const std::string& Shown) { return Patterns.Matches(Shown); }};
+    if (TouchEntries(Path, NewDateAndTime(), Chosen).Outcome != TTouchOutcome::Completed) {
+      State.SkipWithError("the touch did not complete");
+      return;
+    }
+  }
+}
+
 const bool Registered = RegisterForEachArchive("TouchEntries/all", TouchAll) &&
                         RegisterForEachArchive("TouchEntries/selected-100", TouchChosen<100>) &&
                         RegisterForEachArchive("TouchEntries/selected-1000", TouchChosen<1000>) &&
                         RegisterForEachArchive("TouchEntries/selected-all", TouchChosen<SIZE_MAX>) &&
+                        RegisterForEachArchive("TouchEntries/named-1000", TouchNamed<1000>) &&
+                        RegisterForEachArchive("TouchEntries/named-all", TouchNamed<SIZE_MAX>) &&
                         RegisterForEachArchive("TouchEntries/date-only", TouchDateOnly);
 
 }  // namespace

@@ -171,6 +171,8 @@ CORE_COLUMNS = [
     ("TouchEntries 100 chosen", "TouchEntries/selected-100"),
     ("TouchEntries 1,000 chosen", "TouchEntries/selected-1000"),
     ("TouchEntries every entry chosen", "TouchEntries/selected-all"),
+    ("TouchEntries 1,000 named", "TouchEntries/named-1000"),
+    ("TouchEntries every entry named", "TouchEntries/named-all"),
     ("TouchEntries date only", "TouchEntries/date-only"),
     ("floor (a) pread per header", "Floor/a-PreadPerHeader"),
     ("floor (b) central dir + pread per local", "Floor/b-CentralDirPlusLocal"),
@@ -207,7 +209,7 @@ def targets(figures, results):
         if touch and floor:
             checks.append((f"touch {name}: within 2x of floor (b)", f"{touch / floor:.2f}x", touch / floor <= 2))
     touch_all = figures.get("TouchEntries/all/many-100000")
-    for column in ("selected-all", "selected-1000"):
+    for column in ("selected-all", "selected-1000", "named-all", "named-1000"):
         chosen = figures.get(f"TouchEntries/{column}/many-100000")
         if chosen and touch_all:
             checks.append((f"TouchEntries {column} many-100000: within 1.5x of all", f"{chosen / touch_all:.2f}x",
