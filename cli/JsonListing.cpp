@@ -92,10 +92,10 @@ void TJsonListing::AddEntry(const TZIPFile& E) {
   Number("method", E.Method);
   Number("dos_stamp", E.FileDate);
   Put("time");
-  const auto Time = IsoStampText(E.FileDate);
-  if (Time) {
+  char Time[StampLength];
+  if (StampDigits(Time, E.FileDate, 'T')) {
     Text += '"';
-    Text += *Time;
+    Text.append(Time, StampLength);
     Text += "\",";
   } else {
     Text += "null,";

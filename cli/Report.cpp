@@ -12,31 +12,7 @@
 
 namespace {
 
-constexpr size_t StampLength = 19;  // YYYY-MM-DD HH:MM:SS
 constexpr std::string_view InvalidStamp = "invalid";
-
-// The stamp's digits, Between the date and the time; false for a stamp that does not convert.
-bool StampDigits(char (&Text)[StampLength], uint32_t FileDate, char Between) {
-  const auto C = DosStampToCalendar(FileDate);
-  if (!C) return false;
-  std::memcpy(Text, "0000-00-00 00:00:00", StampLength);
-  const auto Put = [&Text](size_t End, int Value) {
-    for (size_t At = End; Value > 0; Value /= 10) Text[--At] = static_cast<char>('0' + Value % 10);
-  };
-  Put(4, C->Year);
-  Put(7, C->Month);
-  Put(10, C->Day);
-  Text[10] = Between;
-  Put(13, C->Hour);
-  Put(16, C->Minute);
-  Put(19, C->Second);
-  return true;
-}
-
-std::string FormatStamp(uint32_t FileDate, char Between) {
-  char Text[StampLength];
-  return StampDigits(Text, FileDate, Between) ? std::string(Text, StampLength) : std::string();
-}
 
 enum class TAlign { Left, Right };
 
@@ -86,15 +62,26 @@ const char* OutcomeName(TTouchOutcome Outcome) {
 
 }  // namespace
 
-std::string StampText(uint32_t FileDate) {
-  const std::string Text = FormatStamp(FileDate, ' ');
-  return Text.empty() ? std::string(InvalidStamp) : Text;
+bool StampDigits(char* Text, uint32_t FileDate, char Between) {
+  const auto C = DosStampToCalendar(FileDate);
+  if (!C) return false;
+  std::memcpy(Text, "0000-00-00 00:00:00", StampLength);
+  const auto Put = [Text](size_t End, int Value) {
+    for (size_t At = End; Value > 0; Value /= 10) Text[--At] = static_cast<char>('0' + Value % 10);
+  };
+  Put(4, C->Year);
+  Put(7, C->Month);
+  Put(10, C->Day);
+  Text[10] = Between;
+  Put(13, C->Hour);
+  Put(16, C->Minute);
+  Put(19, C->Second);
+  return true;
 }
 
-std::optional<std::string> IsoStampText(uint32_t FileDate) {
-  std::string Text = FormatStamp(FileDate, 'T');
-  if (Text.empty()) return std::nullopt;
-  return Text;
+std::string StampText(uint32_t FileDate) {
+  char Text[StampLength];
+  return StampDigits(Text, FileDate, ' ') ? std::string(Text, StampLength) : std::string(InvalidStamp);
 }
 
 std::string MethodName(uint16_t Method) {

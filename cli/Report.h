@@ -2,7 +2,6 @@
 // What the two commands write on stdout: one line per entry or per archive for people, or
 // one JSON document for programs.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,8 +11,11 @@
 
 // An entry's stamp as YYYY-MM-DD HH:MM:SS, or "invalid" when it does not convert.
 std::string StampText(uint32_t FileDate);
-// The same moment in ISO 8601 (YYYY-MM-DDTHH:MM:SS, local time as stored), or nothing.
-std::optional<std::string> IsoStampText(uint32_t FileDate);
+constexpr size_t StampLength = 19;
+// The same moment's StampLength characters written at Text, Between the date and the time:
+// a blank as above, or 'T' for ISO 8601 (local time as stored). False, and nothing
+// written, for a stamp that does not convert.
+bool StampDigits(char* Text, uint32_t FileDate, char Between);
 // The compression method's common name, or its code.
 std::string MethodName(uint16_t Method);
 

@@ -41,11 +41,12 @@ TEST(StampText, Table) {
   };
   for (const auto& C : Cases) {
     EXPECT_EQ(StampText(C.Stamp), C.Text) << std::hex << C.Stamp;
-    const auto Iso = IsoStampText(C.Stamp);
+    char Iso[StampLength];
     if (C.Iso) {
-      EXPECT_EQ(Iso, std::string(C.Iso));
+      ASSERT_TRUE(StampDigits(Iso, C.Stamp, 'T')) << std::hex << C.Stamp;
+      EXPECT_EQ(std::string(Iso, StampLength), C.Iso);
     } else {
-      EXPECT_FALSE(Iso);
+      EXPECT_FALSE(StampDigits(Iso, C.Stamp, 'T')) << std::hex << C.Stamp;
     }
   }
 }
