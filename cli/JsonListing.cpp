@@ -1,117 +1,128 @@
 #include "cli/JsonListing.h"
 
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "cli/Report.h"
 
 // Laid out as the JSON library lays out a whole document (two blanks a level), but by
-// hand: a listing of a million entries is ten million members.
+// hand: a listing of a million entries is ten million members. The text between one
+// string value and the next is fixed but for numbers, so an entry goes out in a few
+// appends rather than one or more for each member.
+
+using namespace std::string_view_literals;
 
 namespace {
 
-void AppendNumber(std::string& Text, uint64_t Value) {
-  char Digits[24];
-  Text.append(Digits, static_cast<size_t>(std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits));
-}
-
-// ASCII is escaped here as the library escapes it; anything else goes through the library,
-// which also replaces what is no UTF-8.
-void AppendString(std::string& Text, const std::string& Value) {
+// Value's characters as they stand between the quotes of a JSON string. ASCII is escaped
+// here as the library escapes it; anything else goes through the library, which also
+// replaces what is no UTF-8.
+void AppendEscaped(std::string& Text, const std::string& Value) {
   const size_t Start = Text.size();
-  Text += '"';
-  size_t Run = 0;
-  for (size_t I = 0; I < Value.size(); ++I) {
-    const auto C = static_cast<unsigned char>(Value[I]);
+  const char* Run = Value.data();
+  const char* const End = Run + Value.size();
+  for (const char* At = Run; At != End; ++At) {
+    const auto C = static_cast<unsigned char>(*At);
     if (C >= 0x20 && C < 0x80 && C != '"' && C != '\\') continue;
     if (C >= 0x80) {
       Text.resize(Start);
-      Text += JsonText(Value);
+      const std::string Quoted = JsonText(Value);
+      Text.append(Quoted, 1, Quoted.size() - 2);
       return;
     }
-    Text.append(Value, Run, I - Run);
-    Run = I + 1;
+    Text.append(Run, At);
+    Run = At + 1;
     switch (C) {
-      case '"': Text += "\\\""; break;
-      case '\\': Text += "\\\\"; break;
-      case '\b': Text += "\\b"; break;
-      case '\f': Text += "\\f"; break;
-      case '\n': Text += "\\n"; break;
-      case '\r': Text += "\\r"; break;
-      case '\t': Text += "\\t"; break;
+      case '"': Text += "\\\""sv; break;
+      case '\\': Text += "\\\\"sv; break;
+      case '\b': Text += "\\b"sv; break;
+      case '\f': Text += "\\f"sv; break;
+      case '\n': Text += "\\n"sv; break;
+      case '\r': Text += "\\r"sv; break;
+      case '\t': Text += "\\t"sv; break;
       default: {
         static constexpr char Hex[] = "0123456789abcdef";
-        Text += "\\u00";
-        Text += Hex[C >> 4];
-        Text += Hex[C & 15];
+        const char Escape[] = {'\\', 'u', '0', '0', Hex[C >> 4], Hex[C & 15]};
+        Text.append(Escape, sizeof Escape);
       }
     }
   }
-  Text.append(Value, Run, std::string::npos);
-  Text += '"';
+  Text.append(Run, End);
 }
+
+// The members from the end of one string value to the start of the next, composed where
+// they stand: each piece is copied at a length known when compiling.
+class TFields {
+public:
+  void Put(std::string_view Piece) {
+    std::memcpy(End, Piece.data(), Piece.size());
+    End += Piece.size();
+  }
+  void Put(uint64_t Value) { End = std::to_chars(End, Buffer + sizeof Buffer, Value).ptr; }
+  void PutStamp(uint32_t FileDate) {
+    if (StampDigits(End + 1, FileDate, 'T')) {
+      *End = '"';
+      End[StampLength + 1] = '"';
+      End += StampLength + 2;
+    } else {
+      Put("null"sv);
+    }
+  }
+  std::string_view Text() const { return {Buffer, static_cast<size_t>(End - Buffer)}; }
+
+private:
+  // The members between the name and the short name at their widest: about 210 characters
+  // of member names and layout, four numbers of at most 20 digits, a quoted stamp.
+  char Buffer[384];
+  char* End = Buffer;
+};
 
 }  // namespace
 
-TJsonListing::TJsonListing(std::string& Text) : Text(Text) { Text += "{\n  \"archives\": ["; }
+TJsonListing::TJsonListing(std::string& Text) : Text(Text) { Text += "{\n  \"archives\": ["sv; }
 
 void TJsonListing::BeginArchive(const std::string& Archive) {
-  Text += FirstArchive ? "\n    {\n      \"archive\": " : ",\n    {\n      \"archive\": ";
+  Text += FirstArchive ? "\n    {\n      \"archive\": \""sv : ",\n    {\n      \"archive\": \""sv;
   FirstArchive = false;
-  AppendString(Text, Archive);
-  Text += ",\n      \"entries\": [";
+  AppendEscaped(Text, Archive);
+  Text += "\",\n      \"entries\": ["sv;
   FirstEntry = true;
 }
 
 void TJsonListing::AddEntry(const TZIPFile& E) {
-  Text += FirstEntry ? "\n        {" : ",\n        {";
+  Text += FirstEntry ? "\n        {\n          \"name\": \""sv : ",\n        {\n          \"name\": \""sv;
   FirstEntry = false;
-  // Each member but the last followed by its comma.
-  const auto Put = [this](std::string_view Name) {
-    Text += "\n          \"";
-    Text += Name;
-    Text += "\": ";
-  };
-  const auto Name = [&](std::string_view Member, const std::string& Shown, const char* After) {
-    Put(Member);
-    AppendString(Text, Shown);
-    Text += After;
-  };
-  const auto Number = [&](std::string_view Member, uint64_t Value) {
-    Put(Member);
-    AppendNumber(Text, Value);
-    Text += ',';
-  };
-  const auto Flag = [&](std::string_view Member, bool Value) {
-    Put(Member);
-    Text += Value ? "true," : "false,";
-  };
-  Name("name", E.FileName, ",");
-  Number("size", E.Size);
-  Number("packed_size", E.PackedSize);
-  Number("method", E.Method);
-  Number("dos_stamp", E.FileDate);
-  Put("time");
-  char Time[StampLength];
-  if (StampDigits(Time, E.FileDate, 'T')) {
-    Text += '"';
-    Text.append(Time, StampLength);
-    Text += "\",";
-  } else {
-    Text += "null,";
-  }
-  Flag("has_path", E.HasPath);
-  Flag("long_name", E.LongName);
-  Name("short_name", E.ShortName, ",");
-  Name("short_ext", E.ShortExt, "");
-  Text += "\n        }";
+  AppendEscaped(Text, E.FileName);
+  TFields Fields;
+  Fields.Put("\",\n          \"size\": "sv);
+  Fields.Put(E.Size);
+  Fields.Put(",\n          \"packed_size\": "sv);
+  Fields.Put(E.PackedSize);
+  Fields.Put(",\n          \"method\": "sv);
+  Fields.Put(E.Method);
+  Fields.Put(",\n          \"dos_stamp\": "sv);
+  Fields.Put(E.FileDate);
+  Fields.Put(",\n          \"time\": "sv);
+  Fields.PutStamp(E.FileDate);
+  Fields.Put(",\n          \"has_path\": "sv);
+  Fields.Put(E.HasPath ? "true"sv : "false"sv);
+  Fields.Put(",\n          \"long_name\": "sv);
+  Fields.Put(E.LongName ? "true"sv : "false"sv);
+  Fields.Put(",\n          \"short_name\": \""sv);
+  Text += Fields.Text();
+  AppendEscaped(Text, E.ShortName);
+  Text += "\",\n          \"short_ext\": \""sv;
+  AppendEscaped(Text, E.ShortExt);
+  Text += "\"\n        }"sv;
 }
 
 void TJsonListing::EndArchive(int ReadResult) {
-  Text += FirstEntry ? "]" : "\n      ]";
-  Text += ",\n      \"result\": ";
-  AppendNumber(Text, static_cast<uint64_t>(ReadResult));
-  Text += "\n    }";
+  Text += FirstEntry ? "]"sv : "\n      ]"sv;
+  Text += ",\n      \"result\": "sv;
+  char Digits[24];
+  Text.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, static_cast<uint64_t>(ReadResult)).ptr);
+  Text += "\n    }"sv;
 }
 
-void TJsonListing::Finish() { Text += FirstArchive ? "]\n}\n" : "\n  ]\n}\n"; }
+void TJsonListing::Finish() { Text += FirstArchive ? "]\n}\n"sv : "\n  ]\n}\n"sv; }
