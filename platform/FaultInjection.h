@@ -6,7 +6,7 @@
 
 enum class TFaultLayer {
   Stream,  // the reads, writes and moves that callers ask of the stream
-  System   // the reads, writes and seeks that the stream asks of the system under its buffer
+  System   // the reads and writes that the stream asks of the system under its buffer
 };
 
 enum class TFaultKind {

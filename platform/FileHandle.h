@@ -21,10 +21,10 @@ public:
   bool IsOpen() const { return Handle != Invalid; }
   void Close();
 
-  // Each reports how many bytes it moved; none throws for missing data.
-  size_t Read(void* Buffer, size_t Count);
-  size_t Write(const void* Buffer, size_t Count);
-  bool SeekTo(uint64_t Offset);
+  // Each reports how many bytes it moved; none throws for missing data. Each names its
+  // offset, so no seek goes before it and the handle keeps no position that matters.
+  size_t ReadAt(uint64_t Offset, void* Buffer, size_t Count);
+  size_t WriteAt(uint64_t Offset, const void* Buffer, size_t Count);
   bool Size(uint64_t& Result) const;
 
   // The raw descriptor or HANDLE, for the file time services of the same backend.

@@ -7,8 +7,7 @@
 
 bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
   Close();
-  Pos = FilePos = 0;
-  FilePosKnown = true;
+  Pos = 0;
   Delivered = 0;
   WriteFailed = false;
   BufferStart = BufferLength = 0;
@@ -29,25 +28,12 @@ bool TFileStream::Buffered(uint64_t Offset, size_t Count) const {
          Count <= BufferLength - (Offset - BufferStart);
 }
 
-bool TFileStream::SeekFile(uint64_t Offset) {
-  if (FilePosKnown && FilePos == Offset) return true;
-  FilePosKnown = FaultAllowsMove(TFaultLayer::System) && File.SeekTo(Offset);
-  FilePos = Offset;
-  return FilePosKnown;
-}
-
 size_t TFileStream::ReadAt(uint64_t Offset, void* Data, size_t Count) {
-  if (!SeekFile(Offset)) return 0;
-  const size_t Done = File.Read(Data, FaultLimit(Count, TFaultLayer::System));
-  FilePos = Offset + Done;
-  FilePosKnown = Done == Count;  // after a failure the system's position is not known
-  return Done;
+  return File.ReadAt(Offset, Data, FaultLimit(Count, TFaultLayer::System));
 }
 
 size_t TFileStream::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
-  const size_t Done = SeekFile(Offset) ? File.Write(Data, FaultLimit(Count, TFaultLayer::System)) : 0;
-  FilePos = Offset + Done;
-  FilePosKnown = Done == Count;
+  const size_t Done = File.WriteAt(Offset, Data, FaultLimit(Count, TFaultLayer::System));
   if (Done < Count) WriteFailed = true;
   return Done;
 }

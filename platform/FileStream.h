@@ -55,8 +55,6 @@ public:
 private:
   TFileHandle File;
   uint64_t Pos = 0;
-  uint64_t FilePos = 0;        // where the system's position stands, when FilePosKnown
-  bool FilePosKnown = true;
   std::vector<uint8_t> Buffer;  // the file's bytes from BufferStart, as read or written since
   uint64_t BufferStart = 0;
   size_t BufferLength = 0;
@@ -72,7 +70,6 @@ private:
   // True when nothing was gathered, or all of it reached the file.
   bool WriteGathered();
   bool Fill();
-  bool SeekFile(uint64_t Offset);
   size_t ReadAt(uint64_t Offset, void* Data, size_t Count);
   size_t WriteAt(uint64_t Offset, const void* Data, size_t Count);
   bool Reposition(uint64_t Offset);

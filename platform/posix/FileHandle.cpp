@@ -44,10 +44,11 @@ void TFileHandle::Close() {
   Handle = Invalid;
 }
 
-size_t TFileHandle::Read(void* Buffer, size_t Count) {
+size_t TFileHandle::ReadAt(uint64_t Offset, void* Buffer, size_t Count) {
   size_t Done = 0;
   while (Done < Count) {
-    const ssize_t N = ::read(static_cast<int>(Handle), static_cast<char*>(Buffer) + Done, Count - Done);
+    const ssize_t N = ::pread(static_cast<int>(Handle), static_cast<char*>(Buffer) + Done, Count - Done,
+                              static_cast<off_t>(Offset + Done));
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) break;
     Done += static_cast<size_t>(N);
@@ -55,20 +56,16 @@ size_t TFileHandle::Read(void* Buffer, size_t Count) {
   return Done;
 }
 
-size_t TFileHandle::Write(const void* Buffer, size_t Count) {
+size_t TFileHandle::WriteAt(uint64_t Offset, const void* Buffer, size_t Count) {
   size_t Done = 0;
   while (Done < Count) {
-    const ssize_t N =
-        ::write(static_cast<int>(Handle), static_cast<const char*>(Buffer) + Done, Count - Done);
+    const ssize_t N = ::pwrite(static_cast<int>(Handle), static_cast<const char*>(Buffer) + Done,
+                               Count - Done, static_cast<off_t>(Offset + Done));
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) break;
     Done += static_cast<size_t>(N);
   }
   return Done;
-}
-
-bool TFileHandle::SeekTo(uint64_t Offset) {
-  return ::lseek(static_cast<int>(Handle), static_cast<off_t>(Offset), SEEK_SET) >= 0;
 }
 
 bool TFileHandle::Size(uint64_t& Result) const {

@@ -32,35 +32,40 @@ void TFileHandle::Close() {
   Handle = Invalid;
 }
 
-size_t TFileHandle::Read(void* Buffer, size_t Count) {
+// The offset travels in an OVERLAPPED: on a handle opened without FILE_FLAG_OVERLAPPED the
+// call still completes before it returns, and no seek goes before it.
+static OVERLAPPED At(uint64_t Offset) {
+  OVERLAPPED Where{};
+  Where.Offset = static_cast<DWORD>(Offset);
+  Where.OffsetHigh = static_cast<DWORD>(Offset >> 32);
+  return Where;
+}
+
+static DWORD Ask(size_t Left) { return static_cast<DWORD>(Left > 0x40000000 ? 0x40000000 : Left); }
+
+size_t TFileHandle::ReadAt(uint64_t Offset, void* Buffer, size_t Count) {
   size_t Done = 0;
   while (Done < Count) {
     DWORD N = 0;
-    const DWORD Ask = static_cast<DWORD>(Count - Done > 0x40000000 ? 0x40000000 : Count - Done);
-    if (!ReadFile(AsHandle(Handle), static_cast<char*>(Buffer) + Done, Ask, &N, nullptr) || N == 0)
+    OVERLAPPED Where = At(Offset + Done);
+    if (!ReadFile(AsHandle(Handle), static_cast<char*>(Buffer) + Done, Ask(Count - Done), &N, &Where) || N == 0)
       break;
     Done += N;
   }
   return Done;
 }
 
-size_t TFileHandle::Write(const void* Buffer, size_t Count) {
+size_t TFileHandle::WriteAt(uint64_t Offset, const void* Buffer, size_t Count) {
   size_t Done = 0;
   while (Done < Count) {
     DWORD N = 0;
-    const DWORD Ask = static_cast<DWORD>(Count - Done > 0x40000000 ? 0x40000000 : Count - Done);
-    if (!WriteFile(AsHandle(Handle), static_cast<const char*>(Buffer) + Done, Ask, &N, nullptr) ||
+    OVERLAPPED Where = At(Offset + Done);
+    if (!WriteFile(AsHandle(Handle), static_cast<const char*>(Buffer) + Done, Ask(Count - Done), &N, &Where) ||
         N == 0)
       break;
     Done += N;
   }
   return Done;
-}
-
-bool TFileHandle::SeekTo(uint64_t Offset) {
-  LARGE_INTEGER To;
-  To.QuadPart = static_cast<LONGLONG>(Offset);
-  return SetFilePointerEx(AsHandle(Handle), To, nullptr, FILE_BEGIN) != 0;
 }
 
 bool TFileHandle::Size(uint64_t& Result) const {

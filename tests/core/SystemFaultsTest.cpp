@@ -1,4 +1,4 @@
-// Faults of the system's reads, writes and seeks under the stream's buffer: a refill or a
+// Faults of the system's reads and writes under the stream's buffer: a refill or a
 // gathered write that goes wrong must reach the walks as missing data, never as bytes the
 // file does not hold, and a touch must still change nothing but stamps.
 #include <gtest/gtest.h>
