@@ -11,7 +11,10 @@ bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
   Delivered = 0;
   WriteFailed = false;
   BufferStart = BufferLength = 0;
-  Exact = false;
+  // The first reads take only what they need: the first header may be all that is read
+  // before its entry's data is passed over.
+  Exact = true;
+  ExactRead = 0;
   return File.Open(FileName, Mode);
 }
 
@@ -38,12 +41,21 @@ size_t TFileStream::WriteAt(uint64_t Offset, const void* Data, size_t Count) {
   return Done;
 }
 
-bool TFileStream::Fill() {
+bool TFileStream::Fill(size_t Asked) {
   if (!WriteGathered()) return false;
+  size_t Want = ReadAhead;
+  if (Exact) {
+    Want = std::min(Asked, ReadAhead);
+    if (ExactRead + Want <= ExactReads) {
+      ExactRead += Want;
+    } else {
+      Exact = false;
+      Want = ReadAhead;
+    }
+  }
   Buffer.resize(ReadAhead);
   BufferStart = Pos;
-  BufferLength = ReadAt(Pos, Buffer.data(), Buffer.size());
-  Exact = false;
+  BufferLength = ReadAt(Pos, Buffer.data(), Want);
   return BufferLength > 0;
 }
 
@@ -58,16 +70,14 @@ size_t TFileStream::Read(void* Data, size_t Count) {
       std::memcpy(Out + Done, Buffer.data() + Offset, Part);
       Done += Part;
       Pos += Part;
-    } else if (Count - Done >= ReadAhead || (Exact && ExactRead + (Count - Done) <= ExactReads)) {
-      // A read as large as the buffer gains nothing from it; one right after data passed
-      // over might read only data ahead.
+    } else if (Count - Done >= ReadAhead) {
+      // A read as large as the buffer gains nothing from it.
       if (!WriteGathered()) break;
       const size_t Part = ReadAt(Pos, Out + Done, Count - Done);
-      if (Exact) ExactRead += Part;
       Done += Part;
       Pos += Part;
       break;
-    } else if (!Fill()) {
+    } else if (!Fill(Count - Done)) {
       break;
     }
   }

@@ -4,10 +4,10 @@
 // move past the end of the file is allowed.
 //
 // Reads go through a read-ahead buffer: one call to the system serves the many small
-// reads of consecutive headers, and a move costs no call at all. A move well past the
-// buffer's end (over an entry's data) or back before its start drops the buffer, and the
-// reads after it take only the bytes asked for, until a few headers' worth has come in
-// that way: large entries then cost the bytes of their headers, not of their data. Writes go straight
+// reads of consecutive headers, and a move costs no call at all. At open, and after a move
+// well past the buffer's end (over an entry's data) or back before its start, the buffer
+// takes only the bytes asked for, until a few headers' worth has come in that
+// way: large entries then cost the bytes of their headers, not of their data. Writes go straight
 // through and update the buffered bytes, so a read never sees older bytes than the file
 // holds; a writing walk may gather its writes instead (GatherWrites). After a write that
 // failed, the stream writes nothing more, gathered or new.
@@ -59,8 +59,8 @@ private:
   uint64_t BufferStart = 0;
   size_t BufferLength = 0;
   bool Gather = false;
-  bool Exact = false;    // reads take only what they ask for, for ExactReads bytes
-  size_t ExactRead = 0;  // bytes read that way since the buffer was dropped
+  bool Exact = true;     // the buffer takes only what is asked, for ExactReads bytes
+  size_t ExactRead = 0;  // bytes read that way since the open or the buffer was dropped
   size_t DirtyBegin = 0, DirtyEnd = 0;  // the gathered span within Buffer
   std::vector<uint64_t> GatheredEnds;    // where the gathered writes not yet written end
   size_t Delivered = 0;
@@ -69,7 +69,8 @@ private:
   bool Buffered(uint64_t Offset, size_t Count) const;
   // True when nothing was gathered, or all of it reached the file.
   bool WriteGathered();
-  bool Fill();
+  // Refills the buffer from the position; Asked bytes are the least it is to bring.
+  bool Fill(size_t Asked);
   size_t ReadAt(uint64_t Offset, void* Data, size_t Count);
   size_t WriteAt(uint64_t Offset, const void* Data, size_t Count);
   bool Reposition(uint64_t Offset);

@@ -123,6 +123,18 @@ TEST_F(FileStreamBuffer, MovesWithinAndOutsideTheBuffer) {
 #ifndef _WIN32
 // Bytes changed by another writer behind the stream's back show which ones it had read
 // before it was asked for them (under Windows the share mode keeps such a writer out).
+void ExpectOnlyTheBytesAskedForRead(TFileStream& Stream, const std::string& Path) {
+  const uint64_t Header = Stream.Position();
+  const TBytes Changed(20, 0xEE);
+  {
+    std::fstream Other(Path, std::ios::in | std::ios::out | std::ios::binary);
+    Other.seekp(static_cast<std::streamoff>(Header + 10));
+    Other.write(reinterpret_cast<const char*>(Changed.data()), static_cast<std::streamsize>(Changed.size()));
+  }
+  ASSERT_TRUE(Stream.Move(10));
+  EXPECT_EQ(ReadFrom(Stream, Changed.size()), Changed);
+}
+
 TEST_F(FileStreamBuffer, AfterAMoveOverDataOnlyTheBytesAskedForAreRead) {
   TFileStream Stream;
   ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
@@ -130,14 +142,14 @@ TEST_F(FileStreamBuffer, AfterAMoveOverDataOnlyTheBytesAskedForAreRead) {
   const uint64_t Header = 2 * Ahead + 100;  // past the buffer, over more than a header's worth
   ASSERT_TRUE(Stream.MoveTo(Header));
   ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, Header, 30));
-  const TBytes Changed(20, 0xEE);
-  {
-    std::fstream Other(Path, std::ios::in | std::ios::out | std::ios::binary);
-    Other.seekp(static_cast<std::streamoff>(Header + 40));
-    Other.write(reinterpret_cast<const char*>(Changed.data()), static_cast<std::streamsize>(Changed.size()));
-  }
-  ASSERT_TRUE(Stream.Move(10));
-  EXPECT_EQ(ReadFrom(Stream, Changed.size()), Changed);
+  ExpectOnlyTheBytesAskedForRead(Stream, Path);
+}
+
+TEST_F(FileStreamBuffer, AtOpenOnlyTheBytesAskedForAreRead) {
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+  ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, 0, 30));
+  ExpectOnlyTheBytesAskedForRead(Stream, Path);
 }
 #endif
 
