@@ -59,6 +59,8 @@ TCentralValues CentralValues(const TCentralHeader& Header, const uint8_t* Extra)
 }
 
 bool ReadSignature(TFileStream& Stream, uint32_t& Signature) {
+  // Most signatures start a local header: its fixed part comes in the same call to the system.
+  Stream.Announce(SignatureSize + LocalHeaderSize);
   uint8_t Bytes[SignatureSize];
   if (Stream.Read(Bytes, SignatureSize) != SignatureSize) return false;
   Signature = ReadLE32(Bytes);
@@ -66,13 +68,15 @@ bool ReadSignature(TFileStream& Stream, uint32_t& Signature) {
 }
 
 bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name) {
-  return Stream.Read(Header.Bytes.data(), LocalHeaderSize) == LocalHeaderSize &&
-         ReadName(Stream, Header.NameLength(), Name);
+  if (Stream.Read(Header.Bytes.data(), LocalHeaderSize) != LocalHeaderSize) return false;
+  Stream.Announce(static_cast<size_t>(Header.NameLength()) + Header.ExtraLength());
+  return ReadName(Stream, Header.NameLength(), Name);
 }
 
 bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name) {
-  return Stream.Read(Header.Bytes.data(), CentralHeaderSize) == CentralHeaderSize &&
-         ReadName(Stream, Header.NameLength(), Name);
+  if (Stream.Read(Header.Bytes.data(), CentralHeaderSize) != CentralHeaderSize) return false;
+  Stream.Announce(static_cast<size_t>(Header.NameLength()) + Header.ExtraLength() + Header.CommentLength());
+  return ReadName(Stream, Header.NameLength(), Name);
 }
 
 bool SkipToNextRecord(TFileStream& Stream, const TLocalHeader& Header) {

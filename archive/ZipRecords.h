@@ -156,7 +156,8 @@ bool IsListedHeader(const TLocalHeader& Header);
 // the parse ends at a sub-field that runs past the extra field.
 const uint8_t* FindExtraField(const uint8_t* Extra, size_t Length, uint16_t Tag, size_t& Size);
 
-// The record operations; each is true only when every byte asked for was moved.
+// The record operations; each is true only when every byte asked for was moved. A header's
+// read announces the rest of the header to the stream: it comes in with the name.
 bool ReadSignature(TFileStream& Stream, uint32_t& Signature);
 bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name);
 bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name);

@@ -45,7 +45,9 @@ bool TFileStream::Fill(size_t Asked) {
   if (!WriteGathered()) return false;
   size_t Want = ReadAhead;
   if (Exact) {
-    Want = std::min(Asked, ReadAhead);
+    // What was announced from here comes in the same call as what is asked.
+    const size_t Announced = Pos >= AnnouncedStart && Pos < AnnouncedEnd ? AnnouncedEnd - Pos : 0;
+    Want = std::min(std::max(Asked, Announced), ReadAhead);
     if (ExactRead + Want <= ExactReads) {
       ExactRead += Want;
     } else {
@@ -82,6 +84,11 @@ size_t TFileStream::Read(void* Data, size_t Count) {
     }
   }
   return Done;
+}
+
+void TFileStream::Announce(size_t Count) {
+  AnnouncedStart = Pos;
+  AnnouncedEnd = Pos + Count;
 }
 
 size_t TFileStream::ReadElsewhere(uint64_t Offset, void* Data, size_t Count) {

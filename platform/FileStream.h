@@ -6,7 +6,7 @@
 // Reads go through a read-ahead buffer: one call to the system serves the many small
 // reads of consecutive headers, and a move costs no call at all. At open, and after a move
 // well past the buffer's end (over an entry's data) or back before its start, the buffer
-// takes only the bytes asked for, until a few headers' worth has come in that
+// takes only the bytes asked for or announced, until a few headers' worth has come in that
 // way: large entries then cost the bytes of their headers, not of their data. Writes go straight
 // through and update the buffered bytes, so a read never sees older bytes than the file
 // holds; a writing walk may gather its writes instead (GatherWrites). After a write that
@@ -35,6 +35,9 @@ public:
   // Count bytes at Offset, straight from the file: the position and the buffered bytes stay
   // as they are, so a walk keeps its buffer while another part of the file is consulted.
   size_t ReadElsewhere(uint64_t Offset, void* Buffer, size_t Count);
+  // The next Count bytes from here are about to be read, in one read or several: where the
+  // stream takes only what it is asked, one call to the system then brings them all.
+  void Announce(size_t Count);
   // Moves by Delta from the current position; false when the result would lie before 0.
   bool Move(int64_t Delta);
   bool MoveTo(uint64_t Offset);
@@ -59,8 +62,9 @@ private:
   uint64_t BufferStart = 0;
   size_t BufferLength = 0;
   bool Gather = false;
-  bool Exact = true;     // the buffer takes only what is asked, for ExactReads bytes
+  bool Exact = true;     // the buffer takes only what is asked or announced, for ExactReads bytes
   size_t ExactRead = 0;  // bytes read that way since the open or the buffer was dropped
+  uint64_t AnnouncedStart = 0, AnnouncedEnd = 0;
   size_t DirtyBegin = 0, DirtyEnd = 0;  // the gathered span within Buffer
   std::vector<uint64_t> GatheredEnds;    // where the gathered writes not yet written end
   size_t Delivered = 0;

@@ -151,6 +151,20 @@ TEST_F(FileStreamBuffer, AtOpenOnlyTheBytesAskedForAreRead) {
   ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, 0, 30));
   ExpectOnlyTheBytesAskedForRead(Stream, Path);
 }
+
+TEST_F(FileStreamBuffer, AnnouncedBytesAreReadWithTheFirstOfThemAndNoMore) {
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+  TFaultPlan Counting{.Layer = TFaultLayer::System};  // no fault: it counts the system's reads
+  {
+    TFaultInjection Injection(Counting);
+    Stream.Announce(30);
+    EXPECT_EQ(ReadFrom(Stream, 4), Slice(Content, 0, 4));
+    EXPECT_EQ(ReadFrom(Stream, 26), Slice(Content, 4, 26));
+  }
+  EXPECT_EQ(Counting.Calls, 1u);
+  ExpectOnlyTheBytesAskedForRead(Stream, Path);
+}
 #endif
 
 TEST_F(FileStreamBuffer, WritesUpdateTheBufferedBytes) {
