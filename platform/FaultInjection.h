@@ -38,6 +38,8 @@ public:
   TFaultInjection& operator=(const TFaultInjection&) = delete;
 };
 
+inline bool FaultsPlanned() { return InstalledFaultPlan != nullptr; }
+
 // The stream's side, for a read or write of Count bytes and for a move, on either layer.
 inline size_t FaultLimit(size_t Count, TFaultLayer Layer = TFaultLayer::Stream) {
   return InstalledFaultPlan && InstalledFaultPlan->Layer == Layer ? InstalledFaultPlan->Allow(Count)

@@ -26,11 +26,6 @@ bool TFileStream::Close() {
   return Whole;
 }
 
-bool TFileStream::Buffered(uint64_t Offset, size_t Count) const {
-  return Offset >= BufferStart && Offset - BufferStart <= BufferLength &&
-         Count <= BufferLength - (Offset - BufferStart);
-}
-
 size_t TFileStream::ReadAt(uint64_t Offset, void* Data, size_t Count) {
   return File.ReadAt(Offset, Data, FaultLimit(Count, TFaultLayer::System));
 }
@@ -61,8 +56,7 @@ bool TFileStream::Fill(size_t Asked) {
   return BufferLength > 0;
 }
 
-size_t TFileStream::Read(void* Data, size_t Count) {
-  Count = FaultLimit(Count);
+size_t TFileStream::ReadPastBuffer(void* Data, size_t Count) {
   auto* Out = static_cast<uint8_t*>(Data);
   size_t Done = 0;
   while (Done < Count) {
@@ -84,11 +78,6 @@ size_t TFileStream::Read(void* Data, size_t Count) {
     }
   }
   return Done;
-}
-
-void TFileStream::Announce(size_t Count) {
-  AnnouncedStart = Pos;
-  AnnouncedEnd = Pos + Count;
 }
 
 size_t TFileStream::ReadElsewhere(uint64_t Offset, void* Data, size_t Count) {

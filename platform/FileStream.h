@@ -11,8 +11,10 @@
 // through and update the buffered bytes, so a read never sees older bytes than the file
 // holds; a writing walk may gather its writes instead (GatherWrites). After a write that
 // failed, the stream writes nothing more, gathered or new.
+#include <cstring>
 #include <vector>
 
+#include "platform/FaultInjection.h"
 #include "platform/FileHandle.h"
 
 class TFileStream {
@@ -30,14 +32,24 @@ public:
   // file and no write failed since Open.
   bool Close();
 
-  size_t Read(void* Buffer, size_t Count);
+  // Inline for the reads that the buffer serves, most of them: a header's fixed sizes then
+  // copy as fixed sizes, without a call.
+  size_t Read(void* Data, size_t Count) {
+    if (FaultsPlanned() || !Buffered(Pos, Count)) return ReadPastBuffer(Data, FaultLimit(Count));
+    std::memcpy(Data, Buffer.data() + (Pos - BufferStart), Count);
+    Pos += Count;
+    return Count;
+  }
   size_t Write(const void* Buffer, size_t Count);
   // Count bytes at Offset, straight from the file: the position and the buffered bytes stay
   // as they are, so a walk keeps its buffer while another part of the file is consulted.
   size_t ReadElsewhere(uint64_t Offset, void* Buffer, size_t Count);
   // The next Count bytes from here are about to be read, in one read or several: where the
   // stream takes only what it is asked, one call to the system then brings them all.
-  void Announce(size_t Count);
+  void Announce(size_t Count) {
+    AnnouncedStart = Pos;
+    AnnouncedEnd = Pos + Count;
+  }
   // Moves by Delta from the current position; false when the result would lie before 0.
   bool Move(int64_t Delta);
   bool MoveTo(uint64_t Offset);
@@ -70,7 +82,12 @@ private:
   size_t Delivered = 0;
   bool WriteFailed = false;
 
-  bool Buffered(uint64_t Offset, size_t Count) const;
+  bool Buffered(uint64_t Offset, size_t Count) const {
+    return Offset >= BufferStart && Offset - BufferStart <= BufferLength &&
+           Count <= BufferLength - (Offset - BufferStart);
+  }
+  // Read's part when the buffer does not hold all of Count bytes.
+  size_t ReadPastBuffer(void* Data, size_t Count);
   // True when nothing was gathered, or all of it reached the file.
   bool WriteGathered();
   // Refills the buffer from the position; Asked bytes are the least it is to bring.
