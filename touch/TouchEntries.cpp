@@ -226,7 +226,7 @@ bool WriteHeader(TPass& Pass, THeader& Header, uint32_t Stamp) {
 
 // From right after the name, back there.
 template <typename THeader>
-bool NoteEntry(TPass& Pass, const THeader& Header, std::optional<TKeepReason> Kept) {
+bool NoteEntry(TPass& Pass, const THeader& Header, const std::optional<TKeepReason>& Kept) {
   if (!Pass.Settings.NoteEntries) return true;
   TEntryNote Note{.Kept = Kept};
   if (!ReadShownName(Pass.Stream, Pass.Name.Stored(), Header.Flags(), Header.ExtraLength(), Pass.Extra, Note.Name))
