@@ -206,21 +206,21 @@ bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, doubl
 template <typename THeader>
 bool WriteHeader(TPass& Pass, THeader& Header, uint32_t Stamp) {
   Header.SetStamp(Stamp);
+  // The fixed part alone goes from the header itself, without a copy.
+  if (Pass.Patches.empty()) return WriteBackHeader(Pass.Stream, Header, Header.Bytes);
   std::vector<uint8_t>& Span = Pass.Span;
   Span.assign(Header.Bytes.begin(), Header.Bytes.end());
-  if (!Pass.Patches.empty()) {
-    size_t End = 0;
-    for (const auto& Patch : Pass.Patches) End = std::max(End, Patch.Offset + Patch.Width);
-    const size_t NameLength = Header.NameLength(), ExtraStart = Span.size() + NameLength;
-    Span.resize(ExtraStart);
-    // The whole name field: the name buffer keeps no more than 255 bytes of it.
-    if (!Pass.Stream.Move(-static_cast<int64_t>(NameLength)) ||
-        Pass.Stream.Read(Span.data() + Header.Bytes.size(), NameLength) != NameLength)
-      return false;
-    Span.insert(Span.end(), Pass.Extra.begin(), Pass.Extra.begin() + static_cast<ptrdiff_t>(End));
-    for (const auto& Patch : Pass.Patches)
-      std::memcpy(Span.data() + ExtraStart + Patch.Offset, Patch.Bytes.data(), Patch.Width);
-  }
+  size_t End = 0;
+  for (const auto& Patch : Pass.Patches) End = std::max(End, Patch.Offset + Patch.Width);
+  const size_t NameLength = Header.NameLength(), ExtraStart = Span.size() + NameLength;
+  Span.resize(ExtraStart);
+  // The whole name field: the name buffer keeps no more than 255 bytes of it.
+  if (!Pass.Stream.Move(-static_cast<int64_t>(NameLength)) ||
+      Pass.Stream.Read(Span.data() + Header.Bytes.size(), NameLength) != NameLength)
+    return false;
+  Span.insert(Span.end(), Pass.Extra.begin(), Pass.Extra.begin() + static_cast<ptrdiff_t>(End));
+  for (const auto& Patch : Pass.Patches)
+    std::memcpy(Span.data() + ExtraStart + Patch.Offset, Patch.Bytes.data(), Patch.Width);
   return WriteBackHeader(Pass.Stream, Header, Span);
 }
 
