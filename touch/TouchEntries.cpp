@@ -224,10 +224,10 @@ bool WriteHeader(TPass& Pass, THeader& Header, uint32_t Stamp) {
   return WriteBackHeader(Pass.Stream, Header, Span);
 }
 
-// From right after the name, back there.
+// For Settings.NoteEntries, asked by the caller: most walks take no notes. From right after
+// the name, back there.
 template <typename THeader>
 bool NoteEntry(TPass& Pass, const THeader& Header, const std::optional<TKeepReason>& Kept) {
-  if (!Pass.Settings.NoteEntries) return true;
   TEntryNote Note{.Kept = Kept};
   if (!ReadShownName(Pass.Stream, Pass.Name.Stored(), Header.Flags(), Header.ExtraLength(), Pass.Extra, Note.Name))
     return false;
@@ -243,7 +243,7 @@ bool TouchHeader(TPass& Pass, THeader& Header) {
   if (New.Fate == TStampFate::Kept) {
     ++Pass.Counts.Kept;
     ++Pass.Counts.KeptFor[static_cast<size_t>(New.Reason)];
-    return NoteEntry(Pass, Header, New.Reason);
+    return !Pass.Settings.NoteEntries || NoteEntry(Pass, Header, New.Reason);
   }
   bool Changes = New.Stamp != Header.Stamp();
   if (!ExtraTimePatches(Pass, Header.ExtraLength(), KindOf(Header), New.Value, Changes)) return false;
@@ -251,7 +251,7 @@ bool TouchHeader(TPass& Pass, THeader& Header) {
   ++Pass.Counts.Rewritten;
   if (!Changes) return true;
   ++Pass.Counts.Changed;
-  return NoteEntry(Pass, Header, std::nullopt);
+  return !Pass.Settings.NoteEntries || NoteEntry(Pass, Header, std::nullopt);
 }
 
 template <typename THeader>
