@@ -131,25 +131,11 @@ bool TFileStream::WriteGathered() {
   return Done == Length;
 }
 
-bool TFileStream::Move(int64_t Delta) {
-  if (!FaultAllowsMove()) return false;
-  if (Delta < 0 && static_cast<uint64_t>(-Delta) > Pos) return false;
-  return Reposition(Pos + static_cast<uint64_t>(Delta));
-}
-
-bool TFileStream::MoveTo(uint64_t Offset) { return FaultAllowsMove() && Reposition(Offset); }
-
-bool TFileStream::Reposition(uint64_t Offset) {
-  if (Offset > static_cast<uint64_t>(INT64_MAX)) return false;
-  // Well back before the buffer, or past it over more than a few headers' worth.
-  if (Offset + ExactReads < BufferStart ||
-      (Offset > BufferStart + BufferLength && Offset > Pos + ExactReads)) {
-    if (!WriteGathered()) return false;
-    BufferStart = Offset;
-    BufferLength = 0;
-    Exact = true;
-    ExactRead = 0;
-  }
-  Pos = Offset;
+bool TFileStream::DropBuffer(uint64_t Offset) {
+  if (!WriteGathered()) return false;
+  BufferStart = Offset;
+  BufferLength = 0;
+  Exact = true;
+  ExactRead = 0;
   return true;
 }

@@ -51,8 +51,13 @@ public:
     AnnouncedEnd = Pos + Count;
   }
   // Moves by Delta from the current position; false when the result would lie before 0.
-  bool Move(int64_t Delta);
-  bool MoveTo(uint64_t Offset);
+  // Inline, as most moves stay near the buffer and cost no call.
+  bool Move(int64_t Delta) {
+    if (!FaultAllowsMove()) return false;
+    if (Delta < 0 && static_cast<uint64_t>(-Delta) > Pos) return false;
+    return Reposition(Pos + static_cast<uint64_t>(Delta));
+  }
+  bool MoveTo(uint64_t Offset) { return FaultAllowsMove() && Reposition(Offset); }
   uint64_t Position() const { return Pos; }
   bool Size(uint64_t& Result) const { return File.Size(Result); }
 
@@ -94,5 +99,17 @@ private:
   bool Fill(size_t Asked);
   size_t ReadAt(uint64_t Offset, void* Data, size_t Count);
   size_t WriteAt(uint64_t Offset, const void* Data, size_t Count);
-  bool Reposition(uint64_t Offset);
+  bool Reposition(uint64_t Offset) {
+    if (Offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    // Well back before the buffer, or past it over more than a few headers' worth.
+    if ((Offset + ExactReads < BufferStart ||
+         (Offset > BufferStart + BufferLength && Offset > Pos + ExactReads)) &&
+        !DropBuffer(Offset))
+      return false;
+    Pos = Offset;
+    return true;
+  }
+  // Writes out what was gathered and empties the buffer at Offset, where the reads take only
+  // what they ask for again; false when the gathered bytes did not reach the file.
+  bool DropBuffer(uint64_t Offset);
 };
