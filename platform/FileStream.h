@@ -33,9 +33,12 @@ public:
   bool Close();
 
   // Inline for the reads that the buffer serves, most of them: a header's fixed sizes then
-  // copy as fixed sizes, without a call.
+  // copy as fixed sizes, without a call. A size known only at run time (a name's) goes the
+  // out-of-line way, to the library's copy: inline, the compiler makes it a string move,
+  // whose start costs more than a name's bytes.
   size_t Read(void* Data, size_t Count) {
-    if (FaultsPlanned() || !Buffered(Pos, Count)) return ReadPastBuffer(Data, FaultLimit(Count));
+    if (FaultsPlanned() || !Buffered(Pos, Count) || !__builtin_constant_p(Count))
+      return ReadPastBuffer(Data, FaultLimit(Count));
     std::memcpy(Data, Buffer.data() + (Pos - BufferStart), Count);
     Pos += Count;
     return Count;
