@@ -180,9 +180,7 @@ bool IsCandidate(const TCentralHeader&) { return true; }
 // Readers show and extract the extra field's own modification times in preference to the
 // stamp, so they follow it, to the second: their new bytes go into Pass.Patches. From right
 // after the name, back there; Changes is set when a time's bytes differ from the new ones.
-bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
-  Pass.Patches.clear();
-  if (Pass.Settings.DosOnly || ExtraLength == 0) return true;
+bool ReadExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
   TFileStream& Stream = Pass.Stream;
   const uint64_t Start = Stream.Position();
   Pass.Extra.resize(ExtraLength);
@@ -197,6 +195,12 @@ bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, doubl
       if (std::memcmp(Pass.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width) != 0) Changes = true;
   }
   return Stream.MoveTo(Start);
+}
+
+// Most headers have no extra field, or the touch leaves its times: they pass here without a call.
+bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
+  Pass.Patches.clear();
+  return Pass.Settings.DosOnly || ExtraLength == 0 || ReadExtraTimePatches(Pass, ExtraLength, Kind, Value, Changes);
 }
 
 // The header's new bytes in one write, from its fixed part to its last changed byte: the
