@@ -94,7 +94,8 @@ private:
     return Offset >= BufferStart && Offset - BufferStart <= BufferLength &&
            Count <= BufferLength - (Offset - BufferStart);
   }
-  // Read's part when the buffer does not hold all of Count bytes.
+  // Read's general way: a read the buffer does not hold whole, one of a size known only at
+  // run time, or any read under a fault plan.
   size_t ReadPastBuffer(void* Data, size_t Count);
   // True when nothing was gathered, or all of it reached the file.
   bool WriteGathered();
