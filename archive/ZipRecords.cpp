@@ -67,16 +67,37 @@ bool ReadSignature(TFileStream& Stream, uint32_t& Signature) {
   return true;
 }
 
-bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name) {
+namespace {
+
+// The fixed part, announcing the rest of the header from the name on.
+bool ReadFixedPart(TFileStream& Stream, TLocalHeader& Header) {
   if (Stream.Read(Header.Bytes.data(), LocalHeaderSize) != LocalHeaderSize) return false;
   Stream.Announce(static_cast<size_t>(Header.NameLength()) + Header.ExtraLength());
-  return ReadName(Stream, Header.NameLength(), Name);
+  return true;
+}
+
+bool ReadFixedPart(TFileStream& Stream, TCentralHeader& Header) {
+  if (Stream.Read(Header.Bytes.data(), CentralHeaderSize) != CentralHeaderSize) return false;
+  Stream.Announce(static_cast<size_t>(Header.NameLength()) + Header.ExtraLength() + Header.CommentLength());
+  return true;
+}
+
+}  // namespace
+
+bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name) {
+  return ReadFixedPart(Stream, Header) && ReadName(Stream, Header.NameLength(), Name);
 }
 
 bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name) {
-  if (Stream.Read(Header.Bytes.data(), CentralHeaderSize) != CentralHeaderSize) return false;
-  Stream.Announce(static_cast<size_t>(Header.NameLength()) + Header.ExtraLength() + Header.CommentLength());
-  return ReadName(Stream, Header.NameLength(), Name);
+  return ReadFixedPart(Stream, Header) && ReadName(Stream, Header.NameLength(), Name);
+}
+
+bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header) {
+  return ReadFixedPart(Stream, Header) && Stream.Move(Header.NameLength());
+}
+
+bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header) {
+  return ReadFixedPart(Stream, Header) && Stream.Move(Header.NameLength());
 }
 
 bool SkipToNextRecord(TFileStream& Stream, const TLocalHeader& Header) {

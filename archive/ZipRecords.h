@@ -161,6 +161,9 @@ const uint8_t* FindExtraField(const uint8_t* Extra, size_t Length, uint16_t Tag,
 bool ReadSignature(TFileStream& Stream, uint32_t& Signature);
 bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name);
 bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name);
+// The same, passing over the name: for a walk that has no use for it.
+bool ReadLocalHeader(TFileStream& Stream, TLocalHeader& Header);
+bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header);
 // From right after the name to the next record's signature.
 bool SkipToNextRecord(TFileStream& Stream, const TLocalHeader& Header);
 bool SkipToNextRecord(TFileStream& Stream, const TCentralHeader& Header);

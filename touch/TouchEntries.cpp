@@ -156,11 +156,17 @@ bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Select
   return true;
 }
 
-bool ReadHeader(TFileStream& Stream, TLocalHeader& Header, TNameBuffer& Name) {
-  return ReadLocalHeader(Stream, Header, Name);
+// The name only when the walk has a use for it, a choice to look up or a note to take: a
+// touch of every entry passes over it, in both walks.
+bool NeedsName(const TPass& Pass) {
+  return Pass.Settings.NoteEntries || (Pass.Mode == TWalkMode::Check && Pass.Entries.OnlySelected);
 }
-bool ReadHeader(TFileStream& Stream, TCentralHeader& Header, TNameBuffer& Name) {
-  return ReadCentralHeader(Stream, Header, Name);
+bool ReadHeader(TPass& Pass, TLocalHeader& Header) {
+  return NeedsName(Pass) ? ReadLocalHeader(Pass.Stream, Header, Pass.Name) : ReadLocalHeader(Pass.Stream, Header);
+}
+bool ReadHeader(TPass& Pass, TCentralHeader& Header) {
+  return NeedsName(Pass) ? ReadCentralHeader(Pass.Stream, Header, Pass.Name)
+                         : ReadCentralHeader(Pass.Stream, Header);
 }
 
 THeaderKind KindOf(const TLocalHeader&) { return THeaderKind::Local; }
@@ -262,7 +268,7 @@ template <typename THeader>
 bool HandleHeader(TPass& Pass) {
   const uint64_t Start = Pass.Stream.Position() - SignatureSize;
   THeader Header;
-  if (!ReadHeader(Pass.Stream, Header, Pass.Name)) return false;
+  if (!ReadHeader(Pass, Header)) return false;
   if (IsCandidate(Header)) {
     bool Selected = false;
     if (!IsSelected(Pass, Header, Start, Selected)) return false;
