@@ -149,10 +149,13 @@ def main():
     checks.append(("touch large-10000 against tiny-10000", f"{r:.2f}x", "within 1.3x", r <= 1.3))
     r = ratio(("large-10000", "floor"), ("tiny-10000", "floor"))
     checks.append(("the floor program itself, large-10000 against tiny-10000", f"{r:.2f}x", "none: the least any touch costs", None))
-    read, headers = figures[("large-10000", "touch")]["read"], header_bytes(path("large-10000"))
-    checks.append(("bytes read by touch large-10000 / its header bytes",
-                   f"{read / 2**20:.2f} MiB / {headers / 2**20:.2f} MiB = {read / headers:.2f}x", "at most 2x",
-                   read <= 2 * headers))
+    # Of the process's count, what it reads before it opens an archive (the loader's reads of
+    # its libraries) is no read of the archive.
+    start = run([stampora, "--version"])[1]
+    read, headers = figures[("large-10000", "touch")]["read"] - start, header_bytes(path("large-10000"))
+    checks.append(("bytes read from large-10000 by its touch / its header bytes",
+                   f"{read / 2**20:.2f} MiB / {headers / 2**20:.2f} MiB = {read / headers:.3f}x"
+                   f" (the process's own start: {start} bytes more)", "at most 2x", read <= 2 * headers))
     peak = figures[("tiny-1000000", "list --json")]["peak_mib"]
     checks.append(("`list --json` tiny-1000000: peak", f"{peak:.1f} MiB", "under 32 MiB", peak < 32))
     r = ratio(("tiny-1000000", "list --json"), ("tiny-1000000", "list"))
