@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <deque>
 
 #include "archive/StoredNames.h"
 
@@ -22,31 +22,33 @@ struct TEntryKey {
   uint64_t LocalHeaderOffset = 0;
 };
 
-// A set of identities: one lookup per header, whatever the number chosen. One table and
-// the names in blocks, no allocation per entry: a window gathers 100,000 of them at a
-// click. Offsets alone tell the entries apart; the name is only compared.
+// A set of identities, kept in the order of their offsets with the names in blocks: no
+// allocation per entry, and a window gathers 100,000 of them at a click. A look-up starts
+// where the last one ended (SeekOffset): a step or two for a walk, whatever the number
+// chosen. Offsets tell the entries apart; the name is only compared.
 class TEntryIdentities {
 public:
-  // Room for Wanted identities, so that inserting them does not grow the table again.
-  void Reserve(size_t Wanted);
+  // Inserting in the order of offsets, as a listing has them, sorts nothing.
   void Insert(const TEntryKey& Key);
   void Insert(const TEntryIdentity& Identity) { Insert(TEntryKey{Identity.StoredName, Identity.LocalHeaderOffset}); }
   bool Contains(const TEntryKey& Key) const;
-  size_t Size() const { return Count; }
-  bool Empty() const { return Count == 0; }
+  size_t Size() const;  // identities told apart: one inserted twice counts once
+  bool Empty() const { return Entries.empty(); }
 
 private:
-  static constexpr uint32_t FreeSlot = UINT32_MAX;  // as a slot's name block
-  struct TSlot {
-    uint64_t Offset = 0;
-    TStoredNames::TPlace Name{FreeSlot};
-    bool Used() const { return Name.Block != FreeSlot; }
+  struct TEntry {
+    uint64_t Offset;
+    TStoredNames::TPlace Name;
   };
-  // The slot that holds Key, or the free one where it would go.
-  size_t SlotOf(const TEntryKey& Key) const;
-  void Grow(size_t Slots);
+  bool Less(const TEntry& A, const TEntry& B) const;
+  // By offset, then by name, each identity once: done before the first look-up after
+  // inserts out of order.
+  void Sort() const;
 
-  std::vector<TSlot> Slots;  // a power of two of them, at most four in five used
+  // A deque grows without copying what it holds: at 100,000 entries the first touch of
+  // fresh memory is what costs.
+  mutable std::deque<TEntry> Entries;
   TStoredNames Names;
-  size_t Count = 0;
+  mutable bool Sorted = true;
+  mutable size_t Next = 0;  // the first entry at or after the last offset looked up
 };

@@ -21,12 +21,31 @@ std::optional<std::string_view> UnicodePath(std::string_view Stored, const uint8
 
 std::string_view UpToZero(std::string_view Text) { return Text.substr(0, Text.find('\0')); }
 
+// The common name, ASCII up to its first zero byte, shown in one pass: every reading of it
+// gives the same text. False, with Shown left to be overwritten, for a byte beyond ASCII.
+bool ShownAscii(std::string_view Stored, std::string& Shown) {
+  Shown.resize(Stored.size());
+  // Plain pointers: a write through the string would have its own address read again.
+  const char* In = Stored.data();
+  char* const Out = Shown.data();
+  size_t I = 0;
+  for (const size_t Size = Stored.size(); I < Size && In[I] != '\0'; ++I) {
+    const char C = In[I];
+    if (static_cast<unsigned char>(C) >= 0x80) return false;
+    Out[I] = C == '/' ? '\\' : C;
+  }
+  Shown.resize(I);
+  return true;
+}
+
 // Into Shown, whose room a walk reuses from header to header.
 void Decode(std::string_view Stored, uint16_t Flags, const uint8_t* Extra, size_t ExtraLength, std::string& Shown) {
+  const auto Path = Flags & FlagUtf8Name ? std::nullopt : UnicodePath(Stored, Extra, ExtraLength);
+  if (!Path && ShownAscii(Stored, Shown)) return;
   const std::string_view Name = UpToZero(Stored);
   if (Flags & FlagUtf8Name) Shown = RepairUtf8(Name);
-  else if (const auto Path = UnicodePath(Stored, Extra, ExtraLength)) Shown = RepairUtf8(UpToZero(*Path));
-  else if (!HasHighByte(Name) || IsValidUtf8(Name)) Shown.assign(Name);
+  else if (Path) Shown = RepairUtf8(UpToZero(*Path));
+  else if (IsValidUtf8(Name)) Shown.assign(Name);
   else Shown = ConvertOemToUtf8(Name);
   for (size_t At = Shown.find('/'); At != std::string::npos; At = Shown.find('/', At + 1)) Shown[At] = '\\';
 }

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <type_traits>
 
 #include "archive/ExtraFieldTimes.h"
 #include "archive/LocalSkip.h"
+#include "archive/OffsetCursor.h"
 #include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "platform/UtcTime.h"
-#include "touch/NamedEntries.h"
 
 // The archive is walked twice on one open: first without writing, reading every record
 // whole and composing every new stamp and extra-field time, then, only when that walk has
@@ -38,13 +40,24 @@ TComposed Compose(const StampOptions& Options, uint32_t Old) {
   return Result;
 }
 
+// Where the local headers chosen by name start, in walk order, for their central headers:
+// no names are kept, so choosing every entry of a large archive takes little memory.
+struct TNamedLocals {
+  std::deque<uint64_t> Starts;
+  size_t Next = 0;
+  bool Contains(uint64_t Start) {
+    const size_t I = SeekOffset(Starts, Next, Start, [](uint64_t S) { return S; });
+    return I < Starts.size() && Starts[I] == Start;
+  }
+};
+
 struct TPass {
   TFileStream& Stream;
   TLocalSkip& Skip;  // shared by both walks: the central directory is read at most once
   // Whether each candidate header, in walk order, is among the chosen entries: looked up by
   // the first walk, taken from here by the second.
   std::vector<bool>& Chosen;
-  TNamedEntries& Named;  // chosen by their shown name, for their central headers
+  TNamedLocals& Named;
   const StampOptions& Options;
   const TEntryChoice& Entries;
   const TTouchSettings& Settings;
@@ -123,17 +136,19 @@ bool NamedLocalHeader(TPass& Pass, const TCentralHeader& Header, uint64_t, uint6
   return Stream.MoveTo(AfterName);
 }
 
-// A local header by asking for its shown name, which the walk then keeps for its central
-// header; a central header by that. From right after the name, back there.
-bool ChosenByName(TPass& Pass, const TLocalHeader& Header, const TEntryKey& Key, bool& Selected) {
+// A local header by its shown name; the walk keeps where the chosen ones start. A central
+// header by its own shown name, and only when it points to a local header so chosen: both
+// headers of an entry must be chosen for it, and no name is kept between the two. From
+// right after the name, back there.
+template <typename THeader>
+bool ChosenByName(TPass& Pass, const THeader& Header, const TEntryKey& Key, bool& Selected) {
+  constexpr bool Local = std::is_same_v<THeader, TLocalHeader>;
+  Selected = false;
+  if (!Local && !Pass.Named.Contains(Key.LocalHeaderOffset)) return true;
   if (!ReadShownName(Pass.Stream, Key.StoredName, Header.Flags(), Header.ExtraLength(), Pass.Extra, Pass.Shown))
     return false;
   Selected = Pass.Entries.ByShownName(Pass.Shown);
-  if (Selected) Pass.Named.Add(Key);
-  return true;
-}
-bool ChosenByName(TPass& Pass, const TCentralHeader&, const TEntryKey& Key, bool& Selected) {
-  Selected = Pass.Named.Contains(Key);
+  if (Local && Selected) Pass.Named.Starts.push_back(Key.LocalHeaderOffset);
   return true;
 }
 
@@ -314,7 +329,7 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
     uint64_t Size = 0;
     if (Settings.Progress && !Stream.Size(Size)) return Result;
     std::vector<bool> Chosen;
-    TNamedEntries Named;
+    TNamedLocals Named;
     TPass Check{Stream, Skip, Chosen, Named, Options, Entries, Settings, TWalkMode::Check};
     Check.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
     if (!Walk(Check)) return Result;

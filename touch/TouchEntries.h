@@ -65,8 +65,9 @@ struct TEntryChoice {
   bool OnlySelected = false;
   TEntryIdentities Selected;  // used only when OnlySelected is set
   // With OnlySelected, chooses too the entries whose name as the list shows it (ShownName)
-  // it takes: asked once for each listed local header, by the walk that checks, so that
-  // choosing by name costs no walk of its own. A central header follows its local header.
+  // it takes: asked by the walk that checks, so that choosing by name costs no walk of its
+  // own, once for each listed local header and once for the central header of each local
+  // header it took. An entry's two headers are chosen when both names are taken.
   std::function<bool(const std::string& ShownName)> ByShownName;
 };
 

@@ -555,10 +555,12 @@ void TfrmMain::Touch(bool OnlySelected) {
 TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
   TEntryChoice Chosen{.OnlySelected = OnlySelected};
   if (!OnlySelected) return Chosen;
-  // The entries themselves, not the names the rows show: those may look alike.
-  const std::vector<int> Rows = lviewFiles.SelectedRows();
-  Chosen.Selected.Reserve(Rows.size());
-  for (const int Row : Rows) Chosen.Selected.Insert(RowEntries[lviewFiles.Data(Row)]);
+  // The entries themselves, not the names the rows show: those may look alike. Taken in
+  // the order of the file, whatever the list's order, so that the set needs no sorting.
+  std::vector<bool> Taken(RowEntries.size());
+  for (const int Row : lviewFiles.SelectedRows()) Taken[lviewFiles.Data(Row)] = true;
+  for (size_t I = 0; I < RowEntries.size(); ++I)
+    if (Taken[I]) Chosen.Selected.Insert(RowEntries[I]);
   return Chosen;
 }
 

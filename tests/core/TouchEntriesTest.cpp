@@ -8,7 +8,6 @@
 #include "tests/support/HeldFile.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/ZipBuilder.h"
-#include "touch/NamedEntries.h"
 
 namespace {
 
@@ -65,7 +64,8 @@ void RunCases(const std::vector<TCase>& Cases) {
     TEntryChoice Entries{.OnlySelected = C.OnlySelected};
     for (const auto& Identity : C.Made) Entries.Selected.Insert(Identity);
     for (const size_t I : C.Chosen) Entries.Selected.Insert(Listed.at(I).Identity);
-    // Asked once for each listed local header, by the checking walk alone.
+    // Asked once for each listed local header and for the central header of each one taken,
+    // by the checking walk alone.
     std::vector<std::string> Asked;
     if (!C.Named.empty())
       Entries.ByShownName = [&](const std::string& Name) {
@@ -76,6 +76,8 @@ void RunCases(const std::vector<TCase>& Cases) {
     if (!C.Named.empty() && C.Outcome == TTouchOutcome::Completed) {
       std::vector<std::string> Shown;
       for (const auto& Entry : Listed) Shown.push_back(Entry.FileName);
+      for (const auto& Entry : Listed)
+        if (std::find(C.Named.begin(), C.Named.end(), Entry.FileName) != C.Named.end()) Shown.push_back(Entry.FileName);
       EXPECT_EQ(Asked, Shown);
     }
     EXPECT_STREQ(OutcomeName(Check.Result.Outcome), OutcomeName(C.Outcome));
@@ -297,20 +299,4 @@ TEST(TouchEntries, OpenFailureLeavesTheFileAlone) {
     EXPECT_EQ(TouchAndCheck(Held, NewDate).Result.Outcome, TTouchOutcome::OpenFailure);
   }
   EXPECT_EQ(TouchAndCheck(Held, NewDate).Changed, "L0 C0");
-}
-
-// Central headers in another order than their local headers find their entries all the
-// same; names of 200 bytes and more fill more than one block of names.
-TEST(TouchEntries, NamedEntriesAreFoundInAnyOrder) {
-  const auto Name = [](uint64_t Offset) { return std::string(200, 'n') + std::to_string(Offset); };
-  TNamedEntries Named;
-  for (uint64_t Offset = 0; Offset < 6000; Offset += 30) Named.Add({Name(Offset), Offset});
-  for (uint64_t Offset = 5970;; Offset -= 30) {
-    EXPECT_TRUE(Named.Contains({Name(Offset), Offset})) << Offset;
-    if (Offset == 0) break;
-  }
-  EXPECT_TRUE(Named.Contains({Name(30), 30}));
-  EXPECT_FALSE(Named.Contains({Name(30), 31}));  // no entry there
-  EXPECT_FALSE(Named.Contains({Name(60), 30}));  // another name at an entry's offset
-  EXPECT_FALSE(Named.Contains({Name(6000), 6000}));
 }
