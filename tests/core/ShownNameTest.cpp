@@ -14,10 +14,6 @@ namespace {
 
 const std::string Cafe = "caf\xC3\xA9";  // UTF-8
 
-// A version 1 Unicode Path field for the stored name Stored, naming Utf8.
-TBytes UnicodePath(const std::string& Stored, const std::string& Utf8, uint8_t Version = 1) {
-  return SubField(UnicodePathTag, TBytes{Version} + LE32(Crc32(BytesOf(Stored))) + BytesOf(Utf8));
-}
 
 std::string Shown(const std::string& Stored, uint16_t Flags, const TBytes& Extra = {}) {
   return ShownName(Stored, Flags, Extra.data(), Extra.size());

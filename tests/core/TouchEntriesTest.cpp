@@ -5,6 +5,7 @@
 
 #include "archive/Archives.h"
 #include "tests/support/DateTimes.h"
+#include "tests/support/ExtraFields.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/ZipBuilder.h"
@@ -203,6 +204,27 @@ TEST(TouchEntries, SelectionByShownName) {
       {.What = "cut short: no name asked for is of use", .Bytes = Cut(Names, 22), .OnlySelected = true,
        .Named = {"readme.txt"}, .Outcome = TTouchOutcome::ReadFailure},
   });
+}
+
+// An entry whose central header shows another name (its own Unicode Path field): each
+// header is chosen by the name it shows, and the central one only with its local header.
+TEST(TouchEntries, ByShownNameEachHeaderOfAnEntryShowsItsOwnName) {
+  const TBytes Bytes = Archive({{.Name = "a.txt", .Data = BytesOf("a"), .CentralExtra = UnicodePath("a.txt", "b.txt")},
+                                Stored("c.txt", "c")});
+  const struct {
+    std::vector<std::string> Names;
+    const char* Changed;
+  } Cases[] = {{{"a.txt"}, "L0"}, {{"b.txt"}, ""}, {{"a.txt", "b.txt"}, "L0 C0"}, {{"*"}, "L0 L1 C0 C1"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Changed);
+    TTempDir Dir;
+    const std::string Path = Dir.Write("a.zip", Bytes);
+    const TEntryChoice Entries{.OnlySelected = true, .ByShownName = [&](const std::string& Name) {
+                                 return C.Names == std::vector<std::string>{"*"} ||
+                                        std::find(C.Names.begin(), C.Names.end(), Name) != C.Names.end();
+                               }};
+    EXPECT_EQ(TouchAndCheck(Path, NewDate, Entries).Changed, C.Changed);
+  }
 }
 
 TEST(TouchEntries, SelectionFollowsTheZip64OffsetOfACentralHeader) {

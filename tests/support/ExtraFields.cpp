@@ -1,5 +1,7 @@
 #include "tests/support/ExtraFields.h"
 
+#include "archive/Crc32.h"
+#include "archive/ZipRecords.h"
 #include "tests/support/ZipBuilder.h"
 
 TBytes operator+(TBytes A, const TBytes& B) {
@@ -26,3 +28,6 @@ TBytes UX(uint32_t Accessed, uint32_t Modified, bool WithOwner) {
   return SubField(0x5855, LE32(Accessed) + LE32(Modified) + (WithOwner ? LE32(0x03E803E8) : TBytes{}));
 }
 const TBytes UnixOwner = SubField(0x7875, {1, 4, 0xE8, 3, 0, 0, 4, 0xE8, 3, 0, 0});
+TBytes UnicodePath(const std::string& Stored, const std::string& Utf8, uint8_t Version) {
+  return SubField(UnicodePathTag, TBytes{Version} + LE32(Crc32(BytesOf(Stored))) + BytesOf(Utf8));
+}

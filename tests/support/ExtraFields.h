@@ -1,7 +1,8 @@
 #pragma once
 // Extra fields laid out byte by byte: the sub-fields that keep times of their own ("UT",
-// NTFS, "UX"), well formed or not.
+// NTFS, "UX"), well formed or not, and the Unicode Path field.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -21,3 +22,5 @@ TBytes Ntfs(const TBytes& Attributes);
 TBytes UX(uint32_t Accessed, uint32_t Modified, bool WithOwner);
 // "ux" with user and group 1000, as Info-ZIP writes it.
 extern const TBytes UnixOwner;
+// A Unicode Path field (0x7075) for the stored name Stored, naming Utf8.
+TBytes UnicodePath(const std::string& Stored, const std::string& Utf8, uint8_t Version = 1);
