@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <deque>
+#include <vector>
 
 #include "archive/StoredNames.h"
 
@@ -28,6 +28,8 @@ struct TEntryKey {
 // chosen. Offsets tell the entries apart; the name is only compared.
 class TEntryIdentities {
 public:
+  // Room for Wanted identities without growing again.
+  void Reserve(size_t Wanted) { Entries.reserve(Wanted); }
   // Inserting in the order of offsets, as a listing has them, sorts nothing.
   void Insert(const TEntryKey& Key);
   void Insert(const TEntryIdentity& Identity) { Insert(TEntryKey{Identity.StoredName, Identity.LocalHeaderOffset}); }
@@ -45,9 +47,7 @@ private:
   // inserts out of order.
   void Sort() const;
 
-  // A deque grows without copying what it holds: at 100,000 entries the first touch of
-  // fresh memory is what costs.
-  mutable std::deque<TEntry> Entries;
+  mutable std::vector<TEntry> Entries;
   TStoredNames Names;
   mutable bool Sorted = true;
   mutable size_t Next = 0;  // the first entry at or after the last offset looked up

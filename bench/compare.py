@@ -117,14 +117,16 @@ def whole_process(build, stampora):
 
 def core_benchmarks(build):
     binary = os.path.join(build, "bench", "stampora_bench")
-    out = subprocess.run([binary, "--benchmark_format=json"], check=True, capture_output=True, text=True)
+    # The median of three repetitions: one repetition now and then meets a busy moment.
+    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=3",
+                          "--benchmark_report_aggregates_only=true"], check=True, capture_output=True, text=True)
     report = json.loads(out.stdout)
     figures = {}
     for b in report["benchmarks"]:
-        if b.get("error_occurred"):
+        if b.get("error_occurred") or b.get("aggregate_name") != "median":
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        figures[b["name"]] = b["real_time"] * scale
+        figures[b["run_name"]] = b["real_time"] * scale
     return figures
 
 
@@ -261,7 +263,7 @@ def main():
 
     report = "\n\n".join([
         f"Machine: {machine()}",
-        "In process (Google Benchmark), ms per call:\n\n" + core_table(figures),
+        "In process (Google Benchmark, the median of 3 repetitions), ms per call:\n\n" + core_table(figures),
         "Whole process, touch (`--epoch " + str(EPOCH) + "`):\n\n" + process_table("touch", "stampora touch", results),
         "Whole process, listing:\n\n" + process_table("list", "stampora list", results),
         "Targets:\n\n" + targets(figures, results),

@@ -558,7 +558,9 @@ TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
   // The entries themselves, not the names the rows show: those may look alike. Taken in
   // the order of the file, whatever the list's order, so that the set needs no sorting.
   std::vector<bool> Taken(RowEntries.size());
-  for (const int Row : lviewFiles.SelectedRows()) Taken[lviewFiles.Data(Row)] = true;
+  const std::vector<int> Rows = lviewFiles.SelectedRows();
+  for (const int Row : Rows) Taken[lviewFiles.Data(Row)] = true;
+  Chosen.Selected.Reserve(Rows.size());
   for (size_t I = 0; I < RowEntries.size(); ++I)
     if (Taken[I]) Chosen.Selected.Insert(RowEntries[I]);
   return Chosen;
