@@ -52,11 +52,19 @@ def peak_kib(command):
     return int(done.stderr.strip().splitlines()[-1])
 
 
-def measure(command):
-    runs = [run(command) for _ in range(RUNS)]
-    times = [r[0] for r in runs]
-    return {"median": statistics.median(times), "min": min(times), "max": max(times),
-            "peak_mib": peak_kib(command) / 1024, "read": statistics.median(r[1] for r in runs)}
+def measure(commands):
+    """Each command RUNS times, in turns: a busy moment of the machine falls on all of them
+    alike, and the ratios between them hold."""
+    runs = {key: [] for key in commands}
+    for _ in range(RUNS):
+        for key, command in commands.items():
+            runs[key].append(run(command))
+    figures = {}
+    for key, command in commands.items():
+        times = [r[0] for r in runs[key]]
+        figures[key] = {"median": statistics.median(times), "min": min(times), "max": max(times),
+                        "peak_mib": peak_kib(command) / 1024, "read": statistics.median(r[1] for r in runs[key])}
+    return figures
 
 
 def header_bytes(path):
@@ -120,14 +128,16 @@ def main():
     figures = {}
     for name in names:
         print(f"  {name}", file=sys.stderr)
-        figures[(name, "list")] = measure([stampora, "list", path(name)])
-        figures[(name, "list --json")] = measure([stampora, "list", "--json", path(name)])
+        figures.update(measure({(name, "list"): [stampora, "list", path(name)],
+                                (name, "list --json"): [stampora, "list", "--json", path(name)]}))
         copy = work_copy(path(name), work)
-        figures[(name, "touch")] = measure([stampora, "touch", "--epoch", EPOCH, copy])
+        # The commands compared with each other run in turns on the one copy.
+        touches = {(name, "touch"): [stampora, "touch", "--epoch", EPOCH, copy]}
         if name in ("ut-100000", "ut-1000000"):
-            figures[(name, "touch --date")] = measure([stampora, "touch", "--date", "2024-05-01", copy])
+            touches[(name, "touch --date")] = [stampora, "touch", "--date", "2024-05-01", copy]
         if name in ("tiny-10000", "large-10000", "tiny-100000", "tiny-1000000"):
-            figures[(name, "floor")] = measure([floor, copy])
+            touches[(name, "floor")] = [floor, copy]
+        figures.update(measure(touches))
     os.remove(work)
 
     rows = []
@@ -170,7 +180,7 @@ def main():
     if args.win32_cli:
         print("  32-bit list --json tiny-1000000", file=sys.stderr)
         command = ["wine", args.win32_cli, "list", "--json", "Z:" + path("tiny-1000000")]
-        f = measure(command)
+        f = measure({"win32": command})["win32"]
         entries, whole = json_entries(command)
         checks.append(("32-bit `stampora-cli.exe list --json` tiny-1000000 under Wine",
                        f"{entries} entries, {ms(f['median'])} ms, {f['peak_mib']:.1f} MiB", "one whole document",
