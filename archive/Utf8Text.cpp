@@ -37,10 +37,6 @@ size_t SequenceLength(std::string_view Text, size_t At) {
 
 }  // namespace
 
-bool HasHighByte(std::string_view Text) {
-  return std::any_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) >= 0x80; });
-}
-
 bool IsValidUtf8(std::string_view Text) {
   for (size_t I = 0; I < Text.size();) {
     const size_t Length = SequenceLength(Text, I);

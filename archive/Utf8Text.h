@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-// True when Text holds a byte of 0x80 or more.
-bool HasHighByte(std::string_view Text);
 // True when Text is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view Text);
 // Text with every byte that starts no well-formed sequence replaced by U+FFFD.
