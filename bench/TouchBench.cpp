@@ -3,7 +3,6 @@
 // by name, as --only chooses, with a new date and time (as `--epoch` gives); and every
 // entry with a new date only, which keeps each entry's own time of day, so that the stamps
 // stay as varied as they were from one run to the next.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,15 +20,14 @@ StampOptions NewDateAndTime() {
   return {.ModifyDate = true, .NewDate = NewStamp, .ModifyTime = true, .NewTime = NewStamp};
 }
 
-// Count entries spread evenly over the archive (all of them when it has no more).
-TEntryChoice SpreadEntries(const std::string& Path, size_t Count) {
+// Count listed entries spread evenly over the archive (all of them when it has no more).
+std::vector<TZIPFile> SpreadEntries(const std::string& Path, size_t Count) {
   TEntryList List;
   ReadZIPFile(Path, List);
-  TEntryChoice Chosen{.OnlySelected = true};
+  std::vector<TZIPFile> Spread;
   const size_t Step = List.size() > Count ? List.size() / Count : 1;
-  for (size_t I = 0; I < List.size() && Chosen.Selected.Size() < Count; I += Step)
-    Chosen.Selected.Insert(List[I].Identity);
-  return Chosen;
+  for (size_t I = 0; I < List.size() && Spread.size() < Count; I += Step) Spread.push_back(List[I]);
+  return Spread;
 }
 
 // The choice is made once, as the window and the command line make it before the walk.
@@ -56,7 +54,9 @@ template <size_t Count>
 void TouchChosen(benchmark::State& State, const std::string& Name) {
   if (!RequireArchive(State, Name)) return;
   const std::string Path = BenchWorkCopy(Name);
-  Touch(State, Path, NewDateAndTime(), SpreadEntries(Path, Count));
+  TEntryChoice Chosen{.OnlySelected = true};
+  for (const TZIPFile& Entry : SpreadEntries(Path, Count)) Chosen.Selected.Insert(Entry.Identity);
+  Touch(State, Path, NewDateAndTime(), Chosen);
 }
 
 // Chosen by name inside the walk, as --only chooses: every entry by "*", or Count names
@@ -65,24 +65,13 @@ template <size_t Count>
 void TouchNamed(benchmark::State& State, const std::string& Name) {
   if (!RequireArchive(State, Name)) return;
   const std::string Path = BenchWorkCopy(Name);
-  std::vector<std::string> Names{"*"};
-  if (Count != SIZE_MAX) {
-    TEntryList List;
-    ReadZIPFile(Path, List);
-    Names.clear();
-    for (size_t I = 0; I < List.size() && Names.size() < Count; I += std::max<size_t>(1, List.size() / Count))
-      Names.push_back(List[I].FileName);
-  }
-  for (auto _ : State) {
-    // Compiled for each touch, as each archive of a run compiles them.
-    TNamePatterns Patterns(Names);
-    const TEntryChoice Chosen{.OnlySelected = true,
-                              .ByShownName = [&](const std::string& Shown) { return Patterns.Matches(Shown); }};
-    if (TouchEntries(Path, NewDateAndTime(), Chosen).Outcome != TTouchOutcome::Completed) {
-      State.SkipWithError("the touch did not complete");
-      return;
-    }
-  }
+  std::vector<std::string> Names;
+  if (Count == SIZE_MAX) Names.push_back("*");
+  else
+    for (const TZIPFile& Entry : SpreadEntries(Path, Count)) Names.push_back(Entry.FileName);
+  TNamePatterns Patterns(Names);
+  Touch(State, Path, NewDateAndTime(),
+        {.OnlySelected = true, .ByShownName = [&](const std::string& Shown) { return Patterns.Matches(Shown); }});
 }
 
 const bool Registered = RegisterForEachArchive("TouchEntries/all", TouchAll) &&

@@ -13,7 +13,6 @@ Usage: growth.py BENCH_BUILD [--win32-cli EXE] [--markdown FILE]
 """
 import argparse
 import os
-import shutil
 import statistics
 import struct
 import subprocess
@@ -21,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from compare import machine, ms, table
+from compare import fresh_copy, machine, ms, table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNS = 5
@@ -99,13 +98,6 @@ def json_entries(command):
     return entries, child.wait() == 0 and last.rstrip() == b"}"
 
 
-def work_copy(source, work):
-    shutil.copyfile(source, work)
-    with open(work, "rb") as f:
-        os.fsync(f.fileno())
-    return work
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -130,7 +122,8 @@ def main():
         print(f"  {name}", file=sys.stderr)
         figures.update(measure({(name, "list"): [stampora, "list", path(name)],
                                 (name, "list --json"): [stampora, "list", "--json", path(name)]}))
-        copy = work_copy(path(name), work)
+        fresh_copy(path(name), work)
+        copy = work
         # The commands compared with each other run in turns on the one copy.
         touches = {(name, "touch"): [stampora, "touch", "--epoch", EPOCH, copy]}
         if name in ("ut-100000", "ut-1000000"):

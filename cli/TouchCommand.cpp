@@ -24,9 +24,13 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
     Touch.Result.Message = Message;
     return Touch;
   };
-  if (IsNoArchiveFile(Archive)) return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotRegular);
-  // The window never touches what it could not load; a missing file gets the load's words.
-  if (!FileExists(Archive)) return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotFound);
+  switch (PathKindOf(Archive)) {
+    case TPathKind::Folder:
+    case TPathKind::Other: return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotRegular);
+    // The window never touches what it could not load; a missing file gets the load's words.
+    case TPathKind::Missing: return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotFound);
+    case TPathKind::RegularFile: break;
+  }
 
   TTouchRequest Request{.ArchivePath = Archive,
                         .Options = Options,
@@ -62,10 +66,11 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
   std::vector<std::string> Notes(Count);  // each archive's messages, told in the archives' order
   size_t Failed = 0, Refused = 0, Changing = 0;
   auto Records = nlohmann::ordered_json::array();
-  TProgress Progress(Out, Err, StandardErrorIsTerminal() && !Line.Json && !Line.Quiet, Count);
+  const bool ShowsProgress = StandardErrorIsTerminal() && !Line.Json && !Line.Quiet;
+  TProgress Progress(Out, Err, ShowsProgress, Count);
   // A single archive runs on this thread, and a large one shows how far its walks are.
   std::function<void(uint64_t, uint64_t)> WithinArchive;
-  if (Count == 1) WithinArchive = [&Progress](uint64_t Done, uint64_t Total) { Progress.ShowShare(Done, Total); };
+  if (Count == 1 && ShowsProgress) WithinArchive = [&Progress](uint64_t Done, uint64_t Total) { Progress.ShowShare(Done, Total); };
   RunSideBySide(
       Count, Line.Jobs, EarlierMentions(Line.Archives),
       [&](size_t I) {

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
-// True for an existing file; a directory counts as not existing.
-bool FileExists(const std::string& FileName);
+// Name as a full path against the current folder, so that a later change of folder
+// cannot make it name another file; Name itself when the system cannot say.
+std::string FullPathName(const std::string& Name);
 
 // What a path names. Other is anything but a file or a folder (a device, a pipe, a socket),
 // from which a read may never return; it is told without reading a byte.

@@ -5,6 +5,7 @@
 #include "StamporaVersion.h"
 #include "gui/Control.h"
 #include "gui/Dpi.h"
+#include "ui/DesignFont.h"
 #include "ui/resource.h"
 
 TfrmAbout* frmAbout = nullptr;
@@ -19,13 +20,6 @@ constexpr DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD ExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 POINT DesignedAt(int Left, int Top) { return {Scaled(Left), Scaled(Top)}; }
-
-// Height in pixels, negative for the height of the characters, as the system takes it.
-TUniqueGdiObject<HFONT> DesignFont(int Height) {
-  return TUniqueGdiObject<HFONT>(CreateFontA(
-      Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
-}
 
 std::string ResourceString(UINT Id) {
   char Text[256] = "";

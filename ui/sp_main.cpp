@@ -17,11 +17,11 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
-#include "platform/WideText.h"
 #include "touch/EnablingRules.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
 #include "touch/TouchCommand.h"
+#include "ui/DesignFont.h"
 #include "ui/EntryCells.h"
 #include "ui/resource.h"
 #include "ui/sp_about.h"
@@ -53,26 +53,18 @@ std::string NamePart(const std::string& Path) { return Path.substr(NameStart(Pat
 // The tool bar's pictures, drawn for 16 pixels at 96 DPI, in proportion at Dpi: each
 // pixel repeated, no colour blended, so that the mask colour stays exact.
 TUniqueImageList ToolPictures(int Dpi) {
-  const HINSTANCE Instance = GetModuleHandleA(nullptr);
-  const auto Load = [&](int Width, int Height) {
-    return TUniqueGdiObject<HBITMAP>(static_cast<HBITMAP>(
-        LoadImageA(Instance, MAKEINTRESOURCEA(IDB_TOOLPICTURES), IMAGE_BITMAP, Width, Height, 0)));
-  };
-  BITMAP Designed{};
-  GetObjectA(Load(0, 0).Get(), sizeof Designed, &Designed);
-  const int Count = Designed.bmWidth / 16, Size = ScaledTo(16, Dpi);
+  // One picture for each TPicture, side by side.
+  constexpr int Count = picQuit + 1;
+  const int Size = ScaledTo(16, Dpi);
+  const TUniqueGdiObject<HBITMAP> Strip(static_cast<HBITMAP>(LoadImageA(
+      GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_TOOLPICTURES), IMAGE_BITMAP, Count * Size, Size, 0)));
   TUniqueImageList Pictures(ImageList_Create(Size, Size, ILC_COLOR24 | ILC_MASK, Count, 0));
-  ImageList_AddMasked(Pictures.Get(), Load(Count * Size, Size).Get(), RGB(255, 0, 255));
+  ImageList_AddMasked(Pictures.Get(), Strip.Get(), RGB(255, 0, 255));
   return Pictures;
 }
 
 // The designed font, 8 points at Dpi.
-TUniqueGdiObject<HFONT> WindowFont(int Dpi) {
-  return TUniqueGdiObject<HFONT>(CreateFontA(
-      -MulDiv(8, Dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-      "MS Sans Serif"));
-}
+TUniqueGdiObject<HFONT> WindowFont(int Dpi) { return DesignFont(-MulDiv(8, Dpi, 72)); }
 
 // Plain ZIP archives first, then the formats that are ZIP archives under another name (the
 // table the command line's folder walks use), then everything.
@@ -111,20 +103,6 @@ std::optional<double> DosTimeOfFile(const std::string& FileName) {
   const auto Stamp = DateTimeToDosStamp(*Written);
   if (!Stamp) return std::nullopt;
   return DosStampToDateTime(*Stamp);
-}
-
-// Name as a full path against the current folder, so that a later change of folder
-// cannot make it name another file; Name itself when the system cannot say. Through
-// UTF-16, so that neither the ANSI code page nor MAX_PATH limits it.
-std::string FullPathName(const std::string& Name) {
-  const std::wstring Wide = WideFromUtf8(Name);
-  const DWORD Size = GetFullPathNameW(Wide.c_str(), 0, nullptr, nullptr);
-  if (Size == 0) return Name;
-  std::wstring Full(Size, L'\0');
-  const DWORD Length = GetFullPathNameW(Wide.c_str(), Size, Full.data(), nullptr);
-  if (Length == 0 || Length >= Size) return Name;
-  Full.resize(Length);
-  return Utf8FromWide(Full);
 }
 
 }  // namespace
@@ -584,7 +562,7 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     const std::string FullName = FullPathName(FileName);
     const TArchiveMessage Failure = ScanMessage(ReadZIPFile(FullName, Entries));
     if (Failure == TArchiveMessage::None) {
-      ShowEntries(Entries);
+      ShowEntries(std::move(Entries));
       ArchiveName = FullName;
       SetWindowTextA(Handle(), (NamePart(ArchiveName) + " - Stampora").c_str());
     } else {
@@ -594,7 +572,7 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
   chkDateClick(Handle());
 }
 
-void TfrmMain::ShowEntries(const TEntryList& Entries) {
+void TfrmMain::ShowEntries(TEntryList&& Entries) {
   lviewFiles.Clear();
   RowEntries.clear();
   RowEntries.reserve(Entries.size());
@@ -603,12 +581,12 @@ void TfrmMain::ShowEntries(const TEntryList& Entries) {
   // The shell answers by extension alone: one question per extension and load.
   TFileTypeCache Types;
   bool HasPath = false;
-  for (const TZIPFile& Entry : Entries) {
+  for (TZIPFile& Entry : Entries) {
     const size_t Split = NameStart(Entry.FileName);
     const std::string Name = Entry.FileName.substr(Split);
     const TFileTypeInfo& Type = Types.Find(Name);
     const int Row = lviewFiles.AddRow(Name, Type.IconIndex, RowEntries.size());
-    RowEntries.push_back(Entry.Identity);
+    RowEntries.push_back(std::move(Entry.Identity));  // the listing goes once shown
     lviewFiles.AddSubItem(Row, Type.TypeName);
     lviewFiles.AddSubItem(Row, Cells.StampText(Entry.FileDate));
     // The numbers sort by their values, not by their texts.

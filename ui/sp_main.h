@@ -116,7 +116,8 @@ private:
   // place, the column widths and the tool bar's pictures at the new scale.
   void FormDpiChanged(int NewDpi, const RECT& Suggested);
   // One row per entry, in place of the rows shown before.
-  void ShowEntries(const TEntryList& Entries);
+  // Moves each entry's identity into RowEntries.
+  void ShowEntries(TEntryList&& Entries);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
   void ShowError(TArchiveMessage Message, const std::string& FileName) const;
 

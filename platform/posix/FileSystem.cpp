@@ -1,13 +1,15 @@
 #include "platform/FileSystem.h"
 
 #include <ctime>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/posix/LocalTime.h"
 
-bool FileExists(const std::string& FileName) {
-  struct stat Info {};
-  return stat(FileName.c_str(), &Info) == 0 && !S_ISDIR(Info.st_mode);
+std::string FullPathName(const std::string& Name) {
+  std::error_code Error;
+  const std::filesystem::path Full = std::filesystem::absolute(Name, Error);
+  return Error ? Name : Full.string();
 }
 
 TPathKind PathKindOf(const std::string& FileName) {

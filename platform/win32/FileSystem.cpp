@@ -5,9 +5,10 @@
 #include "platform/SystemTime.h"
 #include "platform/win32/WidePath.h"
 
-bool FileExists(const std::string& FileName) {
-  const DWORD Attributes = GetFileAttributesW(WidePath(FileName).c_str());
-  return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
+std::string FullPathName(const std::string& Name) {
+  // Through UTF-16, so that neither the ANSI code page nor MAX_PATH limits it.
+  const std::optional<std::wstring> Full = FullWidePath(WideFromUtf8(Name));
+  return Full ? Utf8FromWide(*Full) : Name;
 }
 
 TPathKind PathKindOf(const std::string& FileName) {

@@ -23,10 +23,17 @@ std::wstring WidePath(const std::string& Path) {
   std::wstring Wide = WideFromUtf8(Path);
   if (Wide.size() < MAX_PATH || Wide.rfind(L"\\\\?\\", 0) == 0) return Wide;
   // The long form takes the path as it stands: no "/" for "\", no "." or "..".
-  std::wstring Full(GetFullPathNameW(Wide.c_str(), 0, nullptr, nullptr), L'\0');
-  const DWORD Length = Full.empty() ? 0 : GetFullPathNameW(Wide.c_str(), static_cast<DWORD>(Full.size()), Full.data(), nullptr);
-  if (Length == 0 || Length >= Full.size()) return Wide;
+  const std::optional<std::wstring> Full = FullWidePath(Wide);
+  if (!Full) return Wide;
+  if (Full->rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + Full->substr(2);
+  return L"\\\\?\\" + *Full;
+}
+
+std::optional<std::wstring> FullWidePath(const std::wstring& Path) {
+  std::wstring Full(GetFullPathNameW(Path.c_str(), 0, nullptr, nullptr), L'\0');
+  const DWORD Length =
+      Full.empty() ? 0 : GetFullPathNameW(Path.c_str(), static_cast<DWORD>(Full.size()), Full.data(), nullptr);
+  if (Length == 0 || Length >= Full.size()) return std::nullopt;
   Full.resize(Length);
-  if (Full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + Full.substr(2);
-  return L"\\\\?\\" + Full;
+  return Full;
 }
