@@ -53,7 +53,7 @@ struct TNamedLocals {
 
 struct TPass {
   TFileStream& Stream;
-  TLocalSkip& Skip;  // shared by both walks: the central directory is read at most once
+  TLocalSkip& Skip;  // shared by both walks
   // Whether each candidate header, in walk order, is among the chosen entries: looked up by
   // the first walk, taken from here by the second.
   std::vector<bool>& Chosen;
