@@ -67,7 +67,7 @@ int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry) {
 
 }  // namespace
 
-int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry) {
+int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason) {
   switch (PathKindOf(FileName)) {
     case TPathKind::Missing:
     case TPathKind::Folder: return rrNotFound;
@@ -75,12 +75,16 @@ int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry) {
     case TPathKind::RegularFile: break;
   }
   TFileStream Stream;
-  if (!Stream.Open(FileName, TOpenMode::Read)) return rrOpenFailed;
-  try {
-    return Walk(Stream, OnEntry);
-  } catch (...) {
-    return rrReadFailed;
+  int Result = rrOpenFailed;
+  if (Stream.Open(FileName, TOpenMode::Read)) {
+    try {
+      Result = Walk(Stream, OnEntry);
+    } catch (...) {
+      Result = rrReadFailed;
+    }
   }
+  if (Reason && Result != rrOK) *Reason = Stream.Error();
+  return Result;
 }
 
 int ReadZIPFile(const std::string& FileName, TEntryList& List) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/EntryIdentity.h"
+#include "platform/SystemError.h"
 
 struct TFile {
   std::string ShortName;  // base part when the name fits 8.3, else empty
@@ -38,15 +39,19 @@ enum TReadResult : int {
   rrNotZIP = 3,      // does not begin with a local file header
   rrNotFound = 4,    // no such file, or a directory
   rrNotRegular = 5,  // a device or a pipe: nothing is read from it
+  // Told by the front ends' load, which looks for an unfinished touch first:
+  rrUnfinishedTouch = 6,  // its journal could not be read or put back; nothing is read
+  rrJournalMismatch = 7,  // its journal does not fit the archive any more; nothing is read
 };
 
 // Sets HasPath, LongName, ShortName and ShortExt from FileName; only ever sets flags.
 void AnalyzeName(TZIPFile& Entry);
 
 // Hands each listed entry to OnEntry as soon as its header is read, in file order; OnEntry
-// may move from it. Entries handed over before a failure stay handed over.
+// may move from it. Entries handed over before a failure stay handed over. After an open or
+// a read that failed, Reason (when given) gets the system's reason.
 using TEntryVisitor = std::function<void(TZIPFile&& Entry)>;
-int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry);
+int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason = nullptr);
 
 // Appends the archive's listed entries to List; entries appended before a failure stay.
 int ReadZIPFile(const std::string& FileName, TEntryList& List);

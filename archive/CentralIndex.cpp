@@ -34,6 +34,8 @@ TDirectoryRead ReadZip64End(TFileStream& Stream, uint64_t Offset, TDirectoryPlac
   return TDirectoryRead::Read;
 }
 
+}  // namespace
+
 // Searches the last 22 + 65,535 bytes backwards for the end record: the one whose comment
 // reaches exactly to the end of the file, else the last one whose comment fits in it.
 TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
@@ -76,8 +78,6 @@ TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
   const uint8_t* Locator = &Tail[*Found - LocatorRecordSize + SignatureSize];
   return ReadZip64End(Stream, ReadLE64(Locator + Zip64LocatorField::EndOffset), Place);
 }
-
-}  // namespace
 
 TDirectoryRead TCentralIndex::Open() {
   if (const TDirectoryRead Found = FindDirectory(Stream, Place); Found != TDirectoryRead::Read)

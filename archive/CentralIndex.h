@@ -24,6 +24,11 @@ struct TDirectoryPlace {
   uint64_t Limit = 0;  // the directory ends before the end record that describes it
 };
 
+// Finds the end record from the end of the file, following a ZIP64 locator: where the
+// directory stands and where the archive's end records begin (Limit). The stream's position
+// is left anywhere.
+TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place);
+
 // A cursor over the directory that moves on as the walk's local headers do: writers put
 // the directory in the order of the local headers, so a walk finds each entry at or just
 // after the last one found, and memory does not grow with the number of entries. A

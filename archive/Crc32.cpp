@@ -12,9 +12,9 @@ static std::array<uint32_t, 256> MakeTable() {
   return Table;
 }
 
-uint32_t Crc32(const uint8_t* Data, size_t Length) {
+uint32_t Crc32(const uint8_t* Data, size_t Length, uint32_t Previous) {
   static const std::array<uint32_t, 256> Table = MakeTable();
-  uint32_t Crc = 0xFFFFFFFF;
+  uint32_t Crc = ~Previous;
   for (size_t I = 0; I < Length; ++I) Crc = Table[(Crc ^ Data[I]) & 0xFF] ^ (Crc >> 8);
   return ~Crc;
 }

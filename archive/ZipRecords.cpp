@@ -13,14 +13,6 @@ bool ReadName(TFileStream& Stream, uint16_t Length, TNameBuffer& Name) {
   return Length == Kept || Stream.Move(Length - Kept);
 }
 
-template <typename THeader>
-bool WriteBack(TFileStream& Stream, const THeader& Header, std::span<const uint8_t> Bytes) {
-  const uint64_t AfterName = Stream.Position();
-  const int64_t Back = static_cast<int64_t>(Header.NameLength()) + Header.Bytes.size();
-  return Stream.Move(-Back) && Stream.Write(Bytes.data(), Bytes.size()) == Bytes.size() &&
-         Stream.MoveTo(AfterName);
-}
-
 }  // namespace
 
 std::string TNameBuffer::Text() const { return std::string(Bytes.data()); }
@@ -108,12 +100,4 @@ bool SkipToNextRecord(TFileStream& Stream, const TLocalHeader& Header) {
 
 bool SkipToNextRecord(TFileStream& Stream, const TCentralHeader& Header) {
   return Stream.Move(static_cast<int64_t>(Header.ExtraLength()) + Header.CommentLength());
-}
-
-bool WriteBackHeader(TFileStream& Stream, const TLocalHeader& Header, std::span<const uint8_t> Bytes) {
-  return WriteBack(Stream, Header, Bytes);
-}
-
-bool WriteBackHeader(TFileStream& Stream, const TCentralHeader& Header, std::span<const uint8_t> Bytes) {
-  return WriteBack(Stream, Header, Bytes);
 }

@@ -3,7 +3,6 @@
 // is read in one piece and written back from the same bytes, the stamp alone replaced.
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -167,9 +166,3 @@ bool ReadCentralHeader(TFileStream& Stream, TCentralHeader& Header);
 // From right after the name to the next record's signature.
 bool SkipToNextRecord(TFileStream& Stream, const TLocalHeader& Header);
 bool SkipToNextRecord(TFileStream& Stream, const TCentralHeader& Header);
-// From right after the name: writes Bytes over the header from the start of its fixed part,
-// in one write, and returns to right after the name. Bytes are the fixed part, and may go on
-// with what follows it (the name, the extra field) as read, with the caller's changes: a
-// header written in one piece is old or new, never half of each.
-bool WriteBackHeader(TFileStream& Stream, const TLocalHeader& Header, std::span<const uint8_t> Bytes);
-bool WriteBackHeader(TFileStream& Stream, const TCentralHeader& Header, std::span<const uint8_t> Bytes);

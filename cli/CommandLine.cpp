@@ -84,7 +84,24 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u));
   Touch->add_flag("-q,--quiet", Line.Quiet, "Show no progress on the terminal");
+  auto* NoJournal = Touch->add_flag("--no-journal", Line.NoJournal,
+                                    "Keep no journal beside the archive; unsafe: a kill or a crash can "
+                                    "leave it half touched");
+  Touch->add_option("--undo-file", Line.UndoFile,
+                    "Keep the record of the completed touch as FILE, for 'stampora undo'")
+      ->type_name("FILE")
+      ->excludes(NoJournal)
+      ->excludes(DryRun);
   Touch->add_option("ARCHIVE", Line.Archives, "ZIP archive")->required();
+}
+
+void AddUndoCommand(CLI::App& App, TCommandLine& Line) {
+  auto* Undo = App.add_subcommand(
+      "undo", "Put back the stamps a touch changed, from the record it kept with --undo-file");
+  Undo->callback([&Line] { Line.Command = TCommand::Undo; });
+  Undo->add_option("FILE", Line.Record, "The record of the touch")->required();
+  Undo->add_option("ARCHIVE", Line.Archives, "The archive, when it is no longer where the record says")
+      ->expected(0, 1);
 }
 
 // The spellings of every option that takes a value, in App and its subcommands and groups.
@@ -156,6 +173,7 @@ std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>&
   App.require_subcommand(1);
   AddListCommand(App, Line);
   AddTouchCommand(App, Line);
+  AddUndoCommand(App, Line);
   const bool Json = AsksForJson(Arguments);
   if (const std::string Missing = OptionWithoutValue(App, Arguments); !Missing.empty())
     return UsageError(Missing, Json, Out, Err);
@@ -173,7 +191,7 @@ std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>&
     return UsageError(UnexpectedWord(App), Json, Out, Err);
   } catch (const CLI::ParseError& Error) {
     if (App.get_subcommands().empty())
-      return UsageError(App.remaining(true).empty() ? "name a command: list or touch" : UnexpectedWord(App),
+      return UsageError(App.remaining(true).empty() ? "name a command: list, touch or undo" : UnexpectedWord(App),
                         Json, Out, Err);
     return UsageError(Error.what(), Json, Out, Err);
   }

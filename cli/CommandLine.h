@@ -7,7 +7,7 @@
 
 #include "cli/StampChoice.h"
 
-enum class TCommand { List, Touch };
+enum class TCommand { List, Touch, Undo };
 
 struct TCommandLine {
   TCommand Command = TCommand::List;
@@ -28,6 +28,10 @@ struct TCommandLine {
   bool Verbose = false;  // name each kept entry and its reason
   unsigned Jobs = 0;  // archives touched side by side; 0: one per core
   bool Quiet = false;  // no progress on the terminal
+  bool NoJournal = false;  // no journal beside the archive: faster, and unsafe against kills
+  std::string UndoFile;    // keep the record of the completed touch there
+  // undo only
+  std::string Record;  // the record a touch kept with --undo-file
 };
 
 // Arguments without the program's name. The command to run, or the exit status when there

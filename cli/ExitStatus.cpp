@@ -1,10 +1,15 @@
 #include "cli/ExitStatus.h"
 
 #include "platform/FileSystem.h"
+#include "touch/MessageTexts.h"
 
 bool IsNoArchiveFile(const std::string& Path) {
   const TPathKind Kind = PathKindOf(Path);
   return Kind == TPathKind::Folder || Kind == TPathKind::Other;
+}
+
+bool IsRefusal(TArchiveMessage Message) {
+  return Message == TArchiveMessage::NotRegular || Message == TArchiveMessage::JournalMismatch;
 }
 
 TExitStatus ExitStatusFor(size_t FailedArchives, size_t Refused) {

@@ -9,6 +9,7 @@
 #include "cli/OutputBatch.h"
 #include "cli/Report.h"
 #include "cli/TerminalText.h"
+#include "touch/ArchiveLoad.h"
 #include "touch/MessageTexts.h"
 
 // Each entry goes out as it is read, so that a listing holds one entry at a time however
@@ -34,7 +35,7 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
       FirstShown = false;
     };
     if (Json) Json->BeginArchive(Archive);
-    const int Result = IsNoArchiveFile(Archive) ? rrNotRegular : ReadZIPFile(Archive, [&](TZIPFile&& Entry) {
+    const auto Show = [&](TZIPFile&& Entry) {
       if (Json) {
         Json->AddEntry(Entry);
       } else {
@@ -43,15 +44,22 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
         Batch.Text += '\n';
       }
       Batch.Spill();
-    });
+    };
+    const TArchiveLoad Load = IsNoArchiveFile(Archive) ? TArchiveLoad{rrNotRegular} : LoadZIPFile(Archive, Show);
+    const int Result = Load.Result;
+    if (Load.RolledBack) {
+      Batch.Flush();
+      Out.flush();
+      Err << MessageLine(TArchiveMessage::RolledBack, EscapeControls(Archive)) << "\n";
+    }
     if (Json) Json->EndArchive(Result);
     else if (Result == rrOK) Head();
     if (const TArchiveMessage Message = ScanMessage(Result); Message != TArchiveMessage::None) {
       // The entries found before the failure come first.
       Batch.Flush();
       Out.flush();
-      Err << MessageText(Message, EscapeControls(Archive)) << "\n";
-      ++(Result == rrNotRegular ? Refused : Failed);
+      Err << MessageLine(Message, EscapeControls(Archive), SystemErrorText(Load.Reason)) << "\n";
+      ++(IsRefusal(Message) ? Refused : Failed);
     }
   }
   if (Json) Json->Finish();

@@ -1,5 +1,6 @@
 // stampora: the command-line front end on the same core as the window.
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/ListCommand.h"
 #include "cli/TouchCommand.h"
+#include "cli/UndoCommand.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 int Run(TCommandLine& Line) {
   if (const std::string Setting = UnknownCodePageSetting(); !Setting.empty())
     return UsageError(Setting + ": no such code page", Line.Json, std::cout, std::cerr);
+  if (Line.Command == TCommand::Undo) return RunUndo(Line, std::cout, std::cerr);
   const TArchiveSet Found = FindArchives(Line, std::cerr);
   Line.Archives = Found.Archives;
   const int Status = Line.Command == TCommand::List
@@ -30,6 +33,12 @@ int Run(TCommandLine& Line) {
 int main(int argc, char** argv) {
   // Nothing here writes through C's stdio: the streams may keep their own buffers.
   std::ios::sync_with_stdio(false);
+#ifdef SIGPIPE
+  // A reader that goes away (| head) is an output error, not a reason to die with archives
+  // half touched; and a file size limit fails a write instead of ending the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const TUtf8Console Console;
   const std::vector<std::string> Arguments = ProgramArguments(argc, argv);
   auto Parsed = ParseCommandLine(Arguments, std::cout, std::cerr);

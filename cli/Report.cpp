@@ -51,15 +51,6 @@ std::string RatioText(uint64_t Size, uint64_t PackedSize) {
   return Ratio ? std::to_string(*Ratio) + "%" : "-";
 }
 
-const char* OutcomeName(TTouchOutcome Outcome) {
-  switch (Outcome) {
-    case TTouchOutcome::Completed: return "completed";
-    case TTouchOutcome::OpenFailure: return "open failure";
-    case TTouchOutcome::ReadFailure: break;
-  }
-  return "read failure";
-}
-
 }  // namespace
 
 bool StampDigits(char* Text, uint32_t FileDate, char Between) {
@@ -158,13 +149,6 @@ std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
   return DryRun ? Line + " (dry run)" : Line;
 }
 
-std::string PartialTouchLine(const TArchiveTouch& Touch) {
-  const TTouchResult& Result = Touch.Result;
-  if (Result.Outcome != TTouchOutcome::ReadFailure || Result.Planned == 0) return {};
-  return EscapeControls(Touch.Archive) + ": " + std::to_string(Result.Rewritten) + " of " +
-         std::to_string(Result.Planned) + " headers rewritten before the error\n";
-}
-
 std::string CheckLine(const TArchiveTouch& Touch) {
   std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Changed) +
                      " headers would change, " + KeptText(Touch.Result);
@@ -194,6 +178,8 @@ nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool Kept, bool Cha
   nlohmann::ordered_json Document = {
       {"archive", Touch.Archive},
       {"outcome", OutcomeName(R.Outcome)},
+      {"reason", R.Reason ? nlohmann::ordered_json(SystemErrorText(R.Reason)) : nlohmann::ordered_json(nullptr)},
+      {"rolled_back", R.RolledBack},
       {"rewritten", R.Rewritten},
       {"changed", R.Changed},
       {"kept", R.Kept},

@@ -31,9 +31,6 @@ struct TArchiveTouch {
 
 // Counts for the terminal, for a completed walk; kept headers counted by their reasons.
 std::string TouchLine(const TArchiveTouch& Touch, bool DryRun);
-// For a walk that failed after it began to write: how many of the headers it was to rewrite
-// were, as "a.zip: 3 of 8 headers rewritten before the error" and a line feed; else empty.
-std::string PartialTouchLine(const TArchiveTouch& Touch);
 // The same for a check: the headers that would change, and the archive time.
 std::string CheckLine(const TArchiveTouch& Touch);
 // One indented line for each noted entry: those kept (with the reason) when Kept, those

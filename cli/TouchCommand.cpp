@@ -39,6 +39,8 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
                                      .DosOnly = Line.DosOnly,
                                      .OnlyIfNewer = Line.Clamp,
                                      .NoteEntries = Line.Verbose || Line.Check,
+                                     .Journal = !Line.NoJournal,
+                                     .UndoFile = Line.UndoFile,
                                      .Progress = Progress}};
   // The patterns choose inside the touch's own checking walk: no walk of their own.
   TNamePatterns Patterns(Line.Only);
@@ -59,6 +61,9 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
              std::ostream& Err) {
   const auto Choice = ResolveStampChoice(Line.Stamp, SourceDateEpoch);
   if (const auto* Message = std::get_if<std::string>(&Choice)) return UsageError(*Message, Line.Json, Out, Err);
+  // One record holds one touch.
+  if (!Line.UndoFile.empty() && Line.Archives.size() != 1)
+    return UsageError("--undo-file takes the touch of one archive", Line.Json, Out, Err);
   const StampOptions& Options = std::get<StampOptions>(Choice);
 
   const size_t Count = Line.Archives.size();
@@ -82,11 +87,12 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
         const TArchiveTouch& Touch = Touches[I];
         Progress.Clear();
         Err << Notes[I];
-        // The message says it all: a walk that failed, or an archive time that was not set.
+        if (Touch.Result.RolledBack) Err << MessageLine(TArchiveMessage::RolledBack, EscapeControls(Touch.Archive)) << "\n";
+        // The message says it all: a touch that failed, or an archive time that was not set.
         if (Touch.Result.Message != TArchiveMessage::None) {
-          Err << MessageText(Touch.Result.Message, EscapeControls(Touch.Archive)) << "\n"
-              << PartialTouchLine(Touch);
-          ++(Touch.Result.Message == TArchiveMessage::NotRegular ? Refused : Failed);
+          Err << MessageLine(Touch.Result.Message, EscapeControls(Touch.Archive), SystemErrorText(Touch.Result.Reason))
+              << "\n";
+          ++(IsRefusal(Touch.Result.Message) ? Refused : Failed);
         }
         if (Line.Json) Records.push_back(TouchJson(Touch, Line.Verbose, Line.Check));
         else if (Touch.Result.Outcome == TTouchOutcome::Completed)

@@ -1,17 +1,19 @@
 #pragma once
-// A test seam in the file stream: a plan installed by a test makes the stream's N-th read,
-// write or move fail or come up short. Outside the tests no plan is installed, and the
-// stream's calls pass through untouched.
+// A test seam in the file layer: a plan installed by a test makes the N-th read or move of
+// the stream, or the N-th call of a file to the system (open, read, write, flush, time,
+// removal), fail, come up short, or fail with every call after it, as after a kill. Outside
+// the tests no plan is installed, and the calls pass through untouched.
 #include <cstddef>
 
 enum class TFaultLayer {
-  Stream,  // the reads, writes and moves that callers ask of the stream
-  System   // the reads and writes that the stream asks of the system under its buffer
+  Stream,  // the reads and moves that callers ask of the stream
+  System   // the calls that open files ask of the system: the stream's under its buffer too
 };
 
 enum class TFaultKind {
-  Fail,  // a read or write moves no byte, a move is refused
-  Short  // a read or write moves only half its bytes; a move cannot be partial, so it fails
+  Fail,   // a read or write moves no byte, a move or another call is refused
+  Short,  // a read or write moves only half its bytes; other calls cannot be partial: they fail
+  Stop    // as Fail, and so is every call after it: the process as good as killed
 };
 
 struct TFaultPlan {
@@ -22,7 +24,8 @@ struct TFaultPlan {
 
   // Counts one call and says how many of its Count bytes it may move.
   size_t Allow(size_t Count) {
-    if (++Calls != FaultAt) return Count;
+    ++Calls;
+    if (FaultAt == 0 || Calls < FaultAt || (Calls > FaultAt && Kind != TFaultKind::Stop)) return Count;
     return Kind == TFaultKind::Short ? Count / 2 : 0;
   }
 };
@@ -46,3 +49,5 @@ inline size_t FaultLimit(size_t Count, TFaultLayer Layer = TFaultLayer::Stream) 
                                                                    : Count;
 }
 inline bool FaultAllowsMove(TFaultLayer Layer = TFaultLayer::Stream) { return FaultLimit(1, Layer) == 1; }
+// For the system's calls that move no bytes (an open, a flush, a removal).
+inline bool FaultAllowsCall() { return FaultLimit(2, TFaultLayer::System) == 2; }

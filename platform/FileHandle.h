@@ -1,12 +1,18 @@
 #pragma once
-// The operating system's open file, owned once; one backend per OS.
+// The operating system's open file, owned once; one backend per OS. A call that fails keeps
+// the system's reason (Error); a read or a write clears it first, so that after a short
+// read it tells a failure from the end of the file.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/SystemError.h"
+
 enum class TOpenMode {
-  Read,      // others may read, not write
-  ReadWrite  // existing file only; others may read, not write
+  Read,       // others may read, not write
+  ReadWrite,  // existing file only; others may read, not write
+  Create      // a new file, or an existing one emptied; read and write; others may read
 };
 
 class TFileHandle {
@@ -18,14 +24,26 @@ public:
 
   // A regular file only; the open never waits.
   bool Open(const std::string& FileName, TOpenMode Mode);
+  // A new file in the system's folder for temporary files, gone once it is closed.
+  bool OpenTemporary();
   bool IsOpen() const { return Handle != Invalid; }
   void Close();
 
   // Each reports how many bytes it moved; none throws for missing data. Each names its
-  // offset, so no seek goes before it and the handle keeps no position that matters.
+  // offset, so no seek goes before it and the handle keeps no position that matters. A
+  // write that moves fewer bytes than asked failed, with the system's reason kept.
   size_t ReadAt(uint64_t Offset, void* Buffer, size_t Count);
   size_t WriteAt(uint64_t Offset, const void* Buffer, size_t Count);
   bool Size(uint64_t& Result) const;
+  // The file's length as the open found it.
+  uint64_t SizeAtOpen() const { return OpenSize; }
+  // What was written is on the disk, not only in the system's cache.
+  bool Flush();
+  // The last-write time in nanoseconds since 1970 (UTC), and setting it back alone.
+  std::optional<int64_t> LastWriteTime();
+  bool SetLastWriteTime(int64_t Nanoseconds);
+
+  TSystemError Error() const { return LastError; }
 
   // The raw descriptor or HANDLE, for the file time services of the same backend.
   intptr_t Native() const { return Handle; }
@@ -33,4 +51,15 @@ public:
 private:
   static constexpr intptr_t Invalid = -1;
   intptr_t Handle = Invalid;
+  uint64_t OpenSize = 0;
+  TSystemError LastError;
+
+  bool Failed() {
+    LastError = LastSystemError();
+    return false;
+  }
+  bool Injected() {
+    LastError = InjectedSystemError();
+    return false;
+  }
 };

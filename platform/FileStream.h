@@ -1,16 +1,14 @@
 #pragma once
-// A positioned stream over one open file: the reads, writes and relative moves that the
-// record operations use. Short data is a value: every call reports what it moved, and a
-// move past the end of the file is allowed.
+// A positioned stream over one open file: the reads and relative moves that the record
+// operations use. Short data is a value: every call reports what it moved, and a move past
+// the end of the file is allowed.
 //
 // Reads go through a read-ahead buffer: one call to the system serves the many small
-// reads of consecutive headers, and a move costs no call at all. At open, and after a move
+// reads of consecutive headers, and a move costs no call at all. A file no larger than the
+// buffer comes in whole with the first read. Of a larger one, at open and after a move
 // well past the buffer's end (over an entry's data) or back before its start, the buffer
 // takes only the bytes asked for or announced, until a few headers' worth has come in that
-// way: large entries then cost the bytes of their headers, not of their data. Writes go straight
-// through and update the buffered bytes, so a read never sees older bytes than the file
-// holds; a writing walk may gather its writes instead (GatherWrites). After a write that
-// failed, the stream writes nothing more, gathered or new.
+// way: large entries then cost the bytes of their headers, not of their data.
 #include <cstring>
 #include <vector>
 
@@ -28,9 +26,7 @@ public:
 
   bool Open(const std::string& FileName, TOpenMode Mode);
   bool IsOpen() const { return File.IsOpen(); }
-  // Writes out what was gathered, then closes. True when every gathered byte reached the
-  // file and no write failed since Open.
-  bool Close();
+  void Close();
 
   // Inline for the reads that the buffer serves, most of them: a header's fixed sizes then
   // copy as fixed sizes, without a call. A size known only at run time (a name's) goes the
@@ -38,12 +34,11 @@ public:
   // whose start costs more than a name's bytes.
   size_t Read(void* Data, size_t Count) {
     if (FaultsPlanned() || !Buffered(Pos, Count) || !__builtin_constant_p(Count))
-      return ReadPastBuffer(Data, FaultLimit(Count));
+      return ReadPastBuffer(Data, Count);
     std::memcpy(Data, Buffer.data() + (Pos - BufferStart), Count);
     Pos += Count;
     return Count;
   }
-  size_t Write(const void* Buffer, size_t Count);
   // Count bytes at Offset, straight from the file: the position and the buffered bytes stay
   // as they are, so a walk keeps its buffer while another part of the file is consulted.
   size_t ReadElsewhere(uint64_t Offset, void* Buffer, size_t Count);
@@ -63,17 +58,11 @@ public:
   bool MoveTo(uint64_t Offset) { return FaultAllowsMove() && Reposition(Offset); }
   uint64_t Position() const { return Pos; }
   bool Size(uint64_t& Result) const { return File.Size(Result); }
-
-  // From now on a write that falls wholly inside the buffered bytes only changes them
-  // there; the changed span, from its first to its last changed byte, goes to the file in
-  // one write when the buffer moves on, at Flush and at Close. Its unchanged bytes are
-  // written as they were read, so the file changes only where the writes said.
-  void GatherWrites() { Gather = true; }
-  // True when every gathered byte reached the file and no write failed since Open.
-  bool Flush();
-  // The writes since Open whose every byte reached the file; a gathered write counts once
-  // the span that holds it was written.
-  size_t WritesDelivered() const { return Delivered; }
+  // The file under the stream, for the writes of a touch.
+  TFileHandle& Handle() { return File; }
+  // The system's reason for the first read that failed since Open; none when the reads
+  // only ran into the end of the file. A fault plan's failure stands for an I/O error.
+  TSystemError Error() const { return Failure; }
 
 private:
   TFileHandle File;
@@ -81,39 +70,29 @@ private:
   std::vector<uint8_t> Buffer;  // the file's bytes from BufferStart, as read or written since
   uint64_t BufferStart = 0;
   size_t BufferLength = 0;
-  bool Gather = false;
   bool Exact = true;     // the buffer takes only what is asked or announced, for ExactReads bytes
   size_t ExactRead = 0;  // bytes read that way since the open or the buffer was dropped
   uint64_t AnnouncedStart = 0, AnnouncedEnd = 0;
-  size_t DirtyBegin = 0, DirtyEnd = 0;  // the gathered span within Buffer
-  std::vector<uint64_t> GatheredEnds;    // where the gathered writes not yet written end
-  size_t Delivered = 0;
-  bool WriteFailed = false;
+  TSystemError Failure;
 
   bool Buffered(uint64_t Offset, size_t Count) const {
     return Offset >= BufferStart && Offset - BufferStart <= BufferLength &&
            Count <= BufferLength - (Offset - BufferStart);
   }
   // Read's general way: a read the buffer does not hold whole, one of a size known only at
-  // run time, or any read under a fault plan.
+  // run time, or any read under a fault plan (applied here).
   size_t ReadPastBuffer(void* Data, size_t Count);
-  // True when nothing was gathered, or all of it reached the file.
-  bool WriteGathered();
   // Refills the buffer from the position; Asked bytes are the least it is to bring.
   bool Fill(size_t Asked);
   size_t ReadAt(uint64_t Offset, void* Data, size_t Count);
-  size_t WriteAt(uint64_t Offset, const void* Data, size_t Count);
   bool Reposition(uint64_t Offset) {
     if (Offset > static_cast<uint64_t>(INT64_MAX)) return false;
     // Well back before the buffer, or past it over more than a few headers' worth.
-    if ((Offset + ExactReads < BufferStart ||
-         (Offset > BufferStart + BufferLength && Offset > Pos + ExactReads)) &&
-        !DropBuffer(Offset))
-      return false;
+    if (Offset + ExactReads < BufferStart || (Offset > BufferStart + BufferLength && Offset > Pos + ExactReads))
+      DropBuffer(Offset);
     Pos = Offset;
     return true;
   }
-  // Writes out what was gathered and empties the buffer at Offset, where the reads take only
-  // what they ask for again; false when the gathered bytes did not reach the file.
-  bool DropBuffer(uint64_t Offset);
+  // Empties the buffer at Offset, where the reads take only what they ask for again.
+  void DropBuffer(uint64_t Offset);
 };

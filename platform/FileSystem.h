@@ -1,8 +1,11 @@
 #pragma once
-// File existence and a file's last-write time in local time.
+// File existence and a file's last-write time in local time; removing and renaming the
+// files a touch keeps beside an archive.
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/SystemError.h"
 
 // Name as a full path against the current folder, so that a later change of folder
 // cannot make it name another file; Name itself when the system cannot say.
@@ -16,3 +19,11 @@ TPathKind PathKindOf(const std::string& FileName);
 // The file's last-write time in local time as a date-time value (milliseconds kept),
 // or nothing when it cannot be read.
 std::optional<double> FileLastWriteLocal(const std::string& FileName);
+
+// Removes a file. True when it is gone, also when it was not there.
+bool RemoveFile(const std::string& FileName, TSystemError& Error);
+// What was created or removed in the folder that holds FileName is on the disk, not only in
+// the system's cache.
+bool FlushFolderOf(const std::string& FileName);
+// Renames From to To, replacing To; across volumes, a copy and a removal.
+bool MoveFileReplacing(const std::string& From, const std::string& To, TSystemError& Error);

@@ -11,6 +11,14 @@ TMessageForm MessageForm(TArchiveMessage Message) {
     case TArchiveMessage::ReadError: return {OpenArchiveCaption, ReadErrorText};
     case TArchiveMessage::TouchError: return {TouchArchiveCaption, TouchErrorText};
     case TArchiveMessage::NotRegular: return {OpenArchiveCaption, NotRegularText};
+    case TArchiveMessage::WriteError: return {TouchArchiveCaption, WriteErrorText};
+    case TArchiveMessage::JournalError: return {TouchArchiveCaption, JournalErrorText};
+    case TArchiveMessage::JournalMismatch: return {OpenArchiveCaption, JournalMismatchText};
+    case TArchiveMessage::Unfinished: return {OpenArchiveCaption, UnfinishedText};
+    case TArchiveMessage::Cancelled: return {TouchArchiveCaption, CancelledText};
+    case TArchiveMessage::NotARecord: return {TouchArchiveCaption, NotARecordText};
+    case TArchiveMessage::ArchiveChanged: return {TouchArchiveCaption, ArchiveChangedText};
+    case TArchiveMessage::RolledBack: return {OpenArchiveCaption, RolledBackText};
   }
   return {nullptr, nullptr};
 }
@@ -21,8 +29,24 @@ TArchiveMessage ScanMessage(int ReadResult) {
     case rrOpenFailed: return TArchiveMessage::OpenError;
     case rrNotFound: return TArchiveMessage::NotFound;
     case rrNotRegular: return TArchiveMessage::NotRegular;
+    case rrUnfinishedTouch: return TArchiveMessage::Unfinished;
+    case rrJournalMismatch: return TArchiveMessage::JournalMismatch;
   }
   return TArchiveMessage::ReadError;
+}
+
+TArchiveMessage TouchMessage(TTouchOutcome Outcome) {
+  switch (Outcome) {
+    case TTouchOutcome::Completed: break;
+    case TTouchOutcome::OpenFailure: return TArchiveMessage::OpenError;
+    case TTouchOutcome::ReadFailure: return TArchiveMessage::ReadError;
+    case TTouchOutcome::WriteFailure: return TArchiveMessage::WriteError;
+    case TTouchOutcome::JournalFailure: return TArchiveMessage::JournalError;
+    case TTouchOutcome::JournalMismatch: return TArchiveMessage::JournalMismatch;
+    case TTouchOutcome::Unfinished: return TArchiveMessage::Unfinished;
+    case TTouchOutcome::Cancelled: return TArchiveMessage::Cancelled;
+  }
+  return TArchiveMessage::None;
 }
 
 std::string MessageText(const char* Text, const std::string& FileName) {
@@ -34,4 +58,14 @@ std::string MessageText(const char* Text, const std::string& FileName) {
 
 std::string MessageText(TArchiveMessage Message, const std::string& FileName) {
   return MessageText(MessageForm(Message).Text, FileName);
+}
+
+std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason) {
+  // The box's form is the name, an empty line and the sentences: on a terminal the name
+  // leads the line instead.
+  std::string Sentences = MessageForm(Message).Text;
+  if (Sentences.starts_with("%s\n\n")) Sentences.erase(0, 4);
+  std::string Line = "stampora: " + FileName + ": " + Sentences;
+  if (!Reason.empty()) Line += " (" + Reason + ")";
+  return Line;
 }

@@ -3,6 +3,8 @@
 // command line. "%s" stands for the archive's name.
 #include <string>
 
+#include "touch/TouchOutcome.h"
+
 inline constexpr char OpenArchiveCaption[] = "Open archive";
 inline constexpr char TouchArchiveCaption[] = "Touch archive";
 
@@ -18,9 +20,32 @@ inline constexpr char NotRegularText[] =
 inline constexpr char TouchErrorText[] =
     "%s\n\nError touching archive. The file might be opened by another application. The files "
     "inside have been successfully touched.";
+inline constexpr char WriteErrorText[] =
+    "%s\n\nError writing file. The archive has been left as it was before the touch.";
+inline constexpr char JournalErrorText[] =
+    "%s\n\nError writing the touch's journal beside the archive. Nothing has been changed.";
+inline constexpr char JournalMismatchText[] =
+    "%s\n\nAn unfinished touch left a journal beside this archive, but the archive has changed "
+    "since. Neither the archive nor the journal has been changed.";
+inline constexpr char UnfinishedText[] =
+    "%s\n\nA touch of this archive could not be finished or rolled back. Its journal stays beside "
+    "the archive, and the next open puts the old time stamps back.";
+inline constexpr char CancelledText[] =
+    "%s\n\nThe touch was cancelled. The archive has been left as it was before the touch.";
+inline constexpr char NotARecordText[] = "%s\n\nThis is not the record of a completed touch.";
+inline constexpr char ArchiveChangedText[] =
+    "%s\n\nThis archive no longer holds what the touch wrote, so it cannot be undone. Nothing has "
+    "been changed.";
+inline constexpr char RolledBackText[] =
+    "%s\n\nAn unfinished touch of this archive has been rolled back: its entries have their old "
+    "time stamps again.";
 
 // Which of the messages applies: the window shows it as a box, the command line prints it.
-enum class TArchiveMessage { None, NotFound, OpenError, ReadError, TouchError, NotRegular };
+enum class TArchiveMessage {
+  None, NotFound, OpenError, ReadError, TouchError, NotRegular,
+  WriteError, JournalError, JournalMismatch, Unfinished, Cancelled, NotARecord, ArchiveChanged,
+  RolledBack,  // not a failure: a notice before the archive is read
+};
 
 struct TMessageForm {
   const char* Caption;
@@ -32,8 +57,13 @@ TMessageForm MessageForm(TArchiveMessage Message);
 
 // The message for a scanner result code; None for a complete listing.
 TArchiveMessage ScanMessage(int ReadResult);
+// The message for a touch's outcome; None for a completed one.
+TArchiveMessage TouchMessage(TTouchOutcome Outcome);
 
 // Text with its "%s" replaced by FileName, which is never read as a format.
 std::string MessageText(const char* Text, const std::string& FileName);
 // The text of a message other than None, about FileName.
 std::string MessageText(TArchiveMessage Message, const std::string& FileName);
+// The same on one line for a terminal, after the program's name, with the system's reason:
+// "stampora: a.zip: Error reading file. ... (Input/output error)".
+std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason = {});

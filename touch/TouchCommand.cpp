@@ -9,11 +9,8 @@ TTouchCommandResult TouchCommand(const TTouchRequest& Request) {
       Request.TouchArchive && Request.Options.Shift ? FileLastWriteLocal(Request.ArchivePath) : std::nullopt;
   TTouchCommandResult Result{
       TouchEntries(Request.ArchivePath, Request.Options, Request.Entries, Request.Settings)};
-  switch (Result.Outcome) {
-    case TTouchOutcome::OpenFailure: Result.Message = TArchiveMessage::OpenError; return Result;
-    case TTouchOutcome::ReadFailure: Result.Message = TArchiveMessage::ReadError; return Result;
-    case TTouchOutcome::Completed: break;
-  }
+  Result.Message = TouchMessage(Result.Outcome);
+  if (Result.Outcome != TTouchOutcome::Completed) return Result;
   // Only now: the walk's writes set the file's time, and its open file kept others out.
   if (Request.TouchArchive) {
     if (Request.Settings.DryRun) {

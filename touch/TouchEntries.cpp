@@ -11,18 +11,18 @@
 #include "archive/OffsetCursor.h"
 #include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
+#include "platform/FileSystem.h"
 #include "platform/UtcTime.h"
+#include "touch/JournaledChange.h"
+#include "touch/Recovery.h"
 
-// The archive is walked twice on one open: first without writing, reading every record
-// whole and composing every new stamp and extra-field time, then, only when that walk has
-// reached the end record, once more from offset 0, composing the same bytes from the same
-// records and writing them. A touch that fails therefore leaves the file as it was, short
-// of a write that fails on the way; and the walk holds one header at a time, whatever the
-// archive's size.
+// The archive is walked once, without writing, reading every record whole and composing
+// every new stamp and extra-field time; each region that changes goes into the journal as
+// the walk meets it. Only when the walk has reached the archive's end are the journal's new
+// bytes written, by offset, without reading a header again. The walk holds one header at a
+// time and the journal a few bytes of each, whatever the archive's size.
 
 namespace {
-
-enum class TWalkMode { Check, Write };
 
 // What the options make of one old stamp, before the checks that depend on its header.
 struct TComposed {
@@ -53,20 +53,18 @@ struct TNamedLocals {
 
 struct TPass {
   TFileStream& Stream;
-  TLocalSkip& Skip;  // shared by both walks
-  // Whether each candidate header, in walk order, is among the chosen entries: looked up by
-  // the first walk, taken from here by the second.
-  std::vector<bool>& Chosen;
-  TNamedLocals& Named;
+  TLocalSkip Skip{Stream};
+  TNamedLocals Named;
+  const std::string& ArchivePath;
   const StampOptions& Options;
   const TEntryChoice& Entries;
   const TTouchSettings& Settings;
-  TWalkMode Mode;
+  TJournalFile Journal;  // created with the first region that changes; none in a dry run
   TTouchResult Counts;
-  size_t Candidates = 0;  // candidate headers met so far
+  // What a walk that stops has met: a record that does not read, unless a step says else.
+  TTouchOutcome Failure = TTouchOutcome::ReadFailure;
   std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is read
   std::vector<TExtraTimePatch> Patches;  // the new bytes of its extra field's times
-  std::vector<uint8_t> Span;  // its bytes as the writing walk writes them
   TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
   std::string Shown;  // the shown name of the header at hand, when it is asked for
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
@@ -76,15 +74,22 @@ struct TPass {
   // the local-time rules is a header's dearest step (a system call on Windows).
   double LastValue = std::numeric_limits<double>::quiet_NaN();
   std::optional<int64_t> LastMoment;
-  // For Settings.Progress: where this walk's bytes start among all there are to walk.
-  uint64_t ProgressBase = 0, ProgressTotal = 0;
+  uint64_t ProgressTotal = 0;  // for Settings.Progress: the bytes there are to walk and write
   size_t Headers = 0;
 };
 
+bool IsCancelled(const TTouchSettings& Settings) {
+  return Settings.Cancel && Settings.Cancel->load(std::memory_order_relaxed);
+}
+
 // Every few thousand headers: often enough for a person, rarely enough to cost nothing.
-void TellProgress(TPass& Pass) {
-  if (Pass.Settings.Progress && ++Pass.Headers % 4096 == 0)
-    Pass.Settings.Progress(Pass.ProgressBase + Pass.Stream.Position(), Pass.ProgressTotal);
+// False when asked to stop.
+bool TellProgress(TPass& Pass) {
+  if (++Pass.Headers % 4096 != 0) return true;
+  if (Pass.Settings.Progress) Pass.Settings.Progress(Pass.Stream.Position(), Pass.ProgressTotal);
+  if (!IsCancelled(Pass.Settings)) return true;
+  Pass.Failure = TTouchOutcome::Cancelled;
+  return false;
 }
 
 enum class TStampFate { Unreadable, Kept, Rewritten };
@@ -158,24 +163,17 @@ bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Select
   const TEntryChoice& Entries = Pass.Entries;
   Selected = !Entries.OnlySelected;
   if (Selected || (Entries.Selected.Empty() && !Entries.ByShownName)) return true;
-  if (Pass.Mode == TWalkMode::Write) {
-    Selected = Pass.Chosen[Pass.Candidates++];
-    return true;
-  }
   TEntryKey Key{Pass.Name.Stored()};
   if (!NamedLocalHeader(Pass, Header, Start, Key.LocalHeaderOffset)) return false;
   bool Named = false;
   if (Entries.ByShownName && !ChosenByName(Pass, Header, Key, Named)) return false;
   Selected = Named || Entries.Selected.Contains(Key);
-  Pass.Chosen.push_back(Selected);
   return true;
 }
 
 // The name only when the walk has a use for it, a choice to look up or a note to take: a
-// touch of every entry passes over it, in both walks.
-bool NeedsName(const TPass& Pass) {
-  return Pass.Settings.NoteEntries || (Pass.Mode == TWalkMode::Check && Pass.Entries.OnlySelected);
-}
+// touch of every entry passes over it.
+bool NeedsName(const TPass& Pass) { return Pass.Settings.NoteEntries || Pass.Entries.OnlySelected; }
 bool ReadHeader(TPass& Pass, TLocalHeader& Header) {
   return NeedsName(Pass) ? ReadLocalHeader(Pass.Stream, Header, Pass.Name) : ReadLocalHeader(Pass.Stream, Header);
 }
@@ -186,6 +184,8 @@ bool ReadHeader(TPass& Pass, TCentralHeader& Header) {
 
 THeaderKind KindOf(const TLocalHeader&) { return THeaderKind::Local; }
 THeaderKind KindOf(const TCentralHeader&) { return THeaderKind::Central; }
+constexpr size_t StampField(const TLocalHeader&) { return LocalField::Stamp; }
+constexpr size_t StampField(const TCentralHeader&) { return CentralField::Stamp; }
 
 bool SkipToNext(TPass& Pass, const TLocalHeader& Header) {
   return Pass.Skip.SkipToNextRecord(Header);
@@ -224,29 +224,43 @@ bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, doubl
   return Pass.Settings.DosOnly || ExtraLength == 0 || ReadExtraTimePatches(Pass, ExtraLength, Kind, Value, Changes);
 }
 
-// The header's new bytes in one write, from its fixed part to its last changed byte: the
-// fixed part with the new stamp and, when times in the extra field change, the name and
-// the extra field up to the last of them, the bytes between as read. A header is then old
-// or new, never half of each. From right after the name, back there.
+// One changing region into the journal, which the first of them creates beside the archive.
+bool Journal(TPass& Pass, uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
+  TJournalFile& Journal = Pass.Journal;
+  if (!Journal.IsOpen()) {
+    TFileHandle& Archive = Pass.Stream.Handle();
+    const TJournalHead Head{FullPathName(Pass.ArchivePath), Archive.SizeAtOpen(), Archive.LastWriteTime().value_or(0)};
+    if (!Journal.Create(Pass.ArchivePath, Head, Pass.Settings.Journal || !Pass.Settings.UndoFile.empty())) {
+      Pass.Failure = TTouchOutcome::JournalFailure;
+      Pass.Counts.Reason = Journal.Error();
+      return false;
+    }
+  }
+  if (Journal.Add(Offset, Old, New, Length)) return true;
+  Pass.Failure = TTouchOutcome::JournalFailure;
+  Pass.Counts.Reason = Journal.Error();
+  return false;
+}
+
+// The header's changing bytes into the journal: its stamp and the extra field's times that
+// change, in the order of their offsets. Start is where its signature stands.
 template <typename THeader>
-bool WriteHeader(TPass& Pass, THeader& Header, uint32_t Stamp) {
-  Header.SetStamp(Stamp);
-  // The fixed part alone goes from the header itself, without a copy.
-  if (Pass.Patches.empty()) return WriteBackHeader(Pass.Stream, Header, Header.Bytes);
-  std::vector<uint8_t>& Span = Pass.Span;
-  Span.assign(Header.Bytes.begin(), Header.Bytes.end());
-  size_t End = 0;
-  for (const auto& Patch : Pass.Patches) End = std::max(End, Patch.Offset + Patch.Width);
-  const size_t NameLength = Header.NameLength(), ExtraStart = Span.size() + NameLength;
-  Span.resize(ExtraStart);
-  // The whole name field: the name buffer keeps no more than 255 bytes of it.
-  if (!Pass.Stream.Move(-static_cast<int64_t>(NameLength)) ||
-      Pass.Stream.Read(Span.data() + Header.Bytes.size(), NameLength) != NameLength)
+bool JournalHeader(TPass& Pass, const THeader& Header, uint64_t Start, uint32_t Stamp) {
+  uint8_t Old[4], New[4];
+  WriteLE32(Old, Header.Stamp());
+  WriteLE32(New, Stamp);
+  if (Stamp != Header.Stamp() && !Journal(Pass, Start + SignatureSize + StampField(Header), Old, New, 4))
     return false;
-  Span.insert(Span.end(), Pass.Extra.begin(), Pass.Extra.begin() + static_cast<ptrdiff_t>(End));
-  for (const auto& Patch : Pass.Patches)
-    std::memcpy(Span.data() + ExtraStart + Patch.Offset, Patch.Bytes.data(), Patch.Width);
-  return WriteBackHeader(Pass.Stream, Header, Span);
+  std::sort(Pass.Patches.begin(), Pass.Patches.end(),
+            [](const TExtraTimePatch& A, const TExtraTimePatch& B) { return A.Offset < B.Offset; });
+  const uint64_t Extra = Start + SignatureSize + Header.Bytes.size() + Header.NameLength();
+  for (const TExtraTimePatch& Patch : Pass.Patches) {
+    const uint8_t* Was = Pass.Extra.data() + Patch.Offset;
+    if (std::memcmp(Was, Patch.Bytes.data(), Patch.Width) != 0 &&
+        !Journal(Pass, Extra + Patch.Offset, Was, Patch.Bytes.data(), Patch.Width))
+      return false;
+  }
+  return true;
 }
 
 // For Settings.NoteEntries, asked by the caller: most walks take no notes. From right after
@@ -262,7 +276,7 @@ bool NoteEntry(TPass& Pass, const THeader& Header, const std::optional<TKeepReas
 
 // From right after the name, back to right after the name.
 template <typename THeader>
-bool TouchHeader(TPass& Pass, THeader& Header) {
+bool TouchHeader(TPass& Pass, THeader& Header, uint64_t Start) {
   const TNewStamp New = ComposeHeaderStamp(Pass, Header.Stamp(), Header.Flags(), Header.Method());
   if (New.Fate == TStampFate::Unreadable) return false;
   if (New.Fate == TStampFate::Kept) {
@@ -272,7 +286,7 @@ bool TouchHeader(TPass& Pass, THeader& Header) {
   }
   bool Changes = New.Stamp != Header.Stamp();
   if (!ExtraTimePatches(Pass, Header.ExtraLength(), KindOf(Header), New.Value, Changes)) return false;
-  if (Pass.Mode == TWalkMode::Write && !WriteHeader(Pass, Header, New.Stamp)) return false;
+  if (Changes && !Pass.Settings.DryRun && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
   ++Pass.Counts.Rewritten;
   if (!Changes) return true;
   ++Pass.Counts.Changed;
@@ -287,16 +301,28 @@ bool HandleHeader(TPass& Pass) {
   if (IsCandidate(Header)) {
     bool Selected = false;
     if (!IsSelected(Pass, Header, Start, Selected)) return false;
-    if (Selected && !TouchHeader(Pass, Header)) return false;
+    if (Selected && !TouchHeader(Pass, Header, Start)) return false;
   }
   return SkipToNext(Pass, Header);
 }
 
-// True when the walk reached the end record, or the ZIP64 end record in front of it, with
-// every record before it read whole.
+// The end record, or the ZIP64 end record in front of it, ends the walk only where the end
+// of the file says the archive's end records stand: right after the last central header,
+// or, for the plain one, as the only record of an empty archive. Anywhere else the records
+// around it are not what the archive's directory describes.
+bool EndsArchive(TPass& Pass, uint32_t Signature, bool AfterCentral, bool First) {
+  const bool InPlace = Signature == EndOfCentralDirSignature ? AfterCentral || First
+                       : Signature == Zip64EndOfCentralDirSignature && AfterCentral;
+  if (!InPlace) return false;
+  const uint64_t At = Pass.Stream.Position() - SignatureSize;
+  TDirectoryPlace Place;
+  return FindDirectory(Pass.Stream, Place) == TDirectoryRead::Read && Place.Limit == At;
+}
+
+// True when the walk reached the archive's end, with every record before it read whole.
 bool Walk(TPass& Pass) {
   uint32_t Signature = 0;
-  bool AfterCentral = false;
+  bool AfterCentral = false, First = true;
   if (!ReadSignature(Pass.Stream, Signature)) return false;
   for (;;) {
     if (Signature == LocalHeaderSignature) {
@@ -304,55 +330,91 @@ bool Walk(TPass& Pass) {
     } else if (Signature == CentralHeaderSignature) {
       if (!HandleHeader<TCentralHeader>(Pass)) return false;
     } else {
-      // The ZIP64 end record follows the central directory; anywhere else it is no end at
-      // all, and the headers around it are not what the archive's directory describes.
-      return Signature == EndOfCentralDirSignature ||
-             (Signature == Zip64EndOfCentralDirSignature && AfterCentral);
+      return EndsArchive(Pass, Signature, AfterCentral, First);
     }
     AfterCentral = Signature == CentralHeaderSignature;
-    TellProgress(Pass);
-    if (!ReadSignature(Pass.Stream, Signature)) return false;
+    First = false;
+    if (!TellProgress(Pass) || !ReadSignature(Pass.Stream, Signature)) return false;
   }
+}
+
+TTouchOutcome OutcomeOf(TRecoveryState Recovery) {
+  return Recovery == TRecoveryState::Mismatch ? TTouchOutcome::JournalMismatch : TTouchOutcome::Unfinished;
+}
+
+// The journal's bytes into the archive, or back out again; then the journal kept for an
+// undo, or removed.
+void WriteJournal(TPass& Pass, TTouchResult& Result) {
+  TJournalFile& Journal = Pass.Journal;
+  const TTouchSettings& Settings = Pass.Settings;
+  const bool KeepsRecord = !Settings.UndoFile.empty();
+  // A touch that changes nothing still leaves its record, of no regions.
+  if (!Journal.IsOpen() && KeepsRecord) {
+    TFileHandle& Archive = Pass.Stream.Handle();
+    const TJournalHead Head{FullPathName(Pass.ArchivePath), Archive.SizeAtOpen(), Archive.LastWriteTime().value_or(0)};
+    if (!Journal.Create(Pass.ArchivePath, Head, true)) {
+      Result = {.Outcome = TTouchOutcome::JournalFailure, .Reason = Journal.Error()};
+      return;
+    }
+  }
+  if (!Journal.IsOpen()) return;
+  size_t Spans = 0;
+  const uint64_t Size = Pass.Stream.Handle().SizeAtOpen();
+  const TChange Change = ApplyJournal(Pass.Stream.Handle(), Journal, [&](uint64_t Offset) {
+    if (Settings.Progress && ++Spans % 256 == 0) Settings.Progress(Size + Offset, Pass.ProgressTotal);
+    return !IsCancelled(Settings);
+  });
+  if (Change.Outcome != TTouchOutcome::Completed) {
+    Result = {.Outcome = Change.Outcome, .Reason = Change.Reason, .RolledBack = Result.RolledBack};
+    return;
+  }
+  // A journal left behind would put a completed touch back at the next open.
+  if (!(KeepsRecord ? Journal.KeepAs(Settings.UndoFile) : Journal.Remove()))
+    Result = {.Outcome = TTouchOutcome::Unfinished, .Reason = Journal.Error(), .RolledBack = Result.RolledBack};
 }
 
 }  // namespace
 
 TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
                           const TEntryChoice& Entries, const TTouchSettings& Settings) {
-  TFileStream Stream;
-  // A dry run writes nothing, so it needs no more than a reader: a read-only file will do.
-  if (!Stream.Open(ArchivePath, Settings.DryRun ? TOpenMode::Read : TOpenMode::ReadWrite))
-    return {TTouchOutcome::OpenFailure};
   TTouchResult Result{TTouchOutcome::ReadFailure};
-  try {
-    TLocalSkip Skip(Stream);
-    uint64_t Size = 0;
-    if (Settings.Progress && !Stream.Size(Size)) return Result;
-    std::vector<bool> Chosen;
-    TNamedLocals Named;
-    TPass Check{Stream, Skip, Chosen, Named, Options, Entries, Settings, TWalkMode::Check};
-    Check.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
-    if (!Walk(Check)) return Result;
-    Check.Counts.Planned = Check.Counts.Rewritten;
-    if (Settings.DryRun) return Check.Counts;
-    Result.Planned = Check.Counts.Planned;
-    TPass Write{Stream, Skip, Chosen, Named, Options, Entries, Settings, TWalkMode::Write};
-    Write.ProgressBase = Size;
-    Write.ProgressTotal = 2 * Size;
-    // The writes of neighbouring headers go to the file together, one write per buffer of
-    // headers; the bytes between them are written back as the first walk found them.
-    Stream.GatherWrites();
-    if (Stream.MoveTo(0) && Walk(Write)) {
-      Write.Counts.Planned = Result.Planned;
-      Result = std::move(Write.Counts);
-    }
-  } catch (...) {
-    // Nothing in the walk throws but a failed allocation; it is no reason to crash.
-    Result.Outcome = TTouchOutcome::ReadFailure;
+  // A dry run writes nothing, so it needs no more than a reader: a read-only file will do.
+  // An unfinished touch goes back first all the same, on a handle of its own.
+  if (Settings.DryRun) {
+    const TRecovery Recovery = RecoverArchive(ArchivePath);
+    if (Recovery.State == TRecoveryState::Mismatch || Recovery.State == TRecoveryState::Failed)
+      return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
+    Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
   }
-  // The last gathered writes go out at the close: a touch whose bytes did not all reach
-  // the file failed. Each header is one write, so the writes that arrived count them.
-  if (!Stream.Close()) Result.Outcome = TTouchOutcome::ReadFailure;
-  Result.Rewritten = Stream.WritesDelivered();
+  TFileStream Stream;
+  if (!Stream.Open(ArchivePath, Settings.DryRun ? TOpenMode::Read : TOpenMode::ReadWrite))
+    return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Stream.Error(), .RolledBack = Result.RolledBack};
+  if (!Settings.DryRun) {
+    const TRecovery Recovery = RecoverArchive(ArchivePath, Stream.Handle());
+    if (Recovery.State == TRecoveryState::Mismatch || Recovery.State == TRecoveryState::Failed)
+      return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
+    Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
+  }
+  try {
+    TPass Pass{.Stream = Stream, .ArchivePath = ArchivePath, .Options = Options, .Entries = Entries, .Settings = Settings};
+    const uint64_t Size = Stream.Handle().SizeAtOpen();
+    Pass.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
+    if (!Walk(Pass)) {
+      Result.Outcome = Pass.Failure;
+      Result.Reason = Pass.Failure == TTouchOutcome::ReadFailure ? Stream.Error() : Pass.Counts.Reason;
+      // The archive was not written: the journal of the walk so far has no use.
+      Pass.Journal.Remove();
+      return Result;
+    }
+    const bool RolledBack = Result.RolledBack;
+    Result = std::move(Pass.Counts);
+    Result.Outcome = TTouchOutcome::Completed;
+    Result.RolledBack = RolledBack;
+    if (!Settings.DryRun) WriteJournal(Pass, Result);
+  } catch (...) {
+    // Nothing in the walk throws but a failed allocation; it is no reason to crash. A
+    // journal it leaves puts the archive back at the next open.
+    Result = {.Outcome = TTouchOutcome::ReadFailure, .RolledBack = Result.RolledBack};
+  }
   return Result;
 }

@@ -2,6 +2,7 @@
 // The walk that gives an archive's entries new stamps, in place, in the local and the
 // central headers.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,9 +10,10 @@
 #include <string>
 
 #include "archive/EntryIdentity.h"
+#include "platform/SystemError.h"
 #include "touch/StampComposition.h"
+#include "touch/TouchOutcome.h"
 
-enum class TTouchOutcome { Completed, OpenFailure, ReadFailure };
 
 // Why a chosen header keeps its stamp.
 enum class TKeepReason {
@@ -29,9 +31,8 @@ struct TEntryNote {
 
 struct TTouchResult {
   TTouchOutcome Outcome = TTouchOutcome::Completed;
-  // Headers whose stamp was (in a dry run: would be) rewritten. After a read failure, the
-  // headers whose new bytes reached the file before it: none, unless the failure came in
-  // the writing walk (a write that failed, or the file changing under the walk).
+  // Headers that hold (in a dry run: would hold) their new stamp: none after a failure,
+  // since a failed touch leaves the file as it was.
   size_t Rewritten = 0;
   // Headers chosen for touching that keep their stamp: a composed stamp outside 1980-2099,
   // an encrypted entry whose password check needs the old time, or, with OnlyIfNewer, a
@@ -42,9 +43,9 @@ struct TTouchResult {
   size_t Changed = 0;
   // With NoteEntries: every kept and every changed header, in file order.
   std::vector<TEntryNote> Notes;
-  // Headers the checking walk found to rewrite, once it reached the end: after a failure in
-  // the writing walk, Rewritten of Planned were rewritten.
-  size_t Planned = 0;
+  TSystemError Reason;  // the system's, for a failure it gave one for
+  // An unfinished touch of the archive was rolled back before this one began.
+  bool RolledBack = false;
 };
 
 // What the command line adds to the window's choices; the window passes the defaults.
@@ -53,6 +54,13 @@ struct TTouchSettings {
   bool DosOnly = false;       // leave the extra fields' times alone
   bool OnlyIfNewer = false;   // touch a header only when its stamp is later than the new one
   bool NoteEntries = false;   // name the kept and the changed headers in the result
+  // The journal beside the archive, flushed before the first write; without it a kill can
+  // leave the archive half touched.
+  bool Journal = true;
+  // When not empty: the journal of a completed touch is kept there, for an undo.
+  std::string UndoFile;
+  // Set by another thread to stop a touch; one that has begun to write rolls back.
+  const std::atomic<bool>* Cancel = nullptr;
   // Called now and then, on the thread that runs the touch, with the bytes walked so far
   // and all there are to walk (the file's length, twice when it is written).
   std::function<void(uint64_t Done, uint64_t Total)> Progress;
@@ -71,7 +79,7 @@ struct TEntryChoice {
   std::function<bool(const std::string& ShownName)> ByShownName;
 };
 
-// Any failure but a failing write is found before the first byte is written, and then the
-// file is left as it was.
+// Whole or not at all: every failure leaves the file as it was, or (Unfinished) with the
+// journal that puts it back at the next open.
 TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
                           const TEntryChoice& Entries, const TTouchSettings& Settings = {});

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "touch/EnablingRules.h"
+#include "touch/ArchiveLoad.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
 #include "touch/TouchCommand.h"
@@ -560,7 +561,10 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     TEntryList Entries;
     // The boxes name the file as it was given; what is kept names it wherever we are.
     const std::string FullName = FullPathName(FileName);
-    const TArchiveMessage Failure = ScanMessage(ReadZIPFile(FullName, Entries));
+    const TArchiveLoad Load =
+        LoadZIPFile(FullName, [&Entries](TZIPFile&& Entry) { Entries.push_back(std::move(Entry)); });
+    if (Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, FileName);
+    const TArchiveMessage Failure = ScanMessage(Load.Result);
     if (Failure == TArchiveMessage::None) {
       ShowEntries(std::move(Entries));
       ArchiveName = FullName;
@@ -607,6 +611,11 @@ void TfrmMain::ShowEntries(TEntryList&& Entries) {
 void TfrmMain::ShowError(const char* Caption, const char* Text,
                          const std::string& FileName) const {
   MessageBoxA(Handle(), MessageText(Text, FileName).c_str(), Caption, MB_ICONHAND | MB_OK);
+}
+
+void TfrmMain::ShowNotice(TArchiveMessage Message, const std::string& FileName) const {
+  const TMessageForm Form = MessageForm(Message);
+  MessageBoxA(Handle(), MessageText(Form.Text, FileName).c_str(), Form.Caption, MB_ICONINFORMATION | MB_OK);
 }
 
 void TfrmMain::ShowError(TArchiveMessage Message, const std::string& FileName) const {

@@ -120,6 +120,8 @@ private:
   void ShowEntries(TEntryList&& Entries);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
   void ShowError(TArchiveMessage Message, const std::string& FileName) const;
+  // An information box: something happened that is no failure (an unfinished touch rolled back).
+  void ShowNotice(TArchiveMessage Message, const std::string& FileName) const;
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;

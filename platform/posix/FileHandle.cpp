@@ -1,6 +1,9 @@
 #include "platform/FileHandle.h"
 
+#include "platform/FaultInjection.h"
+
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,26 +19,62 @@ static bool LockWhole(int Fd, TOpenMode Mode) {
   return fcntl(Fd, F_OFD_SETLK, &Lock) == 0;
 }
 
+static int OpenFlags(TOpenMode Mode) {
+  switch (Mode) {
+    case TOpenMode::Read: return O_RDONLY;
+    case TOpenMode::ReadWrite: return O_RDWR;
+    case TOpenMode::Create: break;
+  }
+  return O_RDWR | O_CREAT | O_TRUNC;
+}
+
 TFileHandle::~TFileHandle() { Close(); }
 
 bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   Close();
+  if (!FaultAllowsCall()) return Injected();
   // Without blocking: opening a pipe would wait for its writer. Only a regular file is
   // kept, told before a byte is read.
-  const int Flags = (Mode == TOpenMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  const int Fd = ::open(FileName.c_str(), Flags);
-  if (Fd < 0) return false;
+  const int Fd = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (Fd < 0) return Failed();
   struct stat Info {};
+  bool Usable = fstat(Fd, &Info) == 0;
+  if (Usable && !S_ISREG(Info.st_mode)) {
+    errno = S_ISDIR(Info.st_mode) ? EISDIR : EINVAL;
+    Usable = false;
+  }
   // A file without any write permission is read-only, as the Windows attribute is, for
   // root too.
-  const bool Usable = fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) &&
-                      (Mode == TOpenMode::Read || (Info.st_mode & 0222) != 0) &&
-                      fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK) == 0;
-  if (!Usable || !LockWhole(Fd, Mode)) {
+  if (Usable && Mode == TOpenMode::ReadWrite && (Info.st_mode & 0222) == 0) {
+    errno = EACCES;
+    Usable = false;
+  }
+  Usable = Usable && fcntl(Fd, F_SETFL, fcntl(Fd, F_GETFL) & ~O_NONBLOCK) == 0;
+  if (Usable && !LockWhole(Fd, Mode)) {
+    // Another program holds the file: in use, whatever the lock's own errno says.
+    errno = EBUSY;
+    Usable = false;
+  }
+  if (!Usable) {
+    Failed();
     ::close(Fd);
     return false;
   }
   Handle = Fd;
+  OpenSize = static_cast<uint64_t>(Info.st_size);
+  return true;
+}
+
+bool TFileHandle::OpenTemporary() {
+  Close();
+  if (!FaultAllowsCall()) return Injected();
+  const char* Folder = std::getenv("TMPDIR");
+  std::string Pattern = std::string(Folder && *Folder ? Folder : "/tmp") + "/stampora-XXXXXX";
+  const int Fd = mkostemp(Pattern.data(), O_CLOEXEC);
+  if (Fd < 0) return Failed();
+  unlink(Pattern.c_str());
+  Handle = Fd;
+  OpenSize = 0;
   return true;
 }
 
@@ -45,11 +84,17 @@ void TFileHandle::Close() {
 }
 
 size_t TFileHandle::ReadAt(uint64_t Offset, void* Buffer, size_t Count) {
+  LastError = {};
+  if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) {
+    LastError = InjectedSystemError();
+    Count = Allowed;
+  }
   size_t Done = 0;
   while (Done < Count) {
     const ssize_t N = ::pread(static_cast<int>(Handle), static_cast<char*>(Buffer) + Done, Count - Done,
                               static_cast<off_t>(Offset + Done));
     if (N < 0 && errno == EINTR) continue;
+    if (N < 0) Failed();
     if (N <= 0) break;
     Done += static_cast<size_t>(N);
   }
@@ -57,14 +102,23 @@ size_t TFileHandle::ReadAt(uint64_t Offset, void* Buffer, size_t Count) {
 }
 
 size_t TFileHandle::WriteAt(uint64_t Offset, const void* Buffer, size_t Count) {
+  LastError = {};
+  const size_t Asked = Count;
+  if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) Count = Allowed;
   size_t Done = 0;
   while (Done < Count) {
     const ssize_t N = ::pwrite(static_cast<int>(Handle), static_cast<const char*>(Buffer) + Done,
                                Count - Done, static_cast<off_t>(Offset + Done));
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
+    if (N <= 0) {
+      // A write that moves nothing without an error is a full disk by another name.
+      if (N == 0) errno = ENOSPC;
+      Failed();
+      break;
+    }
     Done += static_cast<size_t>(N);
   }
+  if (Done < Asked && !LastError) LastError = InjectedSystemError();
   return Done;
 }
 
@@ -73,4 +127,23 @@ bool TFileHandle::Size(uint64_t& Result) const {
   if (fstat(static_cast<int>(Handle), &Info) != 0) return false;
   Result = static_cast<uint64_t>(Info.st_size);
   return true;
+}
+
+bool TFileHandle::Flush() { return FaultAllowsCall() ? (fsync(static_cast<int>(Handle)) == 0 || Failed()) : Injected(); }
+
+std::optional<int64_t> TFileHandle::LastWriteTime() {
+  struct stat Info {};
+  if (fstat(static_cast<int>(Handle), &Info) != 0) {
+    Failed();
+    return std::nullopt;
+  }
+  return static_cast<int64_t>(Info.st_mtim.tv_sec) * 1'000'000'000 + Info.st_mtim.tv_nsec;
+}
+
+bool TFileHandle::SetLastWriteTime(int64_t Nanoseconds) {
+  if (!FaultAllowsCall()) return Injected();
+  const int64_t Seconds = Nanoseconds >= 0 ? Nanoseconds / 1'000'000'000 : -((-Nanoseconds + 999'999'999) / 1'000'000'000);
+  const struct timespec Times[2] = {{0, UTIME_OMIT},
+                                    {static_cast<time_t>(Seconds), static_cast<long>(Nanoseconds - Seconds * 1'000'000'000)}};
+  return futimens(static_cast<int>(Handle), Times) == 0 || Failed();
 }

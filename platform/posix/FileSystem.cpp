@@ -1,6 +1,12 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FaultInjection.h"
+
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -23,4 +29,42 @@ std::optional<double> FileLastWriteLocal(const std::string& FileName) {
   struct stat Info {};
   if (stat(FileName.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) return std::nullopt;
   return UnixTimeToLocalDateTime(Info.st_mtim.tv_sec, Info.st_mtim.tv_nsec / 1'000'000);
+}
+
+bool RemoveFile(const std::string& FileName, TSystemError& Error) {
+  if (!FaultAllowsCall()) {
+    Error = InjectedSystemError();
+    return false;
+  }
+  if (unlink(FileName.c_str()) == 0 || errno == ENOENT) return true;
+  Error = LastSystemError();
+  return false;
+}
+
+bool FlushFolderOf(const std::string& FileName) {
+  if (!FaultAllowsCall()) {
+    errno = EIO;
+    return false;
+  }
+  const std::filesystem::path Folder = std::filesystem::path(FileName).parent_path();
+  const int Fd = ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return false;
+  const bool Flushed = fsync(Fd) == 0;
+  ::close(Fd);
+  return Flushed;
+}
+
+bool MoveFileReplacing(const std::string& From, const std::string& To, TSystemError& Error) {
+  if (rename(From.c_str(), To.c_str()) == 0) return true;
+  if (errno != EXDEV) {
+    Error = LastSystemError();
+    return false;
+  }
+  std::error_code Failure;
+  std::filesystem::copy_file(From, To, std::filesystem::copy_options::overwrite_existing, Failure);
+  if (Failure || !RemoveFile(From, Error)) {
+    if (Failure) Error = {Failure.value()};
+    return false;
+  }
+  return true;
 }

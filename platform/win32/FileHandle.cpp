@@ -1,29 +1,60 @@
 #include "platform/FileHandle.h"
 
+#include "platform/FaultInjection.h"
+
 #include <windows.h>
 
 #include "platform/win32/WidePath.h"
 
 static HANDLE AsHandle(intptr_t Value) { return reinterpret_cast<HANDLE>(Value); }
 
+// FILETIME counts 100 ns from 1601; the stream's times count nanoseconds from 1970.
+static constexpr int64_t FileTimeAt1970 = 116444736000000000;
+
 TFileHandle::~TFileHandle() { Close(); }
 
 bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   Close();
+  if (!FaultAllowsCall()) return Injected();
   const DWORD Access = Mode == TOpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  const HANDLE H = CreateFileW(WidePath(FileName).c_str(), Access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const DWORD Disposition = Mode == TOpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+  const HANDLE H = CreateFileW(WidePath(FileName).c_str(), Access, FILE_SHARE_READ, nullptr, Disposition,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (H == INVALID_HANDLE_VALUE) return false;
+  if (H == INVALID_HANDLE_VALUE) return Failed();
   // Only a file is kept: a device or a pipe, which may never answer a read, has no file
   // information. Windows refuses to write a read-only file; Wine run as root opens it all
   // the same.
   BY_HANDLE_FILE_INFORMATION Info;
-  if (!GetFileInformationByHandle(H, &Info) ||
-      (Mode == TOpenMode::ReadWrite && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))) {
+  bool Usable = GetFileInformationByHandle(H, &Info);
+  if (!Usable) SetLastError(ERROR_INVALID_FUNCTION);
+  if (Usable && Mode == TOpenMode::ReadWrite && (Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    Usable = false;
+  }
+  if (!Usable) {
+    Failed();
     CloseHandle(H);
     return false;
   }
   Handle = reinterpret_cast<intptr_t>(H);
+  OpenSize = static_cast<uint64_t>(Info.nFileSizeHigh) << 32 | Info.nFileSizeLow;
+  return true;
+}
+
+bool TFileHandle::OpenTemporary() {
+  Close();
+  if (!FaultAllowsCall()) return Injected();
+  wchar_t Folder[MAX_PATH + 1], Name[MAX_PATH + 1];
+  if (!GetTempPathW(MAX_PATH + 1, Folder) || !GetTempFileNameW(Folder, L"stp", 0, Name)) return Failed();
+  const HANDLE H = CreateFileW(Name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (H == INVALID_HANDLE_VALUE) {
+    Failed();
+    DeleteFileW(Name);
+    return false;
+  }
+  Handle = reinterpret_cast<intptr_t>(H);
+  OpenSize = 0;
   return true;
 }
 
@@ -44,27 +75,43 @@ static OVERLAPPED At(uint64_t Offset) {
 static DWORD Ask(size_t Left) { return static_cast<DWORD>(Left > 0x40000000 ? 0x40000000 : Left); }
 
 size_t TFileHandle::ReadAt(uint64_t Offset, void* Buffer, size_t Count) {
+  LastError = {};
+  if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) {
+    LastError = InjectedSystemError();
+    Count = Allowed;
+  }
   size_t Done = 0;
   while (Done < Count) {
     DWORD N = 0;
     OVERLAPPED Where = At(Offset + Done);
-    if (!ReadFile(AsHandle(Handle), static_cast<char*>(Buffer) + Done, Ask(Count - Done), &N, &Where) || N == 0)
+    if (!ReadFile(AsHandle(Handle), static_cast<char*>(Buffer) + Done, Ask(Count - Done), &N, &Where)) {
+      // The end of the file is no error: the read is short.
+      if (GetLastError() != ERROR_HANDLE_EOF) Failed();
       break;
+    }
+    if (N == 0) break;
     Done += N;
   }
   return Done;
 }
 
 size_t TFileHandle::WriteAt(uint64_t Offset, const void* Buffer, size_t Count) {
+  LastError = {};
+  const size_t Asked = Count;
+  if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) Count = Allowed;
   size_t Done = 0;
   while (Done < Count) {
     DWORD N = 0;
     OVERLAPPED Where = At(Offset + Done);
     if (!WriteFile(AsHandle(Handle), static_cast<const char*>(Buffer) + Done, Ask(Count - Done), &N, &Where) ||
-        N == 0)
+        N == 0) {
+      if (N == 0 && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
+      Failed();
       break;
+    }
     Done += N;
   }
+  if (Done < Asked && !LastError) LastError = InjectedSystemError();
   return Done;
 }
 
@@ -73,4 +120,23 @@ bool TFileHandle::Size(uint64_t& Result) const {
   if (!GetFileSizeEx(AsHandle(Handle), &S)) return false;
   Result = static_cast<uint64_t>(S.QuadPart);
   return true;
+}
+
+bool TFileHandle::Flush() { return FaultAllowsCall() ? (FlushFileBuffers(AsHandle(Handle)) || Failed()) : Injected(); }
+
+std::optional<int64_t> TFileHandle::LastWriteTime() {
+  FILETIME LastWrite;
+  if (!GetFileTime(AsHandle(Handle), nullptr, nullptr, &LastWrite)) {
+    Failed();
+    return std::nullopt;
+  }
+  const int64_t Ticks = static_cast<int64_t>(static_cast<uint64_t>(LastWrite.dwHighDateTime) << 32 | LastWrite.dwLowDateTime);
+  return (Ticks - FileTimeAt1970) * 100;
+}
+
+bool TFileHandle::SetLastWriteTime(int64_t Nanoseconds) {
+  if (!FaultAllowsCall()) return Injected();
+  const uint64_t Ticks = static_cast<uint64_t>(Nanoseconds / 100 + FileTimeAt1970);
+  const FILETIME LastWrite{static_cast<DWORD>(Ticks), static_cast<DWORD>(Ticks >> 32)};
+  return SetFileTime(AsHandle(Handle), nullptr, nullptr, &LastWrite) || Failed();
 }

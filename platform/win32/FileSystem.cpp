@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FaultInjection.h"
+
 #include <windows.h>
 
 #include "platform/SystemTime.h"
@@ -41,4 +43,25 @@ std::optional<double> FileLastWriteLocal(const std::string& FileName) {
       !FileTimeToSystemTime(&Local, &Split))
     return std::nullopt;
   return SystemTimeToDateTime(Split);
+}
+
+bool RemoveFile(const std::string& FileName, TSystemError& Error) {
+  if (!FaultAllowsCall()) {
+    Error = InjectedSystemError();
+    return false;
+  }
+  if (DeleteFileW(WidePath(FileName).c_str())) return true;
+  Error = LastSystemError();
+  return Error.Code == ERROR_FILE_NOT_FOUND;
+}
+
+// NTFS keeps its folders' changes in its own journal: nothing to flush by hand.
+bool FlushFolderOf(const std::string&) { return FaultAllowsCall(); }
+
+bool MoveFileReplacing(const std::string& From, const std::string& To, TSystemError& Error) {
+  if (MoveFileExW(WidePath(From).c_str(), WidePath(To).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+    return true;
+  Error = LastSystemError();
+  return false;
 }

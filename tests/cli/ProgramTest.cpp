@@ -45,8 +45,14 @@ std::vector<TReference> ListedReference(const std::string& Archive) {
 const char* const WriterArchives[] = {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip",
                                       "bsdtar.zip",  "jar.zip",           "zip64.zip"};
 
-std::string Message(const char* Text, const std::string& Archive) {
-  return MessageText(Text, Archive) + "\n";
+// A failure is one line: the program, the archive and the message's sentences, and the
+// system's reason after them where it gave one.
+bool IsMessageLine(const std::string& Err, const char* Text, const std::string& Archive) {
+  std::string Sentences = Text;
+  Sentences.erase(0, 4);  // "%s\n\n"
+  const std::string Start = "stampora: " + Archive + ": " + Sentences;
+  return Err.starts_with(Start) && Err.find('\n') == Err.size() - 1 &&
+         (Err.size() == Start.size() + 1 || Err.compare(Start.size(), 2, " (") == 0);
 }
 
 }  // namespace
@@ -216,11 +222,11 @@ TEST(ProgramList, FailuresNameTheArchiveAndTheOthersStillList) {
     SCOPED_TRACE(C.Archive);
     const auto Run = Stampora({"list", Good, C.Archive, Good});
     EXPECT_EQ(Run.ExitStatus, 1);
-    EXPECT_EQ(Run.Err, Message(C.Text, C.Archive));
+    EXPECT_TRUE(IsMessageLine(Run.Err, C.Text, C.Archive)) << Run.Err;
     EXPECT_EQ(Lines(Run.Out).size(), 5u) << Run.Out;  // two headed listings and a blank line
     const auto Json = Stampora({"list", "--json", C.Archive, Good});
     EXPECT_EQ(Json.ExitStatus, 1);
-    EXPECT_EQ(Json.Err, Message(C.Text, C.Archive));
+    EXPECT_TRUE(IsMessageLine(Json.Err, C.Text, C.Archive)) << Json.Err;
     const auto Document = nlohmann::json::parse(Json.Out);
     EXPECT_EQ(Document["archives"][0]["result"], C.Result);
     EXPECT_EQ(Document["archives"][1]["result"], 0);
@@ -263,7 +269,7 @@ TEST(ProgramList, EntriesBeforeDamageAreShownWithTheFailure) {
   const auto Archive = Dir.Write("cut.zip", Bytes);
   const auto Run = Stampora({"list", Archive});
   EXPECT_EQ(Run.ExitStatus, 1);
-  EXPECT_EQ(Run.Err, Message(ReadErrorText, Archive));
+  EXPECT_TRUE(IsMessageLine(Run.Err, ReadErrorText, Archive)) << Run.Err;
   EXPECT_EQ(Lines(Run.Out).size(), 2u) << Run.Out;
   const auto Json = Stampora({"list", "--json", Archive});
   const auto Document = nlohmann::json::parse(Json.Out);
@@ -293,7 +299,7 @@ TEST(ProgramRefusal, NoFileAsAnArchiveGivesStatus2AtOnceAndTheOthersAreStillDone
       Arguments.insert(Arguments.end(), {Path, Good});
       const auto Run = Stampora(Arguments);
       EXPECT_EQ(Run.ExitStatus, 2);
-      EXPECT_EQ(Run.Err, Message(NotRegularText, Path));
+      EXPECT_TRUE(IsMessageLine(Run.Err, NotRegularText, Path)) << Run.Err;
       EXPECT_NE(Run.Out.find(Good), std::string::npos) << Run.Out;
     }
   }
@@ -615,7 +621,7 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
     for (const auto& A : {Good, C.Archive, Good}) Arguments.push_back(A);
     const auto Run = Stampora(Arguments);
     EXPECT_EQ(Run.ExitStatus, 1);
-    EXPECT_EQ(Run.Err, Message(C.Text, C.Archive));
+    EXPECT_TRUE(IsMessageLine(Run.Err, C.Text, C.Archive)) << Run.Err;
     EXPECT_EQ(Lines(Run.Out).size(), 2u) << Run.Out;
     EXPECT_TRUE(Contents(C.Archive) == Before);
     EXPECT_FALSE(ReadBytes(Good) == Zip);

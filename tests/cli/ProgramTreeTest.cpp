@@ -156,7 +156,7 @@ TEST(ProgramTree, WorkersKeepTheOrder) {
   const auto One = Run("1");
   EXPECT_EQ(One.ExitStatus, 1);
   EXPECT_EQ(Lines(One.Out).size(), 39u);
-  EXPECT_EQ(Lines(One.Err).size(), 3u) << One.Err;  // the window's message, with its blank line
+  EXPECT_EQ(Lines(One.Err).size(), 1u) << One.Err;  // the message, on one line
   for (const char* Jobs : {"4", "16"}) {
     const auto Many = Run(Jobs);
     EXPECT_EQ(Many.ExitStatus, One.ExitStatus);

@@ -71,7 +71,7 @@ TEST(ProgramUsage, ASlashStartsAPath) {
     const auto Run = Stampora({"list", Word});
     EXPECT_EQ(Run.ExitStatus, 1);
     EXPECT_EQ(Run.Out, "");
-    EXPECT_EQ(Run.Err, MessageText(NotFoundText, Word) + "\n");
+    EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::NotFound, Word) + "\n");
   }
 }
 

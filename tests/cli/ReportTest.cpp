@@ -171,17 +171,19 @@ TEST(TouchReport, LineAndJson) {
   }
 }
 
-TEST(TouchReport, HeadersRewrittenBeforeAnError) {
-  const auto Touch = [](TTouchOutcome Outcome, size_t Rewritten, size_t Planned) {
-    TArchiveTouch Result{"a.zip", {{Outcome, Rewritten}}};
-    Result.Result.Planned = Planned;
-    return Result;
-  };
-  EXPECT_EQ(PartialTouchLine(Touch(TTouchOutcome::ReadFailure, 3, 8)), "a.zip: 3 of 8 headers rewritten before the error\n");
-  EXPECT_EQ(PartialTouchLine(Touch(TTouchOutcome::ReadFailure, 0, 8)), "a.zip: 0 of 8 headers rewritten before the error\n");
-  // Failed before the writing began: nothing was written, and the walk says so.
-  EXPECT_EQ(PartialTouchLine(Touch(TTouchOutcome::ReadFailure, 0, 0)), "");
-  EXPECT_EQ(PartialTouchLine(Touch(TTouchOutcome::Completed, 8, 8)), "");
+TEST(TouchReport, AFailureIsOneLineWithTheProgramTheArchiveAndTheSystemsReason) {
+  EXPECT_EQ(MessageLine(TArchiveMessage::WriteError, "a.zip", "No space left on device"),
+            "stampora: a.zip: Error writing file. The archive has been left as it was before the "
+            "touch. (No space left on device)");
+  EXPECT_EQ(MessageLine(TArchiveMessage::ReadError, "b.zip"),
+            "stampora: b.zip: Error reading file. The archive may be damaged, or it might not even "
+            "be a ZIP arhive.");
+  TArchiveTouch Failed{"a.zip", {{TTouchOutcome::WriteFailure}}};
+  Failed.Result.Reason = {28};
+  const auto Document = TouchJson(Failed);
+  EXPECT_EQ(Document["outcome"], "write failure");
+  EXPECT_EQ(Document["reason"], SystemErrorText({28}));
+  EXPECT_TRUE(TouchJson({"a.zip", {{TTouchOutcome::Completed}}})["reason"].is_null());
 }
 
 TEST(JsonText, ReplacesBytesThatAreNoUtf8) {

@@ -1,5 +1,5 @@
-// The file stream's read-ahead buffer: whatever way reads, moves and writes fall on the
-// buffer's bounds, a caller sees the file's bytes, and the file gets exactly what was written.
+// The file stream's read-ahead buffer: whatever way reads and moves fall on the buffer's
+// bounds, a caller sees the file's bytes, in as few of the system's reads as the file allows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,15 +37,6 @@ protected:
   TTempDir Dir;
   const TBytes Content = Pattern(3 * Ahead + 17);
   const std::string Path = Dir.Write("stream.bin", Content);
-  const TBytes Stamp = {9, 9, 9, 9};
-
-  // Opens the file, gathering writes, and writes Stamp at offset 4, inside the first buffer.
-  size_t OpenAndGatherAStamp(TFileStream& Stream, TOpenMode Mode) const {
-    if (!Stream.Open(Path, Mode)) return 0;
-    Stream.GatherWrites();
-    if (ReadFrom(Stream, 10).size() != 10 || !Stream.MoveTo(4)) return 0;
-    return Stream.Write(Stamp.data(), Stamp.size());
-  }
 };
 
 TEST_F(FileStreamBuffer, ConsecutiveReadsOfAnySizeDeliverTheFile) {
@@ -167,113 +158,51 @@ TEST_F(FileStreamBuffer, AnnouncedBytesAreReadWithTheFirstOfThemAndNoMore) {
 }
 #endif
 
-TEST_F(FileStreamBuffer, WritesUpdateTheBufferedBytes) {
-  TBytes Expected = Content;
+TEST_F(FileStreamBuffer, ASmallFileComesInWithItsFirstReadAndServesEveryOther) {
+  const TBytes Small = Pattern(Ahead - 100);
+  const std::string SmallPath = Dir.Write("small.bin", Small);
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(SmallPath, TOpenMode::Read));
+  TFaultPlan Counting{.Layer = TFaultLayer::System};  // no fault: it counts the system's reads
   {
-    TFileStream Stream;
-    ASSERT_TRUE(Stream.Open(Path, TOpenMode::ReadWrite));
-    ASSERT_EQ(ReadFrom(Stream, 100).size(), 100u);  // the buffer now holds the first bytes
-    const TBytes Stamp = {0xDE, 0xAD, 0xBE, 0xEF};
-    for (const uint64_t At : {uint64_t{10}, uint64_t{Ahead - 2}, uint64_t{Ahead + 40}}) {
-      SCOPED_TRACE(At);
-      ASSERT_TRUE(Stream.MoveTo(At));
-      ASSERT_EQ(Stream.Write(Stamp.data(), Stamp.size()), Stamp.size());
-      std::copy(Stamp.begin(), Stamp.end(), Expected.begin() + static_cast<ptrdiff_t>(At));
-      ASSERT_TRUE(Stream.MoveTo(At - 8));
-      EXPECT_EQ(ReadFrom(Stream, 16), Slice(Expected, At - 8, 16));
-      ASSERT_TRUE(Stream.MoveTo(0));
-      EXPECT_EQ(ReadFrom(Stream, 100), Slice(Expected, 0, 100));
-    }
-    // The file has them before the stream closes.
-    EXPECT_EQ(ReadBytes(Path), Expected);
+    TFaultInjection Injection(Counting);
+    EXPECT_EQ(ReadFrom(Stream, 4), Slice(Small, 0, 4));
+    ASSERT_TRUE(Stream.MoveTo(Small.size() - 22));
+    EXPECT_EQ(ReadFrom(Stream, 22), Slice(Small, Small.size() - 22, 22));
+    TBytes Tail(30);
+    EXPECT_EQ(Stream.ReadElsewhere(Small.size() - 30, Tail.data(), Tail.size()), Tail.size());
+    EXPECT_EQ(Tail, Slice(Small, Small.size() - 30, 30));
   }
-  EXPECT_EQ(ReadBytes(Path), Expected);
+  EXPECT_EQ(Counting.Calls, 1u);
 }
 
-TEST_F(FileStreamBuffer, GatheredWritesReachTheFileAndNothingElseChanges) {
-  TBytes Expected = Content;
+TEST_F(FileStreamBuffer, AFailedReadKeepsAReasonAndTheEndOfTheFileNone) {
   TFileStream Stream;
-  ASSERT_TRUE(Stream.Open(Path, TOpenMode::ReadWrite));
-  Stream.GatherWrites();
-  // Stamps a record's worth apart, the way a walk writes them, over several buffers.
-  const TBytes Stamp = {1, 2, 3, 4};
-  for (uint64_t At = 30; At + Stamp.size() <= Content.size(); At += 997) {
-    ASSERT_TRUE(Stream.MoveTo(At - 30));
-    ASSERT_EQ(ReadFrom(Stream, 30).size(), 30u);
-    ASSERT_EQ(Stream.Write(Stamp.data(), Stamp.size()), Stamp.size());
-    std::copy(Stamp.begin(), Stamp.end(), Expected.begin() + static_cast<ptrdiff_t>(At));
-    ASSERT_TRUE(Stream.MoveTo(At - 4));
-    EXPECT_EQ(ReadFrom(Stream, 12), Slice(Expected, At - 4, 12));
-  }
-  EXPECT_TRUE(Stream.Flush());
-  EXPECT_EQ(ReadBytes(Path), Expected);
-}
-
-TEST_F(FileStreamBuffer, GatheredWritesThatCannotReachTheFileAreNotReadBack) {
-  TFileStream Stream;
-  ASSERT_EQ(OpenAndGatherAStamp(Stream, TOpenMode::Read), Stamp.size());
-  EXPECT_FALSE(Stream.Flush());
+  ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+  ASSERT_TRUE(Stream.MoveTo(Content.size() - 2));
+  EXPECT_EQ(ReadFrom(Stream, 10).size(), 2u);
+  EXPECT_FALSE(Stream.Error());
   ASSERT_TRUE(Stream.MoveTo(0));
-  EXPECT_EQ(ReadFrom(Stream, 16), Slice(Content, 0, 16));
-  EXPECT_EQ(ReadBytes(Path), Content);
-}
-
-TEST_F(FileStreamBuffer, AfterAFailedWriteNothingMoreIsWrittenAndTheCloseFails) {
-  TBytes Expected = Content;
-  TFileStream Stream;
-  ASSERT_EQ(OpenAndGatherAStamp(Stream, TOpenMode::ReadWrite), Stamp.size());
-  std::copy(Stamp.begin(), Stamp.end(), Expected.begin() + 4);
-  ASSERT_TRUE(Stream.MoveTo(40));
   {
     TFaultPlan Plan{.FaultAt = 1};
     TFaultInjection Injection(Plan);
-    EXPECT_EQ(Stream.Write(Stamp.data(), Stamp.size()), 0u);  // the fault; what was gathered goes first
+    EXPECT_TRUE(ReadFrom(Stream, 10).empty());
   }
-  ASSERT_TRUE(Stream.MoveTo(20));
-  EXPECT_EQ(Stream.Write(Stamp.data(), Stamp.size()), 0u);
-  EXPECT_FALSE(Stream.Flush());
-  EXPECT_EQ(Stream.WritesDelivered(), 1u);
-  EXPECT_FALSE(Stream.Close());
-  EXPECT_EQ(ReadBytes(Path), Expected);
+  EXPECT_TRUE(Stream.Error());
+  EXPECT_FALSE(Stream.Open(Dir.Path("missing.bin"), TOpenMode::Read));
+  EXPECT_TRUE(Stream.Error());
 }
 
-TEST_F(FileStreamBuffer, AFailedFinalFlushFailsTheClose) {
-  TFileStream Stream;
-  ASSERT_EQ(OpenAndGatherAStamp(Stream, TOpenMode::ReadWrite), Stamp.size());
-  TFaultPlan Plan{.FaultAt = 1, .Layer = TFaultLayer::System};
-  TFaultInjection Injection(Plan);
-  EXPECT_FALSE(Stream.Close());
-  EXPECT_EQ(Stream.WritesDelivered(), 0u);
-  EXPECT_EQ(ReadBytes(Path), Content);
-}
-
-// Many reads, moves and writes at random places against a plain copy of the bytes.
+// Many reads and moves at random places against a plain copy of the bytes.
 TEST_F(FileStreamBuffer, AgreesWithTheFileUnderRandomUse) {
-  for (const bool Gathered : {false, true}) {
-    SCOPED_TRACE(Gathered);
-    TBytes Model = Content;
-    WriteBytes(Path, Model);
-    std::mt19937 Random(Gathered ? 7 : 11);
-    {
-      TFileStream Stream;
-      ASSERT_TRUE(Stream.Open(Path, TOpenMode::ReadWrite));
-      if (Gathered) Stream.GatherWrites();
-      for (int Step = 0; Step < 3000; ++Step) {
-        const uint64_t At = Random() % (Model.size() + 50);
-        ASSERT_TRUE(Stream.MoveTo(At));
-        if (Random() % 3 == 0 && At + 42 <= Model.size()) {
-          TBytes Data(Random() % 42 + 1);
-          for (uint8_t& Byte : Data) Byte = static_cast<uint8_t>(Random());
-          ASSERT_EQ(Stream.Write(Data.data(), Data.size()), Data.size());
-          std::copy(Data.begin(), Data.end(), Model.begin() + static_cast<ptrdiff_t>(At));
-        } else {
-          const size_t Count = Random() % 4 == 0 ? Random() % (2 * Ahead) : Random() % 300;
-          ASSERT_EQ(ReadFrom(Stream, Count), Slice(Model, At, Count)) << "step " << Step;
-        }
-      }
-      EXPECT_TRUE(Stream.Flush());
-    }
-    EXPECT_EQ(ReadBytes(Path), Model);
+  std::mt19937 Random(11);
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+  for (int Step = 0; Step < 3000; ++Step) {
+    const uint64_t At = Random() % (Content.size() + 50);
+    ASSERT_TRUE(Stream.MoveTo(At));
+    const size_t Count = Random() % 4 == 0 ? Random() % (2 * Ahead) : Random() % 300;
+    ASSERT_EQ(ReadFrom(Stream, Count), Slice(Content, At, Count)) << "step " << Step;
   }
 }
 

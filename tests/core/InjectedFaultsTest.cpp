@@ -3,7 +3,9 @@
 #include "archive/Archives.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileStream.h"
+#include "platform/FileSystem.h"
 #include "tests/support/ZipBuilder.h"
+#include "touch/Journal.h"
 #include "touch/TouchEntries.h"
 
 namespace {
@@ -91,19 +93,16 @@ TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
   }
 }
 
-TEST(InjectedFaults, EveryFaultInATouchIsAReadFailureThatWritesOnlyWhatTheTouchWould) {
+// The stream serves the walk alone: whatever fault it meets, the touch fails before the
+// archive's first byte is written, and leaves no journal.
+TEST(InjectedFaults, EveryFaultInATouchsWalkIsAReadFailureThatChangesNothing) {
   for (const auto& F : Fixtures()) {
     SCOPED_TRACE(F.What);
     TTempDir Dir;
     const std::string Path = Dir.Write("a.zip", F.Bytes);
-    // A dry run makes the checking walk alone.
-    TFaultPlan CheckingWalk;
-    ASSERT_EQ(TouchWith(CheckingWalk, Path, {.DryRun = true}), TTouchOutcome::Completed);
     TFaultPlan Clean;
     ASSERT_EQ(TouchWith(Clean, Path), TTouchOutcome::Completed);
-    const TBytes Touched = ReadBytes(Path);
-    ASSERT_NE(Touched, F.Bytes);
-    ASSERT_GT(Clean.Calls, CheckingWalk.Calls);
+    ASSERT_NE(ReadBytes(Path), F.Bytes);
 
     for (const TFaultKind Kind : Kinds) {
       for (size_t N = 1; N <= Clean.Calls; ++N) {
@@ -111,15 +110,8 @@ TEST(InjectedFaults, EveryFaultInATouchIsAReadFailureThatWritesOnlyWhatTheTouchW
         WriteBytes(Path, F.Bytes);
         TFaultPlan Plan{.FaultAt = N, .Kind = Kind};
         EXPECT_EQ(TouchWith(Plan, Path), TTouchOutcome::ReadFailure);
-        const TBytes After = ReadBytes(Path);
-        if (N <= CheckingWalk.Calls) {
-          EXPECT_EQ(After, F.Bytes);
-        } else {
-          // Headers before the fault rewritten, the rest as they were; no other byte.
-          ASSERT_EQ(After.size(), F.Bytes.size());
-          for (size_t I = 0; I < After.size(); ++I)
-            ASSERT_TRUE(After[I] == F.Bytes[I] || After[I] == Touched[I]) << "byte " << I;
-        }
+        EXPECT_EQ(ReadBytes(Path), F.Bytes);
+        EXPECT_EQ(PathKindOf(JournalPathOf(Path)), TPathKind::Missing);
         EXPECT_TRUE(OpensForWritingAlone(Path));
       }
     }

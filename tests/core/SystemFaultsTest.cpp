@@ -1,20 +1,27 @@
-// Faults of the system's reads and writes under the stream's buffer: a refill or a
-// gathered write that goes wrong must reach the walks as missing data, never as bytes the
-// file does not hold, and a touch must still change nothing but stamps.
+// Faults of the system's calls under the file layer: a refill that goes wrong must reach the
+// walks as missing data, never as bytes the file does not hold; a touch must be whole or
+// leave the file as it was, at once or, after a kill, at the next open.
 #include <gtest/gtest.h>
 
 #include "archive/Archives.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileStream.h"
+#include "platform/FileSystem.h"
 #include "tests/support/DateTimes.h"
 #include "tests/support/ExtraFields.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/ZipBuilder.h"
+#include "touch/Journal.h"
+#include "touch/Recovery.h"
 #include "touch/TouchEntries.h"
 
 namespace {
 
-constexpr TFaultKind Kinds[] = {TFaultKind::Fail, TFaultKind::Short};
+constexpr TFaultKind Kinds[] = {TFaultKind::Fail, TFaultKind::Short, TFaultKind::Stop};
+
+const char* KindName(TFaultKind Kind) {
+  return Kind == TFaultKind::Fail ? "fail" : Kind == TFaultKind::Short ? "short" : "stop";
+}
 
 // Small archives fit one buffer; the large one makes the walks refill it and write
 // several gathered spans.
@@ -49,102 +56,52 @@ TBytes Straddling() {
   return Builder.Build();
 }
 
-// Where a header's touch may change bytes: its stamp and its extra field.
-std::vector<std::pair<size_t, size_t>> Spans(const TStampSite& Site) {
-  return {{Site.Offset, 4}, {Site.ExtraOffset, Site.ExtraLength}};
-}
-
-bool SpansEqual(const TStampSite& Site, const TBytes& A, const TBytes& B) {
-  for (const auto& [At, Length] : Spans(Site))
-    if (!std::equal(A.begin() + At, A.begin() + At + Length, B.begin() + At)) return false;
-  return true;
-}
-
-TTouchOutcome TouchWith(TFaultPlan& Plan, const std::string& Path) {
+TTouchResult TouchWith(TFaultPlan& Plan, const std::string& Path, const StampOptions& Options) {
   TFaultInjection Injection(Plan);
-  return TouchEntries(Path, DateOnly(2010, 1, 2), {}).Outcome;
+  return TouchEntries(Path, Options, {});
 }
 
 }  // namespace
 
-TEST(SystemFaults, ATouchCompletesWholeOrChangesOnlyStampsToTheirNewValues) {
-  for (const auto& [What, Original] : Fixtures()) {
+// Every system call of a touch in turn fails, comes up short, or stops every call from there
+// on, as a kill would. A touch that says it completed holds all its new bytes; any other
+// leaves the file as it was, at once or, when even the way back failed, once the next open
+// has read its journal. Its count says what the file holds.
+TEST(SystemFaults, ATouchIsWholeOrTheFileIsAsItWasAfterTheNextOpen) {
+  auto Archives = Fixtures();
+  Archives.emplace_back("straddling", Straddling());
+  for (const auto& [What, Original] : Archives) {
     SCOPED_TRACE(What);
     TTempDir Dir;
-    const std::string Path = Dir.Path("a.zip");
-    WriteBytes(Path, Original);
+    const std::string Path = Dir.Write("a.zip", Original);
+    // No entry of these archives has this date: every touched header changes.
+    const StampOptions Options = DateOnly(2011, 3, 4);
     TFaultPlan Clean = SystemFault(0, TFaultKind::Fail);
-    ASSERT_EQ(TouchWith(Clean, Path), TTouchOutcome::Completed);
+    const TTouchResult Whole = TouchWith(Clean, Path, Options);
+    ASSERT_EQ(Whole.Outcome, TTouchOutcome::Completed);
     const TBytes Touched = ReadBytes(Path);
     ASSERT_NE(Touched, Original);
 
     for (const TFaultKind Kind : Kinds) {
       for (size_t N = 1; N <= Clean.Calls; ++N) {
-        SCOPED_TRACE(testing::Message() << (Kind == TFaultKind::Fail ? "fail" : "short") << " at call " << N);
+        SCOPED_TRACE(testing::Message() << KindName(Kind) << " at call " << N);
         WriteBytes(Path, Original);
         TFaultPlan Plan = SystemFault(N, Kind);
-        const TTouchOutcome Outcome = TouchWith(Plan, Path);
-        const TBytes After = ReadBytes(Path);
-        ASSERT_EQ(After.size(), Original.size());
-        if (Outcome == TTouchOutcome::Completed) {
-          EXPECT_EQ(After, Touched);
-        } else {
-          EXPECT_EQ(Outcome, TTouchOutcome::ReadFailure);
-          for (size_t I = 0; I < After.size(); ++I) {
-            if (After[I] != Original[I]) {
-              ASSERT_EQ(After[I], Touched[I]) << "byte " << I;
-            }
-          }
-        }
-        EXPECT_TRUE(OpensForWritingAlone(Path));
-      }
-    }
-  }
-}
-
-// A fault that stops the writes for good stands for a kill at that write: whatever went
-// before is on disk, nothing after. Each header must then be wholly old or wholly new, and
-// the count must be the headers that are new, also after a write that came up short.
-TEST(SystemFaults, EachHeaderIsWhollyOldOrNewAndTheCountIsExact) {
-  const std::pair<const char*, TBytes> Archives[] = {
-      {"infozip", ReadBytes(FixturePath("infozip-extra.zip"))}, {"straddling", Straddling()}};
-  for (const auto& [What, Original] : Archives) {
-    SCOPED_TRACE(What);
-    TTempDir Dir;
-    const std::string Path = Dir.Write("a.zip", Original);
-    // No entry of either archive has this date: every touched header changes.
-    const StampOptions Options = DateOnly(2011, 3, 4);
-    TFaultPlan Clean = SystemFault(0, TFaultKind::Fail);
-    TTouchResult Result;
-    {
-      TFaultInjection Injection(Clean);
-      Result = TouchEntries(Path, Options, {});
-    }
-    ASSERT_EQ(Result.Outcome, TTouchOutcome::Completed);
-    const TBytes Touched = ReadBytes(Path);
-    const std::vector<TStampSite> Sites = StampSites(Original);
-    for (const TFaultKind Kind : Kinds) {
-      for (size_t N = 1; N <= Clean.Calls; ++N) {
-        SCOPED_TRACE(testing::Message() << (Kind == TFaultKind::Fail ? "fail" : "short") << " at call " << N);
-        WriteBytes(Path, Original);
-        TFaultPlan Plan = SystemFault(N, Kind);
-        {
-          TFaultInjection Injection(Plan);
-          Result = TouchEntries(Path, Options, {});
-        }
-        const TBytes After = ReadBytes(Path);
-        size_t New = 0;
-        for (const TStampSite& Site : Sites) {
-          const bool Old = SpansEqual(Site, After, Original), Whole = SpansEqual(Site, After, Touched);
-          if (Whole && !Old) ++New;
-          if (Kind == TFaultKind::Fail) {
-            EXPECT_TRUE(Old || Whole) << (Site.Local ? "local " : "central ") << Site.Index;
-          }
-        }
-        EXPECT_EQ(Result.Rewritten, New);
+        const TTouchResult Result = TouchWith(Plan, Path, Options);
         if (Result.Outcome == TTouchOutcome::Completed) {
-          EXPECT_EQ(After, Touched);
+          EXPECT_EQ(ReadBytes(Path), Touched);
+          EXPECT_EQ(Result.Rewritten, Whole.Rewritten);
+          continue;
         }
+        EXPECT_EQ(Result.Rewritten, 0u);
+        EXPECT_TRUE(Result.Reason) << "no reason for outcome " << static_cast<int>(Result.Outcome);
+        if (Result.Outcome != TTouchOutcome::Unfinished) {
+          EXPECT_EQ(ReadBytes(Path), Original);
+        }
+        ASSERT_NE(RecoverArchive(Path).State, TRecoveryState::Failed);
+        EXPECT_EQ(ReadBytes(Path), Original);
+        EXPECT_EQ(PathKindOf(JournalPathOf(Path)), TPathKind::Missing);
+        EXPECT_TRUE(OpensForWritingAlone(Path));
       }
     }
   }

@@ -99,12 +99,11 @@ std::vector<TPiece> BeyondFourGiB(uint64_t Size) {
 }
 
 bool WritePieces(const std::string& Path, const std::vector<TPiece>& Pieces) {
-  TFileStream Stream;
-  if (!Stream.Open(Path, TOpenMode::ReadWrite)) return false;
+  TFileHandle File;
+  if (!File.Open(Path, TOpenMode::ReadWrite)) return false;
   for (const TPiece& P : Pieces)
-    if (!Stream.MoveTo(P.Offset) || Stream.Write(P.Bytes.data(), P.Bytes.size()) != P.Bytes.size())
-      return false;
-  return Stream.Flush();
+    if (File.WriteAt(P.Offset, P.Bytes.data(), P.Bytes.size()) != P.Bytes.size()) return false;
+  return true;
 }
 
 TBytes ReadPiece(const std::string& Path, const TPiece& Piece) {

@@ -69,34 +69,3 @@ TEST(ZipRecords, SizesAtTheTopOfTheRangeSkipForward) {
   EXPECT_EQ(R.Stream.Position(), Before + 0xFFFFFFFFull + 12);
   EXPECT_FALSE(ReadSignature(R.Stream, R.Signature));  // past the end: nothing delivered
 }
-
-TEST(ZipRecords, WriteBackChangesOnlyTheStampBytes) {
-  TZipLayout Layout;
-  const TBytes Original =
-      TZipBuilder().Add({.Name = "docs/readme.txt", .Data = BytesOf("hello")}).Build(&Layout);
-  TTempDir Dir;
-  const std::string Path = Dir.Write("a.zip", Original);
-  {
-    TFileStream Stream;
-    ASSERT_TRUE(Stream.Open(Path, TOpenMode::ReadWrite));
-    uint32_t Signature;
-    TLocalHeader Header;
-    TNameBuffer Name;
-    ASSERT_TRUE(ReadSignature(Stream, Signature) && ReadLocalHeader(Stream, Header, Name));
-    Header.SetStamp(0x11223344);
-    ASSERT_TRUE(WriteBackHeader(Stream, Header, Header.Bytes));
-    // Back right after the name, so the skip still lands on the central header.
-    ASSERT_TRUE(SkipToNextRecord(Stream, Header) && ReadSignature(Stream, Signature));
-    EXPECT_EQ(Signature, CentralHeaderSignature);
-    TCentralHeader Central;
-    ASSERT_TRUE(ReadCentralHeader(Stream, Central, Name));
-    EXPECT_EQ(Name.Text(), "docs/readme.txt");
-    Central.SetStamp(0x55667788);
-    ASSERT_TRUE(WriteBackHeader(Stream, Central, Central.Bytes));
-  }
-  TBytes Expected = Original;
-  const size_t L = Layout.Local[0] + 10, C = Layout.Central[0] + 12;
-  Expected[L] = 0x44, Expected[L + 1] = 0x33, Expected[L + 2] = 0x22, Expected[L + 3] = 0x11;
-  Expected[C] = 0x88, Expected[C + 1] = 0x77, Expected[C + 2] = 0x66, Expected[C + 3] = 0x55;
-  EXPECT_EQ(ReadBytes(Path), Expected);
-}

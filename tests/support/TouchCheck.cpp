@@ -115,15 +115,6 @@ std::vector<TStampSite> StampSites(const TBytes& A) {
   return Sites;
 }
 
-const char* OutcomeName(TTouchOutcome Outcome) {
-  switch (Outcome) {
-    case TTouchOutcome::Completed: return "completed";
-    case TTouchOutcome::OpenFailure: return "open failure";
-    case TTouchOutcome::ReadFailure: return "read failure";
-  }
-  return "?";
-}
-
 TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, const TEntryChoice& Entries,
                           const TTouchSettings& Settings) {
   const TBytes Before = ReadBytes(Path);

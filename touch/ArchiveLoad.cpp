@@ -1,0 +1,19 @@
+#include "touch/ArchiveLoad.h"
+
+#include "platform/FileSystem.h"
+#include "touch/Recovery.h"
+
+TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry) {
+  TArchiveLoad Load;
+  if (PathKindOf(FileName) == TPathKind::RegularFile) {
+    const TRecovery Recovery = RecoverArchive(FileName);
+    switch (Recovery.State) {
+      case TRecoveryState::Clean: break;
+      case TRecoveryState::RolledBack: Load.RolledBack = true; break;
+      case TRecoveryState::Mismatch: return {rrJournalMismatch};
+      case TRecoveryState::Failed: return {rrUnfinishedTouch, false, Recovery.Reason};
+    }
+  }
+  Load.Result = ReadZIPFile(FileName, OnEntry, &Load.Reason);
+  return Load;
+}

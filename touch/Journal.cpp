@@ -1,0 +1,187 @@
+#include "touch/Journal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "archive/Crc32.h"
+#include "archive/ZipRecords.h"
+
+namespace {
+
+constexpr uint8_t Magic[8] = {'S', 'T', 'A', 'M', 'P', 'J', 'N', 'L'};
+constexpr uint32_t Version = 1;
+constexpr size_t FixedHeadSize = sizeof Magic + 4 + 8 + 8 + 2;
+constexpr uint8_t LengthBits = 0x3F, SameOld = 0x40, SameNew = 0x80;
+constexpr size_t ChunkSize = 64 * 1024;
+
+}  // namespace
+
+std::string JournalPathOf(const std::string& ArchivePath) { return ArchivePath + ".stampora-journal"; }
+
+TJournalWriter::TJournalWriter(TFileHandle& File, const TJournalHead& Head) : File(File) {
+  Buffer.reserve(ChunkSize + 2 * MaxRegionLength + 16);
+  uint8_t Bytes[FixedHeadSize];
+  const size_t PathLength = std::min<size_t>(Head.Archive.size(), 0xFFFF);
+  std::memcpy(Bytes, Magic, sizeof Magic);
+  WriteLE32(Bytes + 8, Version);
+  WriteLE64(Bytes + 12, Head.ArchiveLength);
+  WriteLE64(Bytes + 20, static_cast<uint64_t>(Head.LastWrite));
+  Bytes[28] = static_cast<uint8_t>(PathLength);
+  Bytes[29] = static_cast<uint8_t>(PathLength >> 8);
+  Put(Bytes, FixedHeadSize);
+  Put(reinterpret_cast<const uint8_t*>(Head.Archive.data()), PathLength);
+}
+
+bool TJournalWriter::Spill() {
+  if (Failed) return false;
+  if (File.WriteAt(Written, Buffer.data(), Buffer.size()) != Buffer.size()) return Failed = true, false;
+  Crc = Crc32(Buffer.data(), Buffer.size(), Crc);
+  Written += Buffer.size();
+  Buffer.clear();
+  return true;
+}
+
+bool TJournalWriter::Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
+  if (Failed || Length == 0 || Length > MaxRegionLength || Offset < PreviousEnd) return false;
+  const bool LengthAsBefore = Count > 0 && Length == Previous.Length;
+  const bool OldAsBefore = LengthAsBefore && std::memcmp(Old, Previous.Old.data(), Length) == 0;
+  const bool NewAsBefore = LengthAsBefore && std::memcmp(New, Previous.New.data(), Length) == 0;
+  Buffer.push_back(static_cast<uint8_t>(Length | (OldAsBefore ? SameOld : 0) | (NewAsBefore ? SameNew : 0)));
+  for (uint64_t Gap = Offset - PreviousEnd;; Gap >>= 7) {
+    Buffer.push_back(static_cast<uint8_t>((Gap & 0x7F) | (Gap >= 0x80 ? 0x80 : 0)));
+    if (Gap < 0x80) break;
+  }
+  if (!OldAsBefore) Put(Old, Length);
+  if (!NewAsBefore) Put(New, Length);
+  Previous.Length = Length;
+  std::memcpy(Previous.Old.data(), Old, Length);
+  std::memcpy(Previous.New.data(), New, Length);
+  PreviousEnd = Offset + Length;
+  ++Count;
+  return Buffer.size() < ChunkSize || Spill();
+}
+
+bool TJournalWriter::Finish(bool Durable) {
+  uint8_t End[1 + 8];
+  End[0] = 0;
+  WriteLE64(End + 1, Count);
+  Put(End, sizeof End);
+  if (!Spill()) return false;
+  uint8_t Sum[4];
+  WriteLE32(Sum, Crc);
+  Put(Sum, sizeof Sum);
+  return Spill() && (!Durable || File.Flush());
+}
+
+bool TJournalReader::Byte(uint8_t& Value) { return Bytes(&Value, 1); }
+
+bool TJournalReader::Bytes(uint8_t* Data, size_t Length) {
+  while (Length > 0) {
+    if (At == Buffer.size()) {
+      if (ReadFailed) return false;
+      BufferStart += Buffer.size();
+      Buffer.resize(ChunkSize);
+      Buffer.resize(File.ReadAt(BufferStart, Buffer.data(), ChunkSize));
+      At = 0;
+      // A read that failed stays failed: no later byte may stand in for the missing ones.
+      if (File.Error()) {
+        ReadFailed = true;
+        ReadError = File.Error();
+        Buffer.clear();
+      }
+      if (Buffer.empty()) return false;
+    }
+    const size_t Part = std::min(Length, Buffer.size() - At);
+    std::memcpy(Data, Buffer.data() + At, Part);
+    At += Part;
+    Data += Part;
+    Length -= Part;
+  }
+  return true;
+}
+
+bool TJournalReader::Number(uint64_t& Value) {
+  Value = 0;
+  for (unsigned Shift = 0; Shift < 64; Shift += 7) {
+    uint8_t B = 0;
+    if (!Byte(B)) return false;
+    Value |= static_cast<uint64_t>(B & 0x7F) << Shift;
+    if (!(B & 0x80)) return true;
+  }
+  return false;
+}
+
+bool TJournalReader::ReadHead(TJournalHead& Head) {
+  Buffer.clear();
+  BufferStart = 0;
+  At = 0;
+  ReadFailed = false;
+  ReadError = {};
+  EndReached = false;
+  PreviousEnd = 0;
+  Previous = {};
+  Positioned = false;
+  uint8_t Fixed[FixedHeadSize];
+  if (!Bytes(Fixed, FixedHeadSize) || std::memcmp(Fixed, Magic, sizeof Magic) != 0 || ReadLE32(Fixed + 8) != Version)
+    return false;
+  Head.ArchiveLength = ReadLE64(Fixed + 12);
+  Head.LastWrite = static_cast<int64_t>(ReadLE64(Fixed + 20));
+  Head.Archive.resize(ReadLE16(Fixed + 28));
+  Positioned = Bytes(reinterpret_cast<uint8_t*>(Head.Archive.data()), Head.Archive.size());
+  return Positioned;
+}
+
+void TJournalReader::Rewind() {
+  TJournalHead Head;
+  ReadHead(Head);
+}
+
+bool TJournalReader::Next(TJournalRegion& Region) {
+  uint8_t Tag = 0;
+  if (!Positioned || EndReached || !Byte(Tag)) return false;
+  if ((Tag & LengthBits) == 0) {
+    EndReached = Tag == 0;
+    return false;
+  }
+  Region.Length = Tag & LengthBits;
+  uint64_t Gap = 0;
+  if (!Number(Gap) || Gap > UINT64_MAX - PreviousEnd - Region.Length) return false;
+  Region.Offset = PreviousEnd + Gap;
+  // The bytes said to be as before are the previous region's, of the same length.
+  if ((Tag & (SameOld | SameNew)) && Region.Length != Previous.Length) return false;
+  if (Tag & SameOld) Region.Old = Previous.Old;
+  else if (!Bytes(Region.Old.data(), Region.Length)) return false;
+  if (Tag & SameNew) Region.New = Previous.New;
+  else if (!Bytes(Region.New.data(), Region.Length)) return false;
+  Previous = Region;
+  PreviousEnd = Region.Offset + Region.Length;
+  return true;
+}
+
+bool TJournalReader::Check(TState& State) {
+  State = TState::Incomplete;
+  if (!ReadHead(HeadRead)) return !ReadFailed;
+  TJournalRegion Region;
+  uint64_t Regions = 0;
+  while (Next(Region)) ++Regions;
+  if (ReadFailed) return false;
+  if (!EndReached) return true;
+  // The count, then the CRC-32 of all before it, and nothing after.
+  const uint64_t Covered = BufferStart + At + 8;
+  uint8_t Tail[8 + 4];
+  uint8_t Extra = 0;
+  if (!Bytes(Tail, sizeof Tail) || Byte(Extra) || ReadLE64(Tail) != Regions) return !ReadFailed;
+  uint32_t Crc = 0;
+  std::vector<uint8_t> Chunk(ChunkSize);
+  for (uint64_t Done = 0; Done < Covered;) {
+    const size_t Part = static_cast<size_t>(std::min<uint64_t>(ChunkSize, Covered - Done));
+    if (File.ReadAt(Done, Chunk.data(), Part) != Part) return false;
+    Crc = Crc32(Chunk.data(), Part, Crc);
+    Done += Part;
+  }
+  if (Crc != ReadLE32(Tail + 8)) return true;
+  Count = Regions;
+  State = TState::Complete;
+  Rewind();
+  return true;
+}

@@ -1,0 +1,42 @@
+#include "touch/JournalFile.h"
+
+#include "platform/FileSystem.h"
+
+bool TJournalFile::Create(const std::string& ArchivePath, const TJournalHead& Head, bool Durable) {
+  IsDurable = Durable;
+  Path = Durable ? JournalPathOf(ArchivePath) : std::string();
+  if (!(Durable ? File.Open(Path, TOpenMode::Create) : File.OpenTemporary())) return Failed(File.Error());
+  Writer.emplace(File, Head);
+  return true;
+}
+
+bool TJournalFile::Finish() {
+  if (!Writer->Finish(IsDurable)) return Failed(Writer->Error());
+  // The file's name in its folder must outlast a crash too.
+  if (IsDurable && !FlushFolderOf(Path)) return Failed(LastSystemError());
+  return true;
+}
+
+TJournalReader& TJournalFile::Reader() {
+  if (!Read) Read.emplace(File);
+  Read->Rewind();
+  return *Read;
+}
+
+bool TJournalFile::Remove() {
+  File.Close();
+  if (!IsDurable) return true;
+  TSystemError Reason;
+  if (!RemoveFile(Path, Reason)) return Failed(Reason);
+  FlushFolderOf(Path);
+  return true;
+}
+
+bool TJournalFile::KeepAs(const std::string& Target) {
+  File.Close();
+  TSystemError Reason;
+  if (!MoveFileReplacing(Path, Target, Reason)) return Failed(Reason);
+  FlushFolderOf(Path);
+  FlushFolderOf(Target);
+  return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The journal of one change to an archive, as a file: beside the archive and flushed to the
+// disk, or, where the user turned the journal off, a temporary file that serves the write
+// pass alone and survives no kill.
+#include <optional>
+#include <string>
+
+#include "touch/Journal.h"
+
+class TJournalFile {
+public:
+  // Creates the file for the archive that Head names.
+  bool Create(const std::string& ArchivePath, const TJournalHead& Head, bool Durable);
+  bool IsOpen() const { return File.IsOpen(); }
+  bool Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
+    return Writer->Add(Offset, Old, New, Length);
+  }
+  uint64_t Regions() const { return Writer->Regions(); }
+  // The end record written and, when durable, the file and its folder flushed: from now on
+  // the next open of the archive can put it back.
+  bool Finish();
+  // Its regions from the first, for the write pass.
+  TJournalReader& Reader();
+  // Gone: the change is whole, or was undone.
+  bool Remove();
+  // Renamed to Path, as the record of a completed change that an undo reads.
+  bool KeepAs(const std::string& Path);
+  bool Durable() const { return IsDurable; }
+  // The system's reason for the last step that failed.
+  TSystemError Error() const { return Failure; }
+
+private:
+  std::string Path;
+  bool IsDurable = false;
+  TFileHandle File;
+  std::optional<TJournalWriter> Writer;
+  std::optional<TJournalReader> Read;
+  TSystemError Failure;
+
+  bool Failed(TSystemError Reason) {
+    Failure = Reason;
+    return false;
+  }
+};

@@ -1,0 +1,76 @@
+#include "touch/JournalRegions.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// As far as a read-ahead reaches: a span larger than that costs more to read than the
+// calls it saves.
+constexpr uint64_t SpanLimit = 64 * 1024;
+
+// Hands the regions to Visit a span at a time: the regions, and the span's first byte.
+bool ForEachSpan(TJournalReader& Journal,
+                 const std::function<bool(uint64_t Start, const std::vector<TJournalRegion>& Regions)>& Visit) {
+  std::vector<TJournalRegion> Span;
+  TJournalRegion Region;
+  while (Journal.Next(Region)) {
+    if (!Span.empty() && Region.Offset + Region.Length - Span.front().Offset > SpanLimit) {
+      if (!Visit(Span.front().Offset, Span)) return false;
+      Span.clear();
+    }
+    Span.push_back(Region);
+  }
+  // Short of the end record, the journal failed to deliver its regions.
+  if (!Journal.AtEnd()) return false;
+  return Span.empty() || Visit(Span.front().Offset, Span);
+}
+
+uint64_t SpanEnd(const std::vector<TJournalRegion>& Regions) {
+  return Regions.back().Offset + Regions.back().Length;
+}
+
+const uint8_t* SideOf(const TJournalRegion& Region, TRegionSide Side) {
+  return Side == TRegionSide::Old ? Region.Old.data() : Region.New.data();
+}
+
+// The span's bytes as the archive holds them.
+bool ReadSpan(TFileHandle& Archive, uint64_t Start, const std::vector<TJournalRegion>& Regions,
+              std::vector<uint8_t>& Bytes) {
+  Bytes.resize(static_cast<size_t>(SpanEnd(Regions) - Start));
+  return Archive.ReadAt(Start, Bytes.data(), Bytes.size()) == Bytes.size();
+}
+
+}  // namespace
+
+bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, TRegionSide Side,
+                  const std::function<bool(uint64_t)>& Progress) {
+  std::vector<uint8_t> Bytes;
+  return ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
+    if (Progress && !Progress(Start)) return false;
+    if (Regions.size() == 1)
+      return Archive.WriteAt(Start, SideOf(Regions[0], Side), Regions[0].Length) == Regions[0].Length;
+    // The bytes between the regions go back as they are.
+    if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
+    for (const TJournalRegion& R : Regions) std::memcpy(&Bytes[R.Offset - Start], SideOf(R, Side), R.Length);
+    return Archive.WriteAt(Start, Bytes.data(), Bytes.size()) == Bytes.size();
+  });
+}
+
+bool RegionsHold(TFileHandle& Archive, TJournalReader& Journal, TRegionsHold& Holds) {
+  bool AllOld = true, AllNew = true, AllOldOrNew = true;
+  std::vector<uint8_t> Bytes;
+  const bool Read = ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
+    if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
+    for (const TJournalRegion& R : Regions) {
+      const uint8_t* Held = &Bytes[R.Offset - Start];
+      AllOld = AllOld && std::memcmp(Held, R.Old.data(), R.Length) == 0;
+      AllNew = AllNew && std::memcmp(Held, R.New.data(), R.Length) == 0;
+      for (size_t I = 0; I < R.Length && AllOldOrNew; ++I)
+        AllOldOrNew = Held[I] == R.Old[I] || Held[I] == R.New[I];
+    }
+    return true;
+  });
+  Holds = AllOld ? TRegionsHold::Old : AllNew ? TRegionsHold::New : AllOldOrNew ? TRegionsHold::OldOrNew : TRegionsHold::Other;
+  return Read;
+}

@@ -1,0 +1,31 @@
+#include "touch/JournaledChange.h"
+
+#include "touch/JournalRegions.h"
+
+namespace {
+
+// Every old byte back, on the disk, the journal removed; else the journal stays.
+TChange PutBack(TFileHandle& Archive, TJournalFile& Journal, TChange Failure) {
+  if (!WriteRegions(Archive, Journal.Reader(), TRegionSide::Old) || (Journal.Durable() && !Archive.Flush()) ||
+      !Journal.Remove())
+    Failure.Outcome = TTouchOutcome::Unfinished;
+  return Failure;
+}
+
+}  // namespace
+
+TChange ApplyJournal(TFileHandle& Archive, TJournalFile& Journal, const std::function<bool(uint64_t)>& Progress) {
+  if (!Journal.Finish()) {
+    const TChange Failure{TTouchOutcome::JournalFailure, Journal.Error()};
+    Journal.Remove();
+    return Failure;
+  }
+  bool Stopped = false;
+  const auto Step = [&](uint64_t Offset) { return !Progress || !(Stopped = !Progress(Offset)); };
+  TJournalReader& Regions = Journal.Reader();
+  if (WriteRegions(Archive, Regions, TRegionSide::New, Step) && (!Journal.Durable() || Archive.Flush())) return {};
+  if (Stopped) return PutBack(Archive, Journal, {TTouchOutcome::Cancelled});
+  // The archive's reason first: a journal that cannot be read back failed by its own.
+  const TSystemError Reason = Archive.Error() ? Archive.Error() : Regions.Error();
+  return PutBack(Archive, Journal, {TTouchOutcome::WriteFailure, Reason});
+}

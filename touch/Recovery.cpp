@@ -1,0 +1,54 @@
+#include "touch/Recovery.h"
+
+#include "platform/FileSystem.h"
+#include "touch/Journal.h"
+#include "touch/JournalRegions.h"
+
+namespace {
+
+TRecovery Failed(TSystemError Reason) { return {TRecoveryState::Failed, Reason}; }
+
+}  // namespace
+
+TRecovery RecoverArchive(const std::string& ArchivePath) {
+  if (PathKindOf(JournalPathOf(ArchivePath)) == TPathKind::Missing) return {};
+  TFileHandle Archive;
+  if (!Archive.Open(ArchivePath, TOpenMode::ReadWrite)) return Failed(Archive.Error());
+  return RecoverArchive(ArchivePath, Archive);
+}
+
+TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive) {
+  const std::string Path = JournalPathOf(ArchivePath);
+  TFileHandle File;
+  if (!File.Open(Path, TOpenMode::Read)) {
+    const TPathKind Kind = PathKindOf(Path);
+    return Kind == TPathKind::Missing ? TRecovery{} : Failed(File.Error());
+  }
+  TJournalReader Journal(File);
+  TJournalReader::TState State;
+  if (!Journal.Check(State)) return Failed(Journal.Error());
+  TSystemError Reason;
+  if (State == TJournalReader::TState::Incomplete) {
+    // Cut short while it was written: the archive was not written yet.
+    File.Close();
+    return RemoveFile(Path, Reason) ? TRecovery{} : Failed(Reason);
+  }
+  uint64_t Length = 0;
+  if (!Archive.Size(Length)) return Failed(Archive.Error());
+  TRegionsHold Holds;
+  if (Length != Journal.Head().ArchiveLength) return {TRecoveryState::Mismatch};
+  if (!RegionsHold(Archive, Journal, Holds)) return Failed(Archive.Error() ? Archive.Error() : Journal.Error());
+  if (Holds == TRegionsHold::Other) return {TRecoveryState::Mismatch};
+  // Killed before its first write, the touch changed nothing: there is nothing to tell.
+  const bool Written = Holds != TRegionsHold::Old;
+  if (Written) {
+    Journal.Rewind();
+    if (!WriteRegions(Archive, Journal, TRegionSide::Old) || !Archive.Flush()) return Failed(Archive.Error());
+    // Its time as it was, too: the file is then as the touch found it.
+    Archive.SetLastWriteTime(Journal.Head().LastWrite);
+  }
+  File.Close();
+  if (!RemoveFile(Path, Reason)) return Failed(Reason);
+  FlushFolderOf(Path);
+  return {Written ? TRecoveryState::RolledBack : TRecoveryState::Clean};
+}

@@ -1,0 +1,68 @@
+#include "touch/Undo.h"
+
+#include "platform/FileSystem.h"
+#include "touch/JournalRegions.h"
+#include "touch/JournaledChange.h"
+#include "touch/Recovery.h"
+
+TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePath) {
+  TUndoResult Result;
+  TFileHandle RecordFile;
+  if (!RecordFile.Open(UndoFile, TOpenMode::Read))
+    return {.Outcome = TTouchOutcome::OpenFailure, .Reason = RecordFile.Error(), .NotARecord = true};
+  TJournalReader Record(RecordFile);
+  TJournalReader::TState State;
+  if (!Record.Check(State) || State != TJournalReader::TState::Complete)
+    return {.Outcome = TTouchOutcome::ReadFailure, .Reason = Record.Error(), .NotARecord = true};
+  Result.Archive = ArchivePath.empty() ? Record.Head().Archive : ArchivePath;
+
+  TFileHandle Archive;
+  if (!Archive.Open(Result.Archive, TOpenMode::ReadWrite))
+    return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Archive.Error(), .Archive = Result.Archive};
+  const TRecovery Recovery = RecoverArchive(Result.Archive, Archive);
+  if (Recovery.State == TRecoveryState::Mismatch) Result.Outcome = TTouchOutcome::JournalMismatch;
+  if (Recovery.State == TRecoveryState::Failed) Result.Outcome = TTouchOutcome::Unfinished;
+  Result.Reason = Recovery.Reason;
+  Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
+  if (Result.Outcome != TTouchOutcome::Completed) return Result;
+
+  uint64_t Length = 0;
+  TRegionsHold Holds = TRegionsHold::Other;
+  if (!Archive.Size(Length) || (Length == Record.Head().ArchiveLength && !RegionsHold(Archive, Record, Holds))) {
+    Result.Outcome = TTouchOutcome::ReadFailure;
+    Result.Reason = Archive.Error();
+    return Result;
+  }
+  // A touch that changed nothing holds its new bytes and its old alike.
+  const bool HoldsTouch = Holds == TRegionsHold::New || (Holds == TRegionsHold::Old && Record.Regions() == 0);
+  if (Length != Record.Head().ArchiveLength || !HoldsTouch) {
+    Result.ArchiveChanged = true;
+    Result.Outcome = TTouchOutcome::JournalMismatch;
+    return Result;
+  }
+
+  // The undo is a change like a touch: its own journal, with the sides the other way round.
+  TJournalFile Journal;
+  const TJournalHead Head{FullPathName(Result.Archive), Length, Archive.LastWriteTime().value_or(0)};
+  bool Written = Journal.Create(Result.Archive, Head, true);
+  TJournalRegion Region;
+  for (Record.Rewind(); Written && Record.Next(Region);)
+    Written = Journal.Add(Region.Offset, Region.New.data(), Region.Old.data(), Region.Length);
+  if (!Written || Record.Error()) {
+    Result.Outcome = TTouchOutcome::JournalFailure;
+    Result.Reason = Journal.Error() ? Journal.Error() : Record.Error();
+    Journal.Remove();
+    return Result;
+  }
+  const TChange Change = ApplyJournal(Archive, Journal);
+  Result.Outcome = Change.Outcome;
+  Result.Reason = Change.Reason;
+  if (Result.Outcome != TTouchOutcome::Completed) return Result;
+  if (!Journal.Remove()) {
+    Result.Outcome = TTouchOutcome::Unfinished;
+    Result.Reason = Journal.Error();
+    return Result;
+  }
+  if (!Archive.SetLastWriteTime(Record.Head().LastWrite)) Result.Reason = Archive.Error();
+  return Result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Undoing a completed touch from the record it kept (TTouchSettings::UndoFile): the old
+// bytes go back, and the archive's last-write time before that touch, but only into an
+// archive that still holds exactly what that touch wrote.
+#include <string>
+
+#include "touch/TouchEntries.h"
+
+struct TUndoResult {
+  TTouchOutcome Outcome = TTouchOutcome::Completed;
+  TSystemError Reason;
+  bool NotARecord = false;    // with OpenFailure or ReadFailure: the record, not the archive
+  bool ArchiveChanged = false;  // refused: the archive does not hold what the touch wrote
+  std::string Archive;        // the archive the record is of
+  bool RolledBack = false;    // an unfinished touch of the archive was rolled back first
+};
+
+// Archive, when not empty, stands for the one the record names (the archive was moved).
+// The undo itself goes through a journal, as a touch does.
+TUndoResult UndoTouch(const std::string& UndoFile, const std::string& Archive = {});
