@@ -30,10 +30,6 @@ uint64_t SpanEnd(const std::vector<TJournalRegion>& Regions) {
   return Regions.back().Offset + Regions.back().Length;
 }
 
-const uint8_t* SideOf(const TJournalRegion& Region, TRegionSide Side) {
-  return Side == TRegionSide::Old ? Region.Old.data() : Region.New.data();
-}
-
 // The span's bytes as the archive holds them.
 bool ReadSpan(TFileHandle& Archive, uint64_t Start, const std::vector<TJournalRegion>& Regions,
               std::vector<uint8_t>& Bytes) {
@@ -41,19 +37,35 @@ bool ReadSpan(TFileHandle& Archive, uint64_t Start, const std::vector<TJournalRe
   return Archive.ReadAt(Start, Bytes.data(), Bytes.size()) == Bytes.size();
 }
 
+bool HoldsOld(const std::vector<TJournalRegion>& Regions, uint64_t Start, const std::vector<uint8_t>& Bytes) {
+  for (const TJournalRegion& R : Regions)
+    if (std::memcmp(&Bytes[R.Offset - Start], R.Old.data(), R.Length) != 0) return false;
+  return true;
+}
+
 }  // namespace
 
-bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, TRegionSide Side,
-                  const std::function<bool(uint64_t)>& Progress) {
+bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, const std::function<bool(uint64_t)>& Progress) {
   std::vector<uint8_t> Bytes;
   return ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
     if (Progress && !Progress(Start)) return false;
-    if (Regions.size() == 1)
-      return Archive.WriteAt(Start, SideOf(Regions[0], Side), Regions[0].Length) == Regions[0].Length;
+    if (Regions.size() == 1) return Archive.WriteAt(Start, Regions[0].New.data(), Regions[0].Length) == Regions[0].Length;
     // The bytes between the regions go back as they are.
     if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
-    for (const TJournalRegion& R : Regions) std::memcpy(&Bytes[R.Offset - Start], SideOf(R, Side), R.Length);
+    for (const TJournalRegion& R : Regions) std::memcpy(&Bytes[R.Offset - Start], R.New.data(), R.Length);
     return Archive.WriteAt(Start, Bytes.data(), Bytes.size()) == Bytes.size();
+  });
+}
+
+bool RestoreRegions(TFileHandle& Archive, TJournalReader& Journal) {
+  std::vector<uint8_t> Bytes;
+  return ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
+    if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
+    if (HoldsOld(Regions, Start, Bytes)) return true;
+    for (const TJournalRegion& R : Regions) std::memcpy(&Bytes[R.Offset - Start], R.Old.data(), R.Length);
+    if (Archive.WriteAt(Start, Bytes.data(), Bytes.size()) == Bytes.size()) return true;
+    // A write that fails past where the failed touch got: what it had to mend may be mended.
+    return ReadSpan(Archive, Start, Regions, Bytes) && HoldsOld(Regions, Start, Bytes);
   });
 }
 

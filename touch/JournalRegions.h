@@ -7,13 +7,17 @@
 
 #include "touch/Journal.h"
 
-enum class TRegionSide { Old, New };
-
-// Writes every region's bytes of Side, in the journal's order, from where the journal
-// stands; Progress hears each span's offset. False when a write, a read or the journal
-// failed: Archive.Error() or Journal.Error() tells why.
-bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, TRegionSide Side,
+// Writes every region's new bytes, in the journal's order, from where the journal stands;
+// Progress hears each span's offset and may stop the writes. False when a write, a read or
+// the journal failed (Archive.Error() or Journal.Error() tells why), or Progress stopped.
+bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal,
                   const std::function<bool(uint64_t Offset)>& Progress = {});
+
+// Puts the old bytes back wherever the archive holds others, from where the journal stands.
+// A span that already holds them is not written: the regions a failed touch never reached
+// cost no write, which may fail again (a file size limit, a full disk). True when every
+// region holds its old bytes.
+bool RestoreRegions(TFileHandle& Archive, TJournalReader& Journal);
 
 // What the archive holds where the regions are, taken over all of them.
 enum class TRegionsHold {

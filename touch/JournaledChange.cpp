@@ -6,7 +6,7 @@ namespace {
 
 // Every old byte back, on the disk, the journal removed; else the journal stays.
 TChange PutBack(TFileHandle& Archive, TJournalFile& Journal, TChange Failure) {
-  if (!WriteRegions(Archive, Journal.Reader(), TRegionSide::Old) || (Journal.Durable() && !Archive.Flush()) ||
+  if (!RestoreRegions(Archive, Journal.Reader()) || (Journal.Durable() && !Archive.Flush()) ||
       !Journal.Remove())
     Failure.Outcome = TTouchOutcome::Unfinished;
   return Failure;
@@ -23,7 +23,7 @@ TChange ApplyJournal(TFileHandle& Archive, TJournalFile& Journal, const std::fun
   bool Stopped = false;
   const auto Step = [&](uint64_t Offset) { return !Progress || !(Stopped = !Progress(Offset)); };
   TJournalReader& Regions = Journal.Reader();
-  if (WriteRegions(Archive, Regions, TRegionSide::New, Step) && (!Journal.Durable() || Archive.Flush())) return {};
+  if (WriteRegions(Archive, Regions, Step) && (!Journal.Durable() || Archive.Flush())) return {};
   if (Stopped) return PutBack(Archive, Journal, {TTouchOutcome::Cancelled});
   // The archive's reason first: a journal that cannot be read back failed by its own.
   const TSystemError Reason = Archive.Error() ? Archive.Error() : Regions.Error();

@@ -43,7 +43,7 @@ TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive) {
   const bool Written = Holds != TRegionsHold::Old;
   if (Written) {
     Journal.Rewind();
-    if (!WriteRegions(Archive, Journal, TRegionSide::Old) || !Archive.Flush()) return Failed(Archive.Error());
+    if (!RestoreRegions(Archive, Journal) || !Archive.Flush()) return Failed(Archive.Error());
     // Its time as it was, too: the file is then as the touch found it.
     Archive.SetLastWriteTime(Journal.Head().LastWrite);
   }
