@@ -56,7 +56,11 @@ bool RemoveFile(const std::string& FileName, TSystemError& Error) {
 }
 
 // NTFS keeps its folders' changes in its own journal: nothing to flush by hand.
-bool FlushFolderOf(const std::string&) { return FaultAllowsCall(); }
+bool FlushFolderOf(const std::string&) {
+  if (FaultAllowsCall()) return true;
+  SetLastError(ERROR_IO_DEVICE);
+  return false;
+}
 
 bool MoveFileReplacing(const std::string& From, const std::string& To, TSystemError& Error) {
   if (MoveFileExW(WidePath(From).c_str(), WidePath(To).c_str(),
