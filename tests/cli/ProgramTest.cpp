@@ -605,6 +605,11 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
       {NotZip, {"--only", "*"}, ReadErrorText, "read failure"},
       {Dir.Write("z64first.zip", WithZip64EndAt(Zip, 0)), {}, ReadErrorText, "read failure"},
       {Dir.Write("z64between.zip", WithZip64EndAt(Zip, ZipLayout.Local[1])), {}, ReadErrorText, "read failure"},
+      // An end record anywhere but where the archive's end says it stands ends no walk.
+      {Dir.Write("z64incentral.zip", WithZip64EndAt(Zip, ZipLayout.Central[1])), {}, ReadErrorText, "read failure"},
+      {Dir.Write("endfirst.zip", WithEndRecordAt(Zip, 0)), {}, ReadErrorText, "read failure"},
+      {Dir.Write("endbetween.zip", WithEndRecordAt(Zip, ZipLayout.Local[1])), {}, ReadErrorText, "read failure"},
+      {Dir.Write("endincentral.zip", WithEndRecordAt(Zip, ZipLayout.Central[1])), {}, ReadErrorText, "read failure"},
       {ReadOnly, {}, OpenErrorText, "open failure"},
       {Held, {}, OpenErrorText, "open failure"},
   };

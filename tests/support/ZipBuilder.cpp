@@ -164,6 +164,13 @@ TBytes TZipBuilder::Build(TZipLayout* Layout) const {
   return Out;
 }
 
+TBytes WithEndRecordAt(TBytes Bytes, size_t At) {
+  TZipLayout L;
+  const TBytes Alone = TZipBuilder().Build(&L);
+  Bytes.insert(Bytes.begin() + At, Alone.begin() + L.End, Alone.end());
+  return Bytes;
+}
+
 TBytes WithZip64EndAt(TBytes Bytes, size_t At) {
   TZipLayout L;
   const TBytes Alone = TZipBuilder().Zip64End().Build(&L);

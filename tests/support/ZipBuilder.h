@@ -59,6 +59,9 @@ TBytes BytesOf(const std::string& Text);
 void PutLE16(TBytes& Out, uint16_t V);
 void PutLE32(TBytes& Out, uint32_t V);
 void PutLE64(TBytes& Out, uint64_t V);
+// A built archive with an end record of an empty archive put in at At, the bytes from At
+// on moved behind it.
+TBytes WithEndRecordAt(TBytes Bytes, size_t At);
 // A built archive with a ZIP64 end record put in at At (where no writer puts one), the
 // bytes from At on moved behind it.
 TBytes WithZip64EndAt(TBytes Bytes, size_t At);
