@@ -1,0 +1,188 @@
+// The command line's touch against what ends a process or a write early: kills, a reader
+// that goes away, a file size limit; and what the next command and undo make of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <cstring>
+#include <random>
+
+#include "platform/FileSystem.h"
+#include "tests/cli/ProgramRunning.h"
+#include "tests/support/ExtraFields.h"
+#include "tests/support/ZipBuilder.h"
+#include "touch/Journal.h"
+#include "touch/MessageTexts.h"
+
+#ifndef _WIN32
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const std::string& Path) { return PathKindOf(Path) != TPathKind::Missing; }
+
+// Entries with times of their own, so that a touch changes more than the stamps.
+TBytes ManyEntries(size_t Count) {
+  TZipBuilder Builder;
+  for (size_t I = 0; I < Count; ++I)
+    Builder.Add({.Name = "f" + std::to_string(I), .Data = BytesOf("x"),
+                 .LocalExtra = I % 2 ? UT(1, {1'000'000'000}) : TBytes{}});
+  return Builder.Build();
+}
+
+TBytes TouchedCopy(TTempDir& Dir, const TBytes& Original, const std::vector<std::string>& Stamp) {
+  const std::string Path = Dir.Write("reference.zip", Original);
+  std::vector<std::string> Arguments = {"touch", "--quiet"};
+  Arguments.insert(Arguments.end(), Stamp.begin(), Stamp.end());
+  Arguments.push_back(Path);
+  EXPECT_EQ(Stampora(Arguments).ExitStatus, 0);
+  return ReadBytes(Path);
+}
+
+}  // namespace
+
+TEST(ProgramJournal, UndoPutsTheArchiveBackAndRefusesOnceItChanged) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(20);
+  const std::string Archive = Dir.Write("a.zip", Original), Record = Dir.Path("a.undo");
+  ASSERT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Archive}).ExitStatus, 0);
+  const TBytes Touched = ReadBytes(Archive);
+  ASSERT_NE(Touched, Original);
+  const auto Undo = Stampora({"undo", Record});
+  EXPECT_EQ(Undo.ExitStatus, 0) << Undo.Err;
+  EXPECT_EQ(ReadBytes(Archive), Original);
+
+  ASSERT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Archive}).ExitStatus, 0);
+  ASSERT_EQ(Stampora({"touch", "--time", "10:00", Archive}).ExitStatus, 0);
+  const TBytes Changed = ReadBytes(Archive);
+  const auto Refused = Stampora({"undo", Record});
+  EXPECT_EQ(Refused.ExitStatus, 2);
+  EXPECT_EQ(Refused.Err, MessageLine(TArchiveMessage::ArchiveChanged, Archive) + "\n");
+  EXPECT_EQ(ReadBytes(Archive), Changed);
+
+  EXPECT_EQ(Stampora({"touch", "--now", "--undo-file", Record, Archive, Archive}).ExitStatus, 2);
+  EXPECT_EQ(Stampora({"undo", Dir.Write("not.undo", BytesOf("no"))}).ExitStatus, 1);
+}
+
+TEST(ProgramJournal, AJournalThatNoLongerFitsStopsEveryCommandAndIsKept) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(20);
+  const std::string Archive = Dir.Write("a.zip", Original), Record = Dir.Path("a.undo");
+  ASSERT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Archive}).ExitStatus, 0);
+  // The touch left its journal, and the archive was replaced since.
+  fs::copy_file(PathOf(Record), PathOf(JournalPathOf(Archive)));
+  WriteBytes(Archive, ManyEntries(21));
+  const TBytes Replaced = ReadBytes(Archive);
+  for (const std::vector<std::string>& Command :
+       {std::vector<std::string>{"list", Archive}, {"touch", "--now", Archive}, {"touch", "--now", "--check", Archive}}) {
+    SCOPED_TRACE(Command[0]);
+    const auto Run = Stampora(Command);
+    EXPECT_EQ(Run.ExitStatus, 2);
+    EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::JournalMismatch, Archive) + "\n");
+    EXPECT_EQ(ReadBytes(Archive), Replaced);
+    EXPECT_TRUE(Exists(JournalPathOf(Archive)));
+  }
+}
+
+TEST(ProgramJournal, TheNextListingRollsBackAnUnfinishedTouchAndSaysSo) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(20);
+  const std::string Archive = Dir.Write("a.zip", Original), Record = Dir.Path("a.undo");
+  ASSERT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Archive}).ExitStatus, 0);
+  fs::copy_file(PathOf(Record), PathOf(JournalPathOf(Archive)));
+  const auto Run = Stampora({"list", Archive});
+  EXPECT_EQ(Run.ExitStatus, 0);
+  EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::RolledBack, Archive) + "\n");
+  EXPECT_EQ(ReadBytes(Archive), Original);
+  EXPECT_FALSE(Exists(JournalPathOf(Archive)));
+}
+
+#ifndef _WIN32
+// Killed at any moment, a touch leaves an archive that the next command makes wholly old,
+// or that is wholly touched already; run again, the touch then gives a clean touch's bytes.
+TEST(ProgramJournal, AKillAtAnyMomentLeavesTheArchiveWholeAfterTheNextCommand) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(100'000);
+  std::mt19937 Random(2026);
+  for (const std::vector<std::string>& Stamp : {std::vector<std::string>{"--date", "2011-02-03"}, {"--shift", "+01:00"}}) {
+    SCOPED_TRACE(Stamp[0]);
+    const TBytes Clean = TouchedCopy(Dir, Original, Stamp);
+    const std::string Archive = Dir.Path("a.zip");
+    std::vector<std::string> Arguments = {STAMPORA_CLI_PROGRAM, "touch", "--quiet"};
+    Arguments.insert(Arguments.end(), Stamp.begin(), Stamp.end());
+    Arguments.push_back(Archive);
+    std::vector<char*> Argv;
+    for (auto& A : Arguments) Argv.push_back(A.data());
+    Argv.push_back(nullptr);
+    // How long a whole touch takes here: the kills fall anywhere in it, and a little after.
+    WriteBytes(Archive, Original);
+    const auto Start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Stampora(std::vector<std::string>(Arguments.begin() + 1, Arguments.end())).ExitStatus, 0);
+    const auto Whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Start);
+    size_t Mixed = 0;
+    for (int Kill = 0; Kill < 12; ++Kill) {
+      SCOPED_TRACE(Kill);
+      WriteBytes(Archive, Original);
+      const pid_t Child = fork();
+      if (Child == 0) {
+        execv(Argv[0], Argv.data());
+        _exit(127);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(Random() % (Whole.count() * 6 / 5 + 1)));
+      kill(Child, SIGKILL);
+      int Status = 0;
+      waitpid(Child, &Status, 0);
+      Mixed += Exists(JournalPathOf(Archive));
+      ASSERT_EQ(Stampora({"list", Archive}).ExitStatus, 0);
+      const TBytes After = ReadBytes(Archive);
+      ASSERT_TRUE(After == Original || After == Clean);
+      if (After == Original) {
+        ASSERT_EQ(Stampora(std::vector<std::string>(Arguments.begin() + 1, Arguments.end())).ExitStatus, 0);
+        EXPECT_EQ(ReadBytes(Archive), Clean);
+      }
+    }
+    RecordProperty("kills that left a journal", static_cast<int>(Mixed));
+  }
+}
+
+// A reader that goes away is an output error; every archive still ends whole.
+TEST(ProgramJournal, AClosedPipeLeavesNoArchiveHalfTouched) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(50'000);  // 100,000 headers
+  const TBytes Clean = TouchedCopy(Dir, Original, {"--date", "2011-02-03"});
+  const std::string Tree = Dir.Folder("tree");
+  for (int I = 0; I < 40; ++I) WriteBytes(Tree + "/" + std::to_string(I) + ".zip", Original);
+  const std::string Command = std::string("'") + STAMPORA_CLI_PROGRAM + "' touch -r -j 15 --date 2011-02-03 '" +
+                              Tree + "' | head -1; exit ${PIPESTATUS[0]}";
+  const auto Run = RunProgram("/bin/bash", {"-c", Command});
+  EXPECT_TRUE(Run.ExitStatus == 0 || Run.ExitStatus == 1) << Run.ExitStatus;
+  EXPECT_EQ(Lines(Run.Out).size(), 1u);
+  for (int I = 0; I < 40; ++I) {
+    const std::string Archive = Tree + "/" + std::to_string(I) + ".zip";
+    EXPECT_TRUE(ReadBytes(Archive) == Clean) << Archive;
+    EXPECT_FALSE(Exists(JournalPathOf(Archive)));
+  }
+}
+
+// Writes past a file size limit fail: the touch says so with the system's reason, and the
+// headers it had written go back.
+TEST(ProgramJournal, AWriteThatFailsIsAWriteFailureWithItsReasonAndChangesNothing) {
+  TTempDir Dir;
+  TZipBuilder Builder;
+  for (int I = 0; I < 40; ++I) Builder.Add({.Name = "part" + std::to_string(I), .Data = TBytes(5000, 7)});
+  const std::string Archive = Dir.Write("a.zip", Builder.Build());
+  const TBytes Original = ReadBytes(Archive);
+  const auto Run = RunProgram("/usr/bin/prlimit", {"--fsize=100000", STAMPORA_CLI_PROGRAM, "touch", "--date",
+                                                   "2011-02-03", Archive});
+  EXPECT_EQ(Run.ExitStatus, 1);
+  EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::WriteError, Archive, std::strerror(EFBIG)) + "\n");
+  EXPECT_EQ(ReadBytes(Archive), Original);
+  EXPECT_FALSE(Exists(JournalPathOf(Archive)));
+}
+#endif
