@@ -37,7 +37,8 @@ public:
   bool Size(uint64_t& Result) const;
   // The file's length as the open found it.
   uint64_t SizeAtOpen() const { return OpenSize; }
-  // What was written is on the disk, not only in the system's cache.
+  // What was written is on the disk, not only in the system's cache: the data, and what
+  // reading it back needs (its length), not the times.
   bool Flush();
   // The last-write time in nanoseconds since 1970 (UTC), and setting it back alone.
   std::optional<int64_t> LastWriteTime();

@@ -15,8 +15,8 @@ bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
     return false;
   }
   // The first reads of a large file take only what they need: the first header may be all
-  // that is read before its entry's data is passed over. A small one comes in whole.
-  Exact = File.SizeAtOpen() > ReadAhead;
+  // that is read before its entry's data is passed over.
+  Exact = File.SizeAtOpen() > SmallFile;
   ExactRead = 0;
   return true;
 }
@@ -91,6 +91,6 @@ size_t TFileStream::ReadElsewhere(uint64_t Offset, void* Data, size_t Count) {
 void TFileStream::DropBuffer(uint64_t Offset) {
   BufferStart = Offset;
   BufferLength = 0;
-  Exact = File.SizeAtOpen() > ReadAhead;
+  Exact = File.SizeAtOpen() > SmallFile;
   ExactRead = 0;
 }

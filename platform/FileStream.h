@@ -4,8 +4,8 @@
 // the end of the file is allowed.
 //
 // Reads go through a read-ahead buffer: one call to the system serves the many small
-// reads of consecutive headers, and a move costs no call at all. A file no larger than the
-// buffer comes in whole with the first read. Of a larger one, at open and after a move
+// reads of consecutive headers, and a move costs no call at all. A small file is read ahead
+// from the start, one no larger than the buffer in one read. Of a larger one, at open and after a move
 // well past the buffer's end (over an entry's data) or back before its start, the buffer
 // takes only the bytes asked for or announced, until a few headers' worth has come in that
 // way: large entries then cost the bytes of their headers, not of their data.
@@ -18,6 +18,9 @@
 class TFileStream {
 public:
   static constexpr size_t ReadAhead = 64 * 1024;
+  // A file up to this size is read ahead from its first byte: its entries are small, and
+  // passing over their data saves nothing.
+  static constexpr uint64_t SmallFile = 4 * ReadAhead;
   // How far past the buffer a move counts as passing over data, and how many bytes are then
   // read as asked before reading ahead again.
   static constexpr size_t ExactReads = 4 * 1024;

@@ -66,9 +66,9 @@ bool TJournalWriter::Finish(bool Durable) {
   End[0] = 0;
   WriteLE64(End + 1, Count);
   Put(End, sizeof End);
-  if (!Spill()) return false;
+  // The sum goes out with what it sums: a small journal is one write.
   uint8_t Sum[4];
-  WriteLE32(Sum, Crc);
+  WriteLE32(Sum, Crc32(Buffer.data(), Buffer.size(), Crc));
   Put(Sum, sizeof Sum);
   return Spill() && (!Durable || File.Flush());
 }
@@ -77,21 +77,22 @@ bool TJournalReader::Byte(uint8_t& Value) { return Bytes(&Value, 1); }
 
 bool TJournalReader::Bytes(uint8_t* Data, size_t Length) {
   while (Length > 0) {
-    if (At == Buffer.size()) {
+    if (At == Held) {
       if (ReadFailed) return false;
-      BufferStart += Buffer.size();
-      Buffer.resize(ChunkSize);
-      Buffer.resize(File.ReadAt(BufferStart, Buffer.data(), ChunkSize));
+      BufferStart += Held;
+      // Sized once, and never filled with zeros only to be read over.
+      if (Buffer.empty()) Buffer.resize(ChunkSize);
+      Held = File.ReadAt(BufferStart, Buffer.data(), ChunkSize);
       At = 0;
       // A read that failed stays failed: no later byte may stand in for the missing ones.
       if (File.Error()) {
         ReadFailed = true;
         ReadError = File.Error();
-        Buffer.clear();
+        Held = 0;
       }
-      if (Buffer.empty()) return false;
+      if (Held == 0) return false;
     }
-    const size_t Part = std::min(Length, Buffer.size() - At);
+    const size_t Part = std::min(Length, Held - At);
     std::memcpy(Data, Buffer.data() + At, Part);
     At += Part;
     Data += Part;
@@ -112,7 +113,7 @@ bool TJournalReader::Number(uint64_t& Value) {
 }
 
 bool TJournalReader::ReadHead(TJournalHead& Head) {
-  Buffer.clear();
+  Held = 0;
   BufferStart = 0;
   At = 0;
   ReadFailed = false;

@@ -89,6 +89,7 @@ private:
   uint64_t Count = 0;
   std::vector<uint8_t> Buffer;
   uint64_t BufferStart = 0;
+  size_t Held = 0;  // the bytes of Buffer read from the file
   size_t At = 0;
   uint64_t PreviousEnd = 0;
   TJournalRegion Previous;

@@ -23,13 +23,13 @@ TJournalReader& TJournalFile::Reader() {
   return *Read;
 }
 
+// The removal is not flushed: should a crash lose it, the next open finds the journal of a
+// whole touch and puts the old bytes back, which leaves the archive whole all the same.
 bool TJournalFile::Remove() {
   File.Close();
   if (!IsDurable) return true;
   TSystemError Reason;
-  if (!RemoveFile(Path, Reason)) return Failed(Reason);
-  FlushFolderOf(Path);
-  return true;
+  return RemoveFile(Path, Reason) || Failed(Reason);
 }
 
 bool TJournalFile::KeepAs(const std::string& Target) {

@@ -30,11 +30,13 @@ uint64_t SpanEnd(const std::vector<TJournalRegion>& Regions) {
   return Regions.back().Offset + Regions.back().Length;
 }
 
-// The span's bytes as the archive holds them.
+// The span's bytes as the archive holds them, from the start of Bytes, which is large
+// enough for any span: it is sized once, not filled with zeros for every span.
 bool ReadSpan(TFileHandle& Archive, uint64_t Start, const std::vector<TJournalRegion>& Regions,
               std::vector<uint8_t>& Bytes) {
-  Bytes.resize(static_cast<size_t>(SpanEnd(Regions) - Start));
-  return Archive.ReadAt(Start, Bytes.data(), Bytes.size()) == Bytes.size();
+  if (Bytes.empty()) Bytes.resize(SpanLimit);
+  const size_t Length = static_cast<size_t>(SpanEnd(Regions) - Start);
+  return Archive.ReadAt(Start, Bytes.data(), Length) == Length;
 }
 
 bool HoldsOld(const std::vector<TJournalRegion>& Regions, uint64_t Start, const std::vector<uint8_t>& Bytes) {
@@ -53,7 +55,8 @@ bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, const std::func
     // The bytes between the regions go back as they are.
     if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
     for (const TJournalRegion& R : Regions) std::memcpy(&Bytes[R.Offset - Start], R.New.data(), R.Length);
-    return Archive.WriteAt(Start, Bytes.data(), Bytes.size()) == Bytes.size();
+    const size_t Length = static_cast<size_t>(SpanEnd(Regions) - Start);
+    return Archive.WriteAt(Start, Bytes.data(), Length) == Length;
   });
 }
 
@@ -63,7 +66,8 @@ bool RestoreRegions(TFileHandle& Archive, TJournalReader& Journal) {
     if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
     if (HoldsOld(Regions, Start, Bytes)) return true;
     for (const TJournalRegion& R : Regions) std::memcpy(&Bytes[R.Offset - Start], R.Old.data(), R.Length);
-    if (Archive.WriteAt(Start, Bytes.data(), Bytes.size()) == Bytes.size()) return true;
+    const size_t Length = static_cast<size_t>(SpanEnd(Regions) - Start);
+    if (Archive.WriteAt(Start, Bytes.data(), Length) == Length) return true;
     // A write that fails past where the failed touch got: what it had to mend may be mended.
     return ReadSpan(Archive, Start, Regions, Bytes) && HoldsOld(Regions, Start, Bytes);
   });

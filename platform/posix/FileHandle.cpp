@@ -129,7 +129,7 @@ bool TFileHandle::Size(uint64_t& Result) const {
   return true;
 }
 
-bool TFileHandle::Flush() { return FaultAllowsCall() ? (fsync(static_cast<int>(Handle)) == 0 || Failed()) : Injected(); }
+bool TFileHandle::Flush() { return FaultAllowsCall() ? (fdatasync(static_cast<int>(Handle)) == 0 || Failed()) : Injected(); }
 
 std::optional<int64_t> TFileHandle::LastWriteTime() {
   struct stat Info {};

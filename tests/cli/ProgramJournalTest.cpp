@@ -36,14 +36,6 @@ TBytes ManyEntries(size_t Count) {
   return Builder.Build();
 }
 
-TBytes TouchedCopy(TTempDir& Dir, const TBytes& Original, const std::vector<std::string>& Stamp) {
-  const std::string Path = Dir.Write("reference.zip", Original);
-  std::vector<std::string> Arguments = {"touch", "--quiet"};
-  Arguments.insert(Arguments.end(), Stamp.begin(), Stamp.end());
-  Arguments.push_back(Path);
-  EXPECT_EQ(Stampora(Arguments).ExitStatus, 0);
-  return ReadBytes(Path);
-}
 
 }  // namespace
 
@@ -104,6 +96,19 @@ TEST(ProgramJournal, TheNextListingRollsBackAnUnfinishedTouchAndSaysSo) {
 }
 
 #ifndef _WIN32
+namespace {
+
+TBytes TouchedCopy(TTempDir& Dir, const TBytes& Original, const std::vector<std::string>& Stamp) {
+  const std::string Path = Dir.Write("reference.zip", Original);
+  std::vector<std::string> Arguments = {"touch", "--quiet"};
+  Arguments.insert(Arguments.end(), Stamp.begin(), Stamp.end());
+  Arguments.push_back(Path);
+  EXPECT_EQ(Stampora(Arguments).ExitStatus, 0);
+  return ReadBytes(Path);
+}
+
+}  // namespace
+
 // Killed at any moment, a touch leaves an archive that the next command makes wholly old,
 // or that is wholly touched already; run again, the touch then gives a clean touch's bytes.
 TEST(ProgramJournal, AKillAtAnyMomentLeavesTheArchiveWholeAfterTheNextCommand) {

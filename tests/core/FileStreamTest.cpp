@@ -35,7 +35,8 @@ TBytes ReadFrom(TFileStream& Stream, size_t Count) {
 class FileStreamBuffer : public testing::Test {
 protected:
   TTempDir Dir;
-  const TBytes Content = Pattern(3 * Ahead + 17);
+  // Larger than a small file, which is read ahead from its start.
+  const TBytes Content = Pattern(5 * Ahead + 17);
   const std::string Path = Dir.Write("stream.bin", Content);
 };
 
@@ -59,7 +60,7 @@ TEST_F(FileStreamBuffer, ReadsAtTheEndComeUpShort) {
   const uint64_t End = Content.size();
   const TCase Cases[] = {
       {End - 3, 10, 3}, {End - 3, 3, 3}, {End, 1, 0}, {End + 100, 4, 0},
-      {End - Ahead - 1, Ahead + 10, Ahead + 1}, {3 * Ahead, 2 * Ahead, 17},
+      {End - Ahead - 1, Ahead + 10, Ahead + 1}, {5 * Ahead, 2 * Ahead, 17},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Start);
