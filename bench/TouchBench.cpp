@@ -31,10 +31,14 @@ std::vector<TZIPFile> SpreadEntries(const std::string& Path, size_t Count) {
 }
 
 // The choice is made once, as the window and the command line make it before the walk.
+// Every run gives the entries another date than the run before: a touch that finds the
+// stamps as asked writes nothing.
 void Touch(benchmark::State& State, const std::string& Path, const StampOptions& Options,
            const TEntryChoice& Chosen) {
+  StampOptions Turn = Options;
   for (auto _ : State) {
-    if (TouchEntries(Path, Options, Chosen).Outcome != TTouchOutcome::Completed) {
+    Turn.NewDate = Turn.NewDate == Options.NewDate ? Options.NewDate + 1 : Options.NewDate;
+    if (TouchEntries(Path, Turn, Chosen).Outcome != TTouchOutcome::Completed) {
       State.SkipWithError("the touch did not complete");
       return;
     }

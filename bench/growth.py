@@ -6,7 +6,8 @@ archives, and 64 KiB entries) for `list`, `list --json` and touch, then the targ
 Each figure is the median of RUNS runs of the whole process (min-max beside it), its peak
 memory GNU time's maximum resident set from one more run, and its bytes read the process's
 own count (rchar in /proc/PID/io, read before the process is reaped). A touch runs on one copy of
-the archive made for it; every run does the same work on it. The machine may be shared:
+the archive made for it; every run gives every entry another stamp than the run before, so
+that every run writes every header, as the floor program does. The machine may be shared:
 single figures wander, ratios within the run are steadier.
 
 Usage: growth.py BENCH_BUILD [--win32-cli EXE] [--markdown FILE]
@@ -26,7 +27,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 RUNS = 5
 COUNTS = (10000, 100000, 1000000)
 KINDS = ("tiny", "descriptor", "zip64", "ut")
-EPOCH = "1700000000"
+EPOCH = 1700000000
+
+
+def epoch(turn):
+    """Another day for each run, so that every run changes every stamp."""
+    return str(EPOCH + turn * 86400)
 
 
 def run(command):
@@ -44,6 +50,11 @@ def run(command):
     return elapsed, read
 
 
+def command_for(command, turn):
+    """A command, or a function of the run's turn that gives it."""
+    return command(turn) if callable(command) else command
+
+
 def peak_kib(command):
     """GNU time's maximum resident set: a child forked from this Python would count its size."""
     done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
@@ -55,14 +66,15 @@ def measure(commands):
     """Each command RUNS times, in turns: a busy moment of the machine falls on all of them
     alike, and the ratios between them hold."""
     runs = {key: [] for key in commands}
-    for _ in range(RUNS):
+    for turn in range(RUNS):
         for key, command in commands.items():
-            runs[key].append(run(command))
+            runs[key].append(run(command_for(command, turn)))
     figures = {}
     for key, command in commands.items():
         times = [r[0] for r in runs[key]]
         figures[key] = {"median": statistics.median(times), "min": min(times), "max": max(times),
-                        "peak_mib": peak_kib(command) / 1024, "read": statistics.median(r[1] for r in runs[key])}
+                        "peak_mib": peak_kib(command_for(command, RUNS)) / 1024,
+                        "read": statistics.median(r[1] for r in runs[key])}
     return figures
 
 
@@ -125,12 +137,22 @@ def main():
         fresh_copy(path(name), work)
         copy = work
         # The commands compared with each other run in turns on the one copy.
-        touches = {(name, "touch"): [stampora, "touch", "--epoch", EPOCH, copy]}
+        touches = {(name, "touch"): lambda turn: [stampora, "touch", "--epoch", epoch(turn), copy]}
         if name in ("ut-100000", "ut-1000000"):
-            touches[(name, "touch --date")] = [stampora, "touch", "--date", "2024-05-01", copy]
+            touches[(name, "touch --date")] = lambda turn: [stampora, "touch", "--date", f"2024-05-{1 + turn % 2:02}", copy]
         if name in ("tiny-10000", "large-10000", "tiny-100000", "tiny-1000000"):
             touches[(name, "floor")] = [floor, copy]
+        if name == "tiny-1000000":
+            touches[(name, "touch --no-journal")] = lambda turn: [stampora, "touch", "--no-journal", "--epoch",
+                                                                  epoch(turn), copy]
         figures.update(measure(touches))
+        if name == "tiny-1000000":
+            # The journal a touch keeps, kept: its size for each header it changes.
+            record = work + ".undo"
+            subprocess.run([stampora, "touch", "--epoch", epoch(RUNS + 1), "--undo-file", record, copy],
+                           check=True, stdout=subprocess.DEVNULL)
+            journal_bytes = os.path.getsize(record)
+            os.remove(record)
     os.remove(work)
 
     rows = []
@@ -170,6 +192,10 @@ def main():
     for name in ("tiny-100000", "tiny-1000000"):
         r = ratio((name, "touch"), (name, "floor"))
         checks.append((f"touch {name} against the floor program", f"{r:.2f}x", "within 1.5x", r <= 1.5))
+    journal, lean = figures[("tiny-1000000", "touch")]["median"], figures[("tiny-1000000", "touch --no-journal")]["median"]
+    checks.append(("tiny-1000000: the journal's size for each header, and what it and its flushes to the disk cost",
+                   f"{journal_bytes / 2_000_000:.2f} bytes; {ms(journal - lean)} ms"
+                   f" ({ms(journal)} ms against {ms(lean)} ms with --no-journal)", "none: told beside the target above", None))
     if args.win32_cli:
         print("  32-bit list --json tiny-1000000", file=sys.stderr)
         command = ["wine", args.win32_cli, "list", "--json", "Z:" + path("tiny-1000000")]
