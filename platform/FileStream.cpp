@@ -45,9 +45,9 @@ bool TFileStream::Fill(size_t Asked) {
       Want = ReadAhead;
     }
   }
-  Buffer.resize(ReadAhead);
+  if (!Buffer) Buffer = std::make_unique_for_overwrite<uint8_t[]>(ReadAhead);
   BufferStart = Pos;
-  BufferLength = ReadAt(Pos, Buffer.data(), Want);
+  BufferLength = ReadAt(Pos, Buffer.get(), Want);
   return BufferLength > 0;
 }
 
@@ -61,7 +61,7 @@ size_t TFileStream::ReadPastBuffer(void* Data, size_t Count) {
     if (Buffered(Pos, 1)) {
       const size_t Offset = static_cast<size_t>(Pos - BufferStart);
       const size_t Part = std::min(Count - Done, BufferLength - Offset);
-      std::memcpy(Out + Done, Buffer.data() + Offset, Part);
+      std::memcpy(Out + Done, Buffer.get() + Offset, Part);
       Done += Part;
       Pos += Part;
     } else if (Count - Done >= ReadAhead) {
@@ -82,7 +82,7 @@ size_t TFileStream::ReadElsewhere(uint64_t Offset, void* Data, size_t Count) {
   if (Allowed < Count && !Failure) Failure = InjectedSystemError();
   // What the buffer holds comes from there: a small file's tail is read with its start.
   if (Buffered(Offset, Allowed)) {
-    std::memcpy(Data, Buffer.data() + (Offset - BufferStart), Allowed);
+    std::memcpy(Data, Buffer.get() + (Offset - BufferStart), Allowed);
     return Allowed;
   }
   return ReadAt(Offset, Data, Allowed);

@@ -10,7 +10,7 @@
 // takes only the bytes asked for or announced, until a few headers' worth has come in that
 // way: large entries then cost the bytes of their headers, not of their data.
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "platform/FaultInjection.h"
 #include "platform/FileHandle.h"
@@ -38,7 +38,7 @@ public:
   size_t Read(void* Data, size_t Count) {
     if (FaultsPlanned() || !Buffered(Pos, Count) || !__builtin_constant_p(Count))
       return ReadPastBuffer(Data, Count);
-    std::memcpy(Data, Buffer.data() + (Pos - BufferStart), Count);
+    std::memcpy(Data, Buffer.get() + (Pos - BufferStart), Count);
     Pos += Count;
     return Count;
   }
@@ -70,7 +70,9 @@ public:
 private:
   TFileHandle File;
   uint64_t Pos = 0;
-  std::vector<uint8_t> Buffer;  // the file's bytes from BufferStart, as read or written since
+  // The file's bytes from BufferStart; made at the first read, never filled with zeros only
+  // to be read over.
+  std::unique_ptr<uint8_t[]> Buffer;
   uint64_t BufferStart = 0;
   size_t BufferLength = 0;
   bool Exact = true;     // the buffer takes only what is asked or announced, for ExactReads bytes

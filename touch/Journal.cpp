@@ -80,9 +80,8 @@ bool TJournalReader::Bytes(uint8_t* Data, size_t Length) {
     if (At == Held) {
       if (ReadFailed) return false;
       BufferStart += Held;
-      // Sized once, and never filled with zeros only to be read over.
-      if (Buffer.empty()) Buffer.resize(ChunkSize);
-      Held = File.ReadAt(BufferStart, Buffer.data(), ChunkSize);
+      if (!Buffer) Buffer = std::make_unique_for_overwrite<uint8_t[]>(ChunkSize);
+      Held = File.ReadAt(BufferStart, Buffer.get(), ChunkSize);
       At = 0;
       // A read that failed stays failed: no later byte may stand in for the missing ones.
       if (File.Error()) {
@@ -93,7 +92,7 @@ bool TJournalReader::Bytes(uint8_t* Data, size_t Length) {
       if (Held == 0) return false;
     }
     const size_t Part = std::min(Length, Held - At);
-    std::memcpy(Data, Buffer.data() + At, Part);
+    std::memcpy(Data, Buffer.get() + At, Part);
     At += Part;
     Data += Part;
     Length -= Part;

@@ -14,6 +14,7 @@
 // their old and their new stamps, so most regions cost two bytes.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ private:
   TFileHandle& File;
   TJournalHead HeadRead;
   uint64_t Count = 0;
-  std::vector<uint8_t> Buffer;
+  std::unique_ptr<uint8_t[]> Buffer;  // made at the first read, without a fill of zeros
   uint64_t BufferStart = 0;
   size_t Held = 0;  // the bytes of Buffer read from the file
   size_t At = 0;

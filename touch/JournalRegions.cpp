@@ -1,6 +1,7 @@
 #include "touch/JournalRegions.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -30,44 +31,45 @@ uint64_t SpanEnd(const std::vector<TJournalRegion>& Regions) {
   return Regions.back().Offset + Regions.back().Length;
 }
 
-// The span's bytes as the archive holds them, from the start of Bytes, which is large
-// enough for any span: it is sized once, not filled with zeros for every span.
-bool ReadSpan(TFileHandle& Archive, uint64_t Start, const std::vector<TJournalRegion>& Regions,
-              std::vector<uint8_t>& Bytes) {
-  if (Bytes.empty()) Bytes.resize(SpanLimit);
+// Room for any span's bytes, made without a fill of zeros: they are read over.
+using TSpanBytes = std::unique_ptr<uint8_t[]>;
+TSpanBytes SpanBytes() { return std::make_unique_for_overwrite<uint8_t[]>(SpanLimit); }
+
+// The span's bytes as the archive holds them, from the start of Bytes.
+bool ReadSpan(TFileHandle& Archive, uint64_t Start, const std::vector<TJournalRegion>& Regions, TSpanBytes& Bytes) {
   const size_t Length = static_cast<size_t>(SpanEnd(Regions) - Start);
-  return Archive.ReadAt(Start, Bytes.data(), Length) == Length;
+  return Archive.ReadAt(Start, Bytes.get(), Length) == Length;
 }
 
-bool HoldsOld(const std::vector<TJournalRegion>& Regions, uint64_t Start, const std::vector<uint8_t>& Bytes) {
+bool HoldsOld(const std::vector<TJournalRegion>& Regions, uint64_t Start, const TSpanBytes& Bytes) {
   for (const TJournalRegion& R : Regions)
-    if (std::memcmp(&Bytes[R.Offset - Start], R.Old.data(), R.Length) != 0) return false;
+    if (std::memcmp(Bytes.get() + (R.Offset - Start), R.Old.data(), R.Length) != 0) return false;
   return true;
 }
 
 }  // namespace
 
 bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, const std::function<bool(uint64_t)>& Progress) {
-  std::vector<uint8_t> Bytes;
+  TSpanBytes Bytes = SpanBytes();
   return ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
     if (Progress && !Progress(Start)) return false;
     if (Regions.size() == 1) return Archive.WriteAt(Start, Regions[0].New.data(), Regions[0].Length) == Regions[0].Length;
     // The bytes between the regions go back as they are.
     if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
-    for (const TJournalRegion& R : Regions) std::memcpy(&Bytes[R.Offset - Start], R.New.data(), R.Length);
+    for (const TJournalRegion& R : Regions) std::memcpy(Bytes.get() + (R.Offset - Start), R.New.data(), R.Length);
     const size_t Length = static_cast<size_t>(SpanEnd(Regions) - Start);
-    return Archive.WriteAt(Start, Bytes.data(), Length) == Length;
+    return Archive.WriteAt(Start, Bytes.get(), Length) == Length;
   });
 }
 
 bool RestoreRegions(TFileHandle& Archive, TJournalReader& Journal) {
-  std::vector<uint8_t> Bytes;
+  TSpanBytes Bytes = SpanBytes();
   return ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
     if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
     if (HoldsOld(Regions, Start, Bytes)) return true;
-    for (const TJournalRegion& R : Regions) std::memcpy(&Bytes[R.Offset - Start], R.Old.data(), R.Length);
+    for (const TJournalRegion& R : Regions) std::memcpy(Bytes.get() + (R.Offset - Start), R.Old.data(), R.Length);
     const size_t Length = static_cast<size_t>(SpanEnd(Regions) - Start);
-    if (Archive.WriteAt(Start, Bytes.data(), Length) == Length) return true;
+    if (Archive.WriteAt(Start, Bytes.get(), Length) == Length) return true;
     // A write that fails past where the failed touch got: what it had to mend may be mended.
     return ReadSpan(Archive, Start, Regions, Bytes) && HoldsOld(Regions, Start, Bytes);
   });
@@ -75,11 +77,11 @@ bool RestoreRegions(TFileHandle& Archive, TJournalReader& Journal) {
 
 bool RegionsHold(TFileHandle& Archive, TJournalReader& Journal, TRegionsHold& Holds) {
   bool AllOld = true, AllNew = true, AllOldOrNew = true;
-  std::vector<uint8_t> Bytes;
+  TSpanBytes Bytes = SpanBytes();
   const bool Read = ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
     if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
     for (const TJournalRegion& R : Regions) {
-      const uint8_t* Held = &Bytes[R.Offset - Start];
+      const uint8_t* Held = Bytes.get() + (R.Offset - Start);
       AllOld = AllOld && std::memcmp(Held, R.Old.data(), R.Length) == 0;
       AllNew = AllNew && std::memcmp(Held, R.New.data(), R.Length) == 0;
       for (size_t I = 0; I < R.Length && AllOldOrNew; ++I)
