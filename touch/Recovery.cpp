@@ -52,3 +52,11 @@ TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive) {
   FlushFolderOf(Path);
   return {Written ? TRecoveryState::RolledBack : TRecoveryState::Clean};
 }
+
+bool StopsTouch(TRecoveryState State) {
+  return State == TRecoveryState::Mismatch || State == TRecoveryState::Failed;
+}
+
+TTouchOutcome OutcomeOf(TRecoveryState State) {
+  return State == TRecoveryState::Mismatch ? TTouchOutcome::JournalMismatch : TTouchOutcome::Unfinished;
+}

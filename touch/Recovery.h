@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FileHandle.h"
+#include "touch/TouchOutcome.h"
 
 enum class TRecoveryState {
   Clean,       // no journal, or one of a touch that never began to write (removed)
@@ -21,3 +22,9 @@ struct TRecovery {
 TRecovery RecoverArchive(const std::string& ArchivePath);
 // The same on the archive, already open for reading and writing.
 TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive);
+
+// Whether what was found stops a touch or an undo: a journal that does not fit, or one that
+// could not be put back.
+bool StopsTouch(TRecoveryState State);
+// The outcome of a touch that it stops.
+TTouchOutcome OutcomeOf(TRecoveryState State);

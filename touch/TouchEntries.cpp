@@ -224,19 +224,19 @@ bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, doubl
   return Pass.Settings.DosOnly || ExtraLength == 0 || ReadExtraTimePatches(Pass, ExtraLength, Kind, Value, Changes);
 }
 
-// One changing region into the journal, which the first of them creates beside the archive.
+// The journal of the archive as the walk found it: beside it, unless the user turned that
+// off and keeps no record either.
+bool CreateJournal(TPass& Pass) {
+  TFileHandle& Archive = Pass.Stream.Handle();
+  const TJournalHead Head{FullPathName(Pass.ArchivePath), Archive.SizeAtOpen(), Archive.LastWriteTime().value_or(0)};
+  const bool Durable = Pass.Settings.Journal || !Pass.Settings.UndoFile.empty();
+  return Pass.Journal.Create(Pass.ArchivePath, Head, Durable);
+}
+
+// One changing region into the journal, which the first of them creates.
 bool Journal(TPass& Pass, uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
   TJournalFile& Journal = Pass.Journal;
-  if (!Journal.IsOpen()) {
-    TFileHandle& Archive = Pass.Stream.Handle();
-    const TJournalHead Head{FullPathName(Pass.ArchivePath), Archive.SizeAtOpen(), Archive.LastWriteTime().value_or(0)};
-    if (!Journal.Create(Pass.ArchivePath, Head, Pass.Settings.Journal || !Pass.Settings.UndoFile.empty())) {
-      Pass.Failure = TTouchOutcome::JournalFailure;
-      Pass.Counts.Reason = Journal.Error();
-      return false;
-    }
-  }
-  if (Journal.Add(Offset, Old, New, Length)) return true;
+  if ((Journal.IsOpen() || CreateJournal(Pass)) && Journal.Add(Offset, Old, New, Length)) return true;
   Pass.Failure = TTouchOutcome::JournalFailure;
   Pass.Counts.Reason = Journal.Error();
   return false;
@@ -338,10 +338,6 @@ bool Walk(TPass& Pass) {
   }
 }
 
-TTouchOutcome OutcomeOf(TRecoveryState Recovery) {
-  return Recovery == TRecoveryState::Mismatch ? TTouchOutcome::JournalMismatch : TTouchOutcome::Unfinished;
-}
-
 // The journal's bytes into the archive, or back out again; then the journal kept for an
 // undo, or removed.
 void WriteJournal(TPass& Pass, TTouchResult& Result) {
@@ -349,13 +345,9 @@ void WriteJournal(TPass& Pass, TTouchResult& Result) {
   const TTouchSettings& Settings = Pass.Settings;
   const bool KeepsRecord = !Settings.UndoFile.empty();
   // A touch that changes nothing still leaves its record, of no regions.
-  if (!Journal.IsOpen() && KeepsRecord) {
-    TFileHandle& Archive = Pass.Stream.Handle();
-    const TJournalHead Head{FullPathName(Pass.ArchivePath), Archive.SizeAtOpen(), Archive.LastWriteTime().value_or(0)};
-    if (!Journal.Create(Pass.ArchivePath, Head, true)) {
-      Result = {.Outcome = TTouchOutcome::JournalFailure, .Reason = Journal.Error()};
-      return;
-    }
+  if (!Journal.IsOpen() && KeepsRecord && !CreateJournal(Pass)) {
+    Result = {.Outcome = TTouchOutcome::JournalFailure, .Reason = Journal.Error(), .RolledBack = Result.RolledBack};
+    return;
   }
   if (!Journal.IsOpen()) return;
   size_t Spans = 0;
@@ -378,23 +370,16 @@ void WriteJournal(TPass& Pass, TTouchResult& Result) {
 TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
                           const TEntryChoice& Entries, const TTouchSettings& Settings) {
   TTouchResult Result{TTouchOutcome::ReadFailure};
-  // A dry run writes nothing, so it needs no more than a reader: a read-only file will do.
-  // An unfinished touch goes back first all the same, on a handle of its own.
-  if (Settings.DryRun) {
-    const TRecovery Recovery = RecoverArchive(ArchivePath);
-    if (Recovery.State == TRecoveryState::Mismatch || Recovery.State == TRecoveryState::Failed)
-      return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
-    Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
-  }
+  // An unfinished touch goes back first. A dry run writes nothing, so it needs no more than
+  // a reader (a read-only file will do): it looks on a handle of its own.
+  TRecovery Recovery = Settings.DryRun ? RecoverArchive(ArchivePath) : TRecovery{};
+  if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
   TFileStream Stream;
   if (!Stream.Open(ArchivePath, Settings.DryRun ? TOpenMode::Read : TOpenMode::ReadWrite))
-    return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Stream.Error(), .RolledBack = Result.RolledBack};
-  if (!Settings.DryRun) {
-    const TRecovery Recovery = RecoverArchive(ArchivePath, Stream.Handle());
-    if (Recovery.State == TRecoveryState::Mismatch || Recovery.State == TRecoveryState::Failed)
-      return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
-    Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
-  }
+    return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Stream.Error()};
+  if (!Settings.DryRun) Recovery = RecoverArchive(ArchivePath, Stream.Handle());
+  if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
+  Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
   try {
     TPass Pass{.Stream = Stream, .ArchivePath = ArchivePath, .Options = Options, .Entries = Entries, .Settings = Settings};
     const uint64_t Size = Stream.Handle().SizeAtOpen();

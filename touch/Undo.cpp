@@ -20,11 +20,12 @@ TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePat
   if (!Archive.Open(Result.Archive, TOpenMode::ReadWrite))
     return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Archive.Error(), .Archive = Result.Archive};
   const TRecovery Recovery = RecoverArchive(Result.Archive, Archive);
-  if (Recovery.State == TRecoveryState::Mismatch) Result.Outcome = TTouchOutcome::JournalMismatch;
-  if (Recovery.State == TRecoveryState::Failed) Result.Outcome = TTouchOutcome::Unfinished;
-  Result.Reason = Recovery.Reason;
+  if (StopsTouch(Recovery.State)) {
+    Result.Outcome = OutcomeOf(Recovery.State);
+    Result.Reason = Recovery.Reason;
+    return Result;
+  }
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
-  if (Result.Outcome != TTouchOutcome::Completed) return Result;
 
   uint64_t Length = 0;
   TRegionsHold Holds = TRegionsHold::Other;
