@@ -12,7 +12,9 @@
 enum class TOpenMode {
   Read,       // others may read, not write
   ReadWrite,  // existing file only; others may read, not write
-  Create      // a new file, or an existing one emptied; read and write; others may read
+  // A new file only, never one that is there, nor one a symbolic link points to; read and
+  // write; others may read.
+  Create
 };
 
 class TFileHandle {

@@ -25,7 +25,7 @@ static int OpenFlags(TOpenMode Mode) {
     case TOpenMode::ReadWrite: return O_RDWR;
     case TOpenMode::Create: break;
   }
-  return O_RDWR | O_CREAT | O_TRUNC;
+  return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
 }
 
 TFileHandle::~TFileHandle() { Close(); }

@@ -17,7 +17,7 @@ bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   Close();
   if (!FaultAllowsCall()) return Injected();
   const DWORD Access = Mode == TOpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  const DWORD Disposition = Mode == TOpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+  const DWORD Disposition = Mode == TOpenMode::Create ? CREATE_NEW : OPEN_EXISTING;
   const HANDLE H = CreateFileW(WidePath(FileName).c_str(), Access, FILE_SHARE_READ, nullptr, Disposition,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (H == INVALID_HANDLE_VALUE) return Failed();

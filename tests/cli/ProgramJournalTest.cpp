@@ -175,6 +175,23 @@ TEST(ProgramJournal, AClosedPipeLeavesNoArchiveHalfTouched) {
   }
 }
 
+// Where no journal can be made beside the archive, the touch fails with the reason and
+// changes nothing; without a journal it goes ahead. The journal is only ever a new file: a
+// link in its place, to wherever, is never followed.
+TEST(ProgramJournal, NoJournalBesideTheArchiveIsAFailureUnlessTurnedOff) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(20);
+  const std::string Archive = Dir.Write("a.zip", Original), Elsewhere = Dir.Path("elsewhere");
+  fs::create_symlink(PathOf(Elsewhere), PathOf(JournalPathOf(Archive)));
+  const auto Run = Stampora({"touch", "--date", "2011-02-03", Archive});
+  EXPECT_EQ(Run.ExitStatus, 1);
+  EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::JournalError, Archive, std::strerror(EEXIST)) + "\n");
+  EXPECT_EQ(ReadBytes(Archive), Original);
+  EXPECT_FALSE(Exists(Elsewhere));
+  EXPECT_EQ(Stampora({"touch", "--date", "2011-02-03", "--no-journal", Archive}).ExitStatus, 0);
+  EXPECT_NE(ReadBytes(Archive), Original);
+}
+
 // Writes past a file size limit fail: the touch says so with the system's reason, and the
 // headers it had written go back.
 TEST(ProgramJournal, AWriteThatFailsIsAWriteFailureWithItsReasonAndChangesNothing) {
