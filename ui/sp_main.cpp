@@ -526,6 +526,7 @@ void TfrmMain::Touch(bool OnlySelected) {
                         .TouchArchive = chkTouchArchive.Checked()};
   Request.Entries = ChosenEntries(OnlySelected);
   const TTouchCommandResult Result = TouchCommand(Request);
+  if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
   if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
   // The list shows what is on disk once the walk is through; after a failure it stays.
   if (Result.Outcome == TTouchOutcome::Completed) sbtnReloadClick(Handle());

@@ -11,7 +11,9 @@
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/ListingRows.h"
 #include "tests/win32/MainWindowFixture.h"
+#include "touch/Journal.h"
 #include "touch/MessageTexts.h"
+#include "touch/TouchEntries.h"
 
 namespace {
 
@@ -424,6 +426,40 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
     EXPECT_EQ(TextOf(W.Handle()), "loaded.zip - Stampora");
     EXPECT_TRUE(W.sbtnReload.Enabled());
   }
+}
+
+// A touch cut short left its journal: the load puts the old bytes back first and says so;
+// a journal the archive no longer fits stops the load, and both stay as they are.
+TEST_F(Listing, AnUnfinishedTouchGoesBackBeforeTheLoad) {
+  const TBytes Original = ReadBytes(FixturePath("python.zip"));
+  const std::string Archive = Dir.Write("cut.zip", Original), Record = Dir.Path("cut.undo");
+  const StampOptions NewDate{.ModifyDate = true, .NewDate = 40180};
+  ASSERT_EQ(TouchEntries(Archive, NewDate, {}, {.UndoFile = Record}).Outcome, TTouchOutcome::Completed);
+  WriteBytes(JournalPathOf(Archive), ReadBytes(Record));
+  TfrmMain& W = Start();
+  {
+    TBoxWatcher Boxes;
+    ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    ASSERT_EQ(Boxes.Boxes().size(), 1u);
+    EXPECT_EQ(Boxes.Boxes()[0].Caption, OpenArchiveCaption);
+    EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(RolledBackText, Archive));
+    EXPECT_FALSE(Boxes.Boxes()[0].StopIcon);
+  }
+  EXPECT_EQ(ReadBytes(Archive), Original);
+  EXPECT_EQ(W.ArchiveName, Archive);
+  EXPECT_FALSE(ShownRows(W.lviewFiles.Handle()).empty());
+
+  const TBytes Other = TZipBuilder().Add({.Name = "x.txt", .Data = BytesOf("x")}).Build();
+  const std::string Replaced = Dir.Write("replaced.zip", Other);
+  WriteBytes(JournalPathOf(Replaced), ReadBytes(Record));
+  TBoxWatcher Boxes;
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Replaced}));
+  ASSERT_EQ(Boxes.Boxes().size(), 1u);
+  EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(JournalMismatchText, Replaced));
+  EXPECT_TRUE(Boxes.Boxes()[0].StopIcon);
+  EXPECT_EQ(ReadBytes(Replaced), Other);
+  EXPECT_EQ(ReadBytes(JournalPathOf(Replaced)), ReadBytes(Record));
+  EXPECT_EQ(W.ArchiveName, Archive);
 }
 
 }  // namespace
