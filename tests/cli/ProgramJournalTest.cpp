@@ -62,14 +62,22 @@ TEST(ProgramJournal, UndoPutsTheArchiveBackAndRefusesOnceItChanged) {
   EXPECT_EQ(Stampora({"undo", Dir.Write("not.undo", BytesOf("no"))}).ExitStatus, 1);
 }
 
-TEST(ProgramJournal, AJournalThatNoLongerFitsStopsEveryCommandAndIsKept) {
+// An archive touched, with that touch's journal laid beside it, as a touch killed after its
+// last write leaves it.
+struct TUnfinished {
   TTempDir Dir;
-  const TBytes Original = ManyEntries(20);
-  const std::string Archive = Dir.Write("a.zip", Original), Record = Dir.Path("a.undo");
-  ASSERT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Archive}).ExitStatus, 0);
-  // The touch left its journal, and the archive was replaced since.
-  fs::copy_file(PathOf(Record), PathOf(JournalPathOf(Archive)));
-  WriteBytes(Archive, ManyEntries(21));
+  TBytes Original = ManyEntries(20);
+  std::string Archive = Dir.Write("a.zip", Original), Record = Dir.Path("a.undo");
+  TUnfinished() {
+    EXPECT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Archive}).ExitStatus, 0);
+    fs::copy_file(PathOf(Record), PathOf(JournalPathOf(Archive)));
+  }
+};
+
+TEST(ProgramJournal, AJournalThatNoLongerFitsStopsEveryCommandAndIsKept) {
+  const TUnfinished T;
+  const std::string& Archive = T.Archive;
+  WriteBytes(Archive, ManyEntries(21));  // replaced since
   const TBytes Replaced = ReadBytes(Archive);
   for (const std::vector<std::string>& Command :
        {std::vector<std::string>{"list", Archive}, {"touch", "--now", Archive}, {"touch", "--now", "--check", Archive}}) {
@@ -83,16 +91,12 @@ TEST(ProgramJournal, AJournalThatNoLongerFitsStopsEveryCommandAndIsKept) {
 }
 
 TEST(ProgramJournal, TheNextListingRollsBackAnUnfinishedTouchAndSaysSo) {
-  TTempDir Dir;
-  const TBytes Original = ManyEntries(20);
-  const std::string Archive = Dir.Write("a.zip", Original), Record = Dir.Path("a.undo");
-  ASSERT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Archive}).ExitStatus, 0);
-  fs::copy_file(PathOf(Record), PathOf(JournalPathOf(Archive)));
-  const auto Run = Stampora({"list", Archive});
+  const TUnfinished T;
+  const auto Run = Stampora({"list", T.Archive});
   EXPECT_EQ(Run.ExitStatus, 0);
-  EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::RolledBack, Archive) + "\n");
-  EXPECT_EQ(ReadBytes(Archive), Original);
-  EXPECT_FALSE(Exists(JournalPathOf(Archive)));
+  EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::RolledBack, T.Archive) + "\n");
+  EXPECT_EQ(ReadBytes(T.Archive), T.Original);
+  EXPECT_FALSE(Exists(JournalPathOf(T.Archive)));
 }
 
 #ifndef _WIN32
