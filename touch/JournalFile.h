@@ -16,8 +16,8 @@ public:
     return Writer->Add(Offset, Old, New, Length);
   }
   uint64_t Regions() const { return Writer->Regions(); }
-  // The end record written and, when durable, the file and its folder flushed: from now on
-  // the next open of the archive can put it back.
+  // The end record written and, when durable, the file flushed: from now on the next open
+  // of the archive can put it back.
   bool Finish();
   // Its regions from the first, for the write pass.
   TJournalReader& Reader();

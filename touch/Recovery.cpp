@@ -48,8 +48,8 @@ TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive) {
     Archive.SetLastWriteTime(Journal.Head().LastWrite);
   }
   File.Close();
+  // Not flushed: a removal lost in a crash leaves a journal whose regions hold their old bytes.
   if (!RemoveFile(Path, Reason)) return Failed(Reason);
-  FlushFolderOf(Path);
   return {Written ? TRecoveryState::RolledBack : TRecoveryState::Clean};
 }
 
