@@ -6,7 +6,7 @@
 
 // Entry names that carry no mark of UTF-8 are in the OEM code page their DOS or Windows
 // writer used: on Windows the user locale's, on POSIX CP437 unless STAMPORA_OEM_CODEPAGE
-// names another (an iconv name, or a Windows code page number). Returns UTF-8; what does
+// names another of the tables built in (850, CP850). Returns UTF-8; what does
 // not decode becomes U+FFFD.
 std::string ConvertOemToUtf8(std::string_view Text);
 

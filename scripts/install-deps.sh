@@ -12,6 +12,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev
   zip unzip p7zip-full libarchive-tools python3 default-jdk-headless
+  mandoc man-db lintian bash-completion zsh fish dpkg-dev
   "$@"
 )
 
