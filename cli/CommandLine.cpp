@@ -23,12 +23,29 @@ void AddTreeOptions(CLI::App& Command, TCommandLine& Line) {
   Command.add_flag("--follow-links", Line.FollowLinks, "With -r, follow symbolic links")->needs(Recursive);
 }
 
+// The archive arguments themselves, from the command line or from a list; one of the two
+// is needed.
+void AddArchiveArguments(CLI::App& Command, TCommandLine& Line) {
+  auto* FilesFrom = Command.add_option("--files-from", Line.FilesFrom,
+                                       "Also take the archives named in FILE, one a line (- reads standard input)")
+                        ->type_name("FILE");
+  Command.add_flag("-0,--null", Line.NullSeparated, "With --files-from, the names end with NUL, not a line's end")
+      ->needs(FilesFrom);
+  Command.add_option("ARCHIVE", Line.Archives, "ZIP archive");
+}
+
+// The exit statuses, for the end of a command's help.
+constexpr const char* ExitStatuses =
+    "Exit status: 0 when every archive succeeded; 1 when any failed (the others are still done);\n"
+    "2 for a usage error, or when an archive named is a folder, a device or a pipe.";
+
 void AddListCommand(CLI::App& App, TCommandLine& Line) {
   auto* List = App.add_subcommand("list", "List the entries of ZIP archives, in file order");
   List->callback([&Line] { Line.Command = TCommand::List; });
   List->add_flag("--json", Line.Json, "Write one JSON document on stdout");
   AddTreeOptions(*List, Line);
-  List->add_option("ARCHIVE", Line.Archives, "ZIP archive")->required();
+  AddArchiveArguments(*List, Line);
+  List->footer(ExitStatuses);
 }
 
 void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
@@ -92,7 +109,9 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
       ->type_name("FILE")
       ->excludes(NoJournal)
       ->excludes(DryRun);
-  Touch->add_option("ARCHIVE", Line.Archives, "ZIP archive")->required();
+  AddArchiveArguments(*Touch, Line);
+  Touch->footer(std::string(ExitStatuses) +
+                "\nWith --check: 0 when nothing would change, 1 when something would, 2 on an error.");
 }
 
 void AddUndoCommand(CLI::App& App, TCommandLine& Line) {
@@ -171,6 +190,7 @@ std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>&
   App.allow_windows_style_options(false);
   App.set_version_flag("--version", "stampora " STAMPORA_VERSION);
   App.require_subcommand(1);
+  App.footer(ExitStatuses);
   AddListCommand(App, Line);
   AddTouchCommand(App, Line);
   AddUndoCommand(App, Line);
@@ -195,5 +215,8 @@ std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>&
                         Json, Out, Err);
     return UsageError(Error.what(), Json, Out, Err);
   }
+  if ((Line.Command == TCommand::List || Line.Command == TCommand::Touch) && Line.Archives.empty() &&
+      Line.FilesFrom.empty())
+    return UsageError("ARCHIVE is required", Json, Out, Err);
   return Line;
 }

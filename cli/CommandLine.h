@@ -17,6 +17,10 @@ struct TCommandLine {
   bool Recursive = false;
   bool AnyFile = false;      // every file that starts as a ZIP archive, whatever its extension
   bool FollowLinks = false;  // symbolic links in a walked folder
+  // More archive arguments, read from a file ("-": standard input), one a line or with
+  // NullSeparated one before each NUL
+  std::string FilesFrom;
+  bool NullSeparated = false;
   // touch only
   TStampArguments Stamp;
   std::vector<std::string> Only;  // patterns; none: every entry

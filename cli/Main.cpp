@@ -9,10 +9,12 @@
 #include "cli/ArchiveTree.h"
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
+#include "cli/FileList.h"
 #include "cli/ListCommand.h"
 #include "cli/TouchCommand.h"
 #include "cli/UndoCommand.h"
 #include "platform/CodePage.h"
+#include "platform/ZoneRules.h"
 
 namespace {
 
@@ -20,6 +22,15 @@ int Run(TCommandLine& Line) {
   if (const std::string Setting = UnknownCodePageSetting(); !Setting.empty())
     return UsageError(Setting + ": no such code page", Line.Json, std::cout, std::cerr);
   if (Line.Command == TCommand::Undo) return RunUndo(Line, std::cout, std::cerr);
+  if (const std::string Zone = MissingZoneSetting(); !Zone.empty())
+    std::cerr << "stampora: warning: " << Zone << ": the rules of this zone are not on this system; "
+              << "local time counts as UTC\n";
+  if (!Line.FilesFrom.empty()) {
+    std::string Why;
+    const auto Listed = ReadFileList(Line.FilesFrom, Line.NullSeparated, Why);
+    if (!Listed) return UsageError("--files-from " + Line.FilesFrom + ": " + Why, Line.Json, std::cout, std::cerr);
+    Line.Archives.insert(Line.Archives.end(), Listed->begin(), Listed->end());
+  }
   const TArchiveSet Found = FindArchives(Line, std::cerr);
   Line.Archives = Found.Archives;
   const int Status = Line.Command == TCommand::List

@@ -89,4 +89,30 @@ TEST(ProgramUsage, AnUnknownCodePageIsAnError) {
   for (const char* Known : {"CP850", "850"})
     EXPECT_EQ(Stampora({"list", Archive}, {{"STAMPORA_OEM_CODEPAGE", Known}}).ExitStatus, 0) << Known;
 }
+
+// A zone whose rules are missing is named; zones written out or found are not.
+TEST(ProgramUsage, AMissingZoneIsNamed) {
+  TTempDir Dir;
+  const std::string Archive = Dir.Write("a.zip", SmallArchive());
+  const TTempDir NoZones;
+  const struct {
+    const char* Zone;
+    bool ZoneFiles;
+    bool Warned;
+  } Cases[] = {
+      {"Europe/Berlin", true, false}, {"Europe/Berlin", false, true}, {":Europe/Berlin", false, true},
+      {"No/Such_Zone", true, true},   {"EST5EDT", false, false},      {"<+03>-3", false, false},
+      {"UTC", false, false},          {"", false, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Zone);
+    std::vector<TEnvironmentChange> Environment = {{"TZ", C.Zone}};
+    if (!C.ZoneFiles) Environment.push_back({"TZDIR", NoZones.Path("")});
+    const auto Run = Stampora({"list", Archive}, Environment);
+    EXPECT_EQ(Run.ExitStatus, 0);
+    EXPECT_EQ(Run.Err, C.Warned ? "stampora: warning: TZ=" + std::string(C.Zone) +
+                                      ": the rules of this zone are not on this system; local time counts as UTC\n"
+                                : "");
+  }
+}
 #endif
