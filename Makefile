@@ -9,10 +9,14 @@ FUZZ   := build/fuzz
 # Seconds each fuzz target runs in `make fuzz` and inside `make test`.
 FUZZ_SECONDS      ?= 60
 FUZZ_TEST_SECONDS ?= 15
+DEB    := build/deb
+# Where `make install` puts the files, below DESTDIR when that is set.
+PREFIX ?= /usr/local
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
 .PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window bench-growth dist dist-check
+.PHONY: install uninstall deb
 
 all: native win32
 
@@ -93,6 +97,20 @@ dist: deps
 # The release of the current commit built twice, in two folders, compared byte by byte.
 dist-check: deps
 	JOBS=$(JOBS) scripts/dist-check.sh build/dist-check
+
+# The program, its man page, the completions and the documents, by CMake's install rules.
+install: native
+	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --prefix "$(PREFIX)"
+
+# Removes what the last `make install` laid out, by its manifest; give the same DESTDIR.
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(NATIVE) --target uninstall
+
+# dist/stampora_VERSION_ARCH.deb, from a Release tree of its own.
+deb: deps
+	cmake -S . -B $(DEB) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(DEB) -j$(JOBS) --target stampora
+	scripts/make-deb.sh $(DEB) dist
 
 clean:
 	rm -rf build dist
