@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "tests/cli/ProgramRunning.h"
+#include "tests/support/ZipBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TOptions = std::set<std::string>;
+
+const std::string Source = STAMPORA_SOURCE_DIR, Build = STAMPORA_BUILD_DIR;
+const std::string Completions = Source + "/packaging/completions/";
+
+// A script with its arguments ($1... in bash and zsh, $argv in fish), the shell reading
+// no start-up files of the user's.
+TProgramRun Shell(const std::string& Shell, const std::string& Script, const std::vector<std::string>& Arguments = {}) {
+  std::vector<std::string> All;
+  if (Shell.ends_with("fish")) All = {"--no-config", "-c", Script};
+  else All = {Shell.ends_with("zsh") ? "-fc" : "-c", Script, "sh"};
+  All.insert(All.end(), Arguments.begin(), Arguments.end());
+  if (Shell.ends_with("bash")) All.insert(All.begin(), "--norc");
+  return RunProgram(Shell, All);
+}
+
+TOptions LinesOf(const std::string& Text) {
+  const auto All = Lines(Text);
+  return TOptions(All.begin(), All.end());
+}
+
+// What the help shows: the options at the start of its lines, and the commands.
+TOptions HelpOptions(const std::vector<std::string>& Command) {
+  std::vector<std::string> Arguments = Command;
+  Arguments.push_back("--help");
+  TOptions Options;
+  for (const std::string& Line : Lines(Stampora(Arguments).Out)) {
+    const size_t Start = Line.find_first_not_of(' ');
+    if (Start == std::string::npos || Start == 0 || Line[Start] != '-') continue;
+    std::istringstream Names(Line.substr(Start, Line.find(' ', Start) - Start));
+    for (std::string Name; std::getline(Names, Name, ',');) Options.insert(Name);
+  }
+  return Options;
+}
+
+TOptions HelpCommands() {
+  TOptions Commands;
+  bool Within = false;
+  for (const std::string& Line : Lines(Stampora({"--help"}).Out)) {
+    if (Line == "Subcommands:") Within = true;
+    else if (Line.empty()) Within = false;
+    else if (Within) Commands.insert(Line.substr(2, Line.find(' ', 2) - 2));
+  }
+  return Commands;
+}
+
+// The man page's options: those of OPTIONS, and those of each command's subsection of
+// COMMANDS (.It Fl r , Fl -recursive).
+struct TManPage {
+  TOptions Top;
+  std::map<std::string, TOptions> Commands;
+};
+
+TManPage ManPage() {
+  TManPage Page;
+  std::ifstream In(Source + "/packaging/stampora.1");
+  std::string Section, Command;
+  for (std::string Line; std::getline(In, Line);) {
+    if (Line.starts_with(".Sh ")) Section = Line.substr(4), Command.clear();
+    else if (Line.starts_with(".Ss ") && Section == "COMMANDS") Page.Commands[Command = Line.substr(4)];
+    if (!Line.starts_with(".It ")) continue;
+    std::istringstream Words(Line);
+    for (std::string Word, Last; Words >> Word; Last = Word) {
+      if (Last != "Fl") continue;
+      if (Section == "OPTIONS") Page.Top.insert("-" + Word);
+      else if (Section == "COMMANDS" && !Command.empty()) Page.Commands[Command].insert("-" + Word);
+    }
+  }
+  return Page;
+}
+
+// What bash completes for the words, the last being the one under the cursor.
+TOptions BashCompletes(const std::vector<std::string>& Words, const std::string& Folder = ".") {
+  const auto Run = Shell("/bin/bash",
+                         "cd \"$1\" && . \"$2\" && shift 2 && COMP_WORDS=(\"$@\") COMP_CWORD=$(($# - 1)) && { _stampora; "
+                         "printf '%s\\n' \"${COMPREPLY[@]}\"; }",
+                         [&] {
+                           std::vector<std::string> A = {Folder, Completions + "stampora.bash"};
+                           A.insert(A.end(), Words.begin(), Words.end());
+                           return A;
+                         }());
+  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+  return LinesOf(Run.Out);
+}
+
+TOptions FishCompletes(const std::string& Line, const std::string& Folder = ".") {
+  const auto Run = Shell("/usr/bin/fish", "cd $argv[1]; and source $argv[2]; and complete -C$argv[3] | cut -f1",
+                         {Folder, Completions + "stampora.fish", Line});
+  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+  return LinesOf(Run.Out);
+}
+
+// zsh's completion, with _arguments standing in to show the option specs it is given.
+std::string ZshSpecs(const std::vector<std::string>& Words) {
+  const auto Run = Shell("/usr/bin/zsh", "_arguments() { print -rl -- \"$@\" }; words=(\"${@:2}\"); CURRENT=$#words; source $1",
+                         [&] {
+                           std::vector<std::string> A = {Completions + "_stampora"};
+                           A.insert(A.end(), Words.begin(), Words.end());
+                           return A;
+                         }());
+  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+  return Run.Out;
+}
+
+TOptions ZshOptions(const std::vector<std::string>& Words) {
+  static const std::regex Spec(R"(^\*?(\([^)]*\))?(-{1,2}[A-Za-z0-9][A-Za-z0-9-]*?)[=+]?\[)");
+  TOptions Options;
+  std::smatch Match;
+  for (const std::string& Line : Lines(ZshSpecs(Words)))
+    if (std::regex_search(Line, Match, Spec)) Options.insert(Match[2]);
+  return Options;
+}
+
+TOptions ZshCommands() {
+  static const std::regex Command(R"(([a-z]+)\\:)");
+  const std::string Specs = ZshSpecs({"stampora", ""});
+  const std::string Choices = Specs.substr(Specs.find("((") + 2);
+  TOptions Commands;
+  for (std::sregex_iterator It(Choices.begin(), Choices.end(), Command), End; It != End; ++It) Commands.insert((*It)[1]);
+  return Commands;
+}
+
+TOptions Without(TOptions Options, const TOptions& Left) {
+  for (const auto& L : Left) Options.erase(L);
+  return Options;
+}
+
+// The files below Root, as paths relative to it.
+TOptions FilesBelow(const std::string& Root) {
+  TOptions Files;
+  if (!fs::exists(Root)) return Files;
+  for (const auto& Entry : fs::recursive_directory_iterator(Root))
+    if (!Entry.is_directory()) Files.insert(fs::relative(Entry.path(), Root).string());
+  return Files;
+}
+
+// An install from the build tree rewrites its manifest; the one `make install` left is
+// put back afterwards.
+class TKeptManifest {
+public:
+  TKeptManifest() {
+    if (fs::exists(Manifest)) fs::copy_file(Manifest, Kept, fs::copy_options::overwrite_existing);
+  }
+  ~TKeptManifest() {
+    std::error_code Ignored;
+    if (fs::exists(Kept)) fs::rename(Kept, Manifest, Ignored);
+    else fs::remove(Manifest, Ignored);
+  }
+
+private:
+  const std::string Manifest = Build + "/install_manifest.txt", Kept = Build + "/install_manifest.kept";
+};
+
+}  // namespace
+
+// Whoever adds an option or a command to the program adds it to the man page and to the
+// three shells' completions, or this fails naming it.
+TEST(Packaging, ManPageAndCompletionsListTheHelpsOptions) {
+  const char *Bash = "packaging/completions/stampora.bash", *Fish = "packaging/completions/stampora.fish",
+             *Zsh = "packaging/completions/_stampora";
+  const TOptions Commands = HelpCommands();
+  ASSERT_FALSE(Commands.empty());
+  const TManPage Page = ManPage();
+  TOptions ManCommands;
+  for (const auto& [Name, Options] : Page.Commands) ManCommands.insert(Name);
+  EXPECT_EQ(ManCommands, Commands) << "packaging/stampora.1: a subsection of COMMANDS per command";
+  EXPECT_EQ(BashCompletes({"stampora", ""}), Commands) << Bash;
+  EXPECT_EQ(FishCompletes("stampora "), Commands) << Fish;
+  EXPECT_EQ(ZshCommands(), Commands) << Zsh;
+
+  const TOptions Top = HelpOptions({});
+  EXPECT_EQ(Page.Top, Top) << "packaging/stampora.1: OPTIONS";
+  EXPECT_EQ(BashCompletes({"stampora", "-"}), Top) << Bash;
+  EXPECT_EQ(FishCompletes("stampora -"), Top) << Fish;
+  EXPECT_EQ(ZshOptions({"stampora", ""}), Top) << Zsh;
+
+  for (const std::string& Command : Commands) {
+    SCOPED_TRACE(Command);
+    const TOptions Help = HelpOptions({Command});
+    ASSERT_TRUE(Help.count("--help"));
+    // The man page tells --help once, under OPTIONS.
+    EXPECT_EQ(Page.Commands.at(Command), Without(Help, {"-h", "--help"}))
+        << "packaging/stampora.1: COMMANDS, " << Command;
+    EXPECT_EQ(BashCompletes({"stampora", Command, "-"}), Help) << Bash;
+    EXPECT_EQ(FishCompletes("stampora " + Command + " -"), Help) << Fish;
+    EXPECT_EQ(ZshOptions({"stampora", Command, ""}), Help) << Zsh;
+  }
+}
+
+// Archive arguments complete to folders and the ZIP-based files, in either case.
+TEST(Packaging, ArchiveArgumentsCompleteToZipBasedFiles) {
+  TTempDir Dir;
+  Dir.Folder("sub");
+  for (const char* Name : {"a.zip", "B.JAR", "c.txt", "d.docx"}) Dir.Write(Name, {});
+  const std::string Folder = Dir.Path("");
+  EXPECT_EQ(BashCompletes({"stampora", "touch", "--now", ""}, Folder), (TOptions{"B.JAR", "a.zip", "d.docx", "sub"}));
+  EXPECT_EQ(FishCompletes("stampora list ", Folder), (TOptions{"B.JAR", "a.zip", "d.docx", "sub/"}));
+  EXPECT_EQ(BashCompletes({"stampora", "list", "--files-from", "c"}, Folder), (TOptions{"c.txt"}));
+}
+
+TEST(Packaging, ManPageIsCleanForMandoc) {
+  const auto Lint = RunProgram("/usr/bin/mandoc", {"-Tlint", Source + "/packaging/stampora.1"});
+  EXPECT_EQ(Lint.ExitStatus, 0);
+  EXPECT_EQ(Lint.Out + Lint.Err, "");
+}
+
+TEST(Packaging, InstallLaysOutTheFilesAndUninstallRemovesThem) {
+  const TKeptManifest Kept;
+  TTempDir Dir;
+  const std::string Root = Dir.Path("root");
+  const std::vector<TEnvironmentChange> InRoot = {{"DESTDIR", Root}};
+  const auto Install = RunProgram("/usr/bin/cmake", {"--install", Build, "--prefix", "/usr/local"}, InRoot);
+  ASSERT_EQ(Install.ExitStatus, 0) << Install.Err;
+  const std::string Prefix = Root + "/usr/local/";
+  EXPECT_EQ(FilesBelow(Root),
+            (TOptions{"usr/local/bin/stampora", "usr/local/share/man/man1/stampora.1",
+                      "usr/local/share/bash-completion/completions/stampora",
+                      "usr/local/share/zsh/site-functions/_stampora",
+                      "usr/local/share/fish/vendor_completions.d/stampora.fish",
+                      "usr/local/share/doc/stampora/README.md", "usr/local/share/doc/stampora/LICENSE",
+                      "usr/local/share/doc/stampora/THIRD-PARTY-NOTICES.txt"}));
+  EXPECT_EQ(Lines(RunProgram(Prefix + "bin/stampora", {"--version"}).Out).at(0).rfind("stampora ", 0), 0u);
+
+  const auto Page = RunProgram("/usr/bin/man", {"-P", "cat", "-l", Prefix + "share/man/man1/stampora.1"},
+                               {{"MANWIDTH", "80"}});
+  EXPECT_EQ(Page.ExitStatus, 0) << Page.Err;
+  for (const char* Heading : {"NAME", "SYNOPSIS", "COMMANDS", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"})
+    EXPECT_NE(Page.Out.find("\n" + std::string(Heading) + "\n"), std::string::npos) << Heading;
+  const auto Bash = Shell("/bin/bash", "source \"$1\"; complete -p stampora",
+                          {Prefix + "share/bash-completion/completions/stampora"});
+  EXPECT_EQ(Bash.Out, "complete -F _stampora stampora\n") << Bash.Err;
+
+  const auto Uninstall = RunProgram(
+      "/usr/bin/cmake", {"-DMANIFEST=" + Build + "/install_manifest.txt", "-P", Source + "/packaging/Uninstall.cmake"}, InRoot);
+  EXPECT_EQ(Uninstall.ExitStatus, 0) << Uninstall.Err;
+  EXPECT_EQ(FilesBelow(Root), TOptions{});
+}
+
+// Built, checked by lintian, installed into a scratch root, run there, removed.
+TEST(Packaging, DebianPackage) {
+  const TKeptManifest Kept;
+  TTempDir Dir;
+  const auto Made = RunProgram(Source + "/scripts/make-deb.sh", {Build, Dir.Path("out")}, {{"SOURCE_DATE_EPOCH", "1700000000"}});
+  ASSERT_EQ(Made.ExitStatus, 0) << Made.Err;
+  const std::string Deb = Lines(Made.Out).at(0);
+  const std::string Version = Lines(Stampora({"--version"}).Out).at(0).substr(std::string("stampora ").size());
+  const std::string Architecture = Lines(RunProgram("/usr/bin/dpkg", {"--print-architecture"}).Out).at(0);
+  EXPECT_EQ(fs::path(Deb).filename().string(), "stampora_" + Version + "_" + Architecture + ".deb");
+
+  const auto Lintian = RunProgram("/usr/bin/lintian", {"--fail-on", "error", Deb});
+  EXPECT_EQ(Lintian.ExitStatus, 0) << Lintian.Out << Lintian.Err;
+  EXPECT_EQ(Lintian.Out.find("E: "), std::string::npos) << Lintian.Out;
+
+  const std::string Root = Dir.Folder("root");
+  fs::create_directories(Root + "/var/lib/dpkg/info");
+  fs::create_directories(Root + "/var/lib/dpkg/updates");
+  WriteBytes(Root + "/var/lib/dpkg/status", {});
+  // The scratch root has none of the libraries the package needs; the machine's serve.
+  const std::vector<std::string> Dpkg = {"--root=" + Root, "--log=/dev/null", "--force-depends", "--force-script-chrootless"};
+  const auto Dpkg_ = [&](std::vector<std::string> More) {
+    std::vector<std::string> A = Dpkg;
+    A.insert(A.end(), More.begin(), More.end());
+    return RunProgram("/usr/bin/dpkg", A);
+  };
+  const auto Installed = Dpkg_({"-i", Deb});
+  ASSERT_EQ(Installed.ExitStatus, 0) << Installed.Out << Installed.Err;
+  const TOptions Files = FilesBelow(Root + "/usr");
+  for (const char* File : {"bin/stampora", "share/man/man1/stampora.1.gz", "share/doc/stampora/copyright",
+                           "share/doc/stampora/THIRD-PARTY-NOTICES.txt", "share/bash-completion/completions/stampora",
+                           "share/zsh/vendor-completions/_stampora", "share/fish/vendor_completions.d/stampora.fish"})
+    EXPECT_TRUE(Files.count(File)) << File;
+  const auto Run = RunProgram(Root + "/usr/bin/stampora", {"--version"});
+  EXPECT_EQ(Run.ExitStatus, 0);
+  EXPECT_EQ(Run.Out, "stampora " + Version + "\n");
+
+  std::ifstream Copyright(Root + "/usr/share/doc/stampora/copyright");
+  const std::string Text((std::istreambuf_iterator<char>(Copyright)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(Text.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+  for (const char* Component : {"Upstream-Name: Stampora", "CLI11", "nlohmann-json"})
+    EXPECT_NE(Text.find(Component), std::string::npos) << Component;
+
+  const auto Removed = Dpkg_({"--purge", "stampora"});
+  EXPECT_EQ(Removed.ExitStatus, 0) << Removed.Out << Removed.Err;
+  EXPECT_EQ(FilesBelow(Root + "/usr"), TOptions{});
+}
+
+// The static program alone in an empty folder used as the root: no conversion modules and
+// no zones' rules to load, and names in the code pages still come out right.
+TEST(Packaging, StaticProgramAloneInAnEmptyRoot) {
+  if (std::string(STAMPORA_STATIC_PROGRAM).empty()) GTEST_SKIP() << "a sanitized program cannot be linked statically";
+  if (geteuid() != 0) GTEST_SKIP() << "chroot needs root";
+  TTempDir Dir;
+  const std::string Root = Dir.Folder("root");
+  fs::copy_file(STAMPORA_STATIC_PROGRAM, Root + "/stampora");
+  const struct {
+    const char* Archive;
+    const char* Stored;
+    const char* CodePage;  // nothing: the default
+    const char* Shown;
+  } Cases[] = {
+      {"cp437.zip", "caf\x82.txt", nullptr, "caf\xC3\xA9.txt"},                               // café
+      {"cp850.zip", "K\x9D" "benhavn.txt", "850", "K\xC3\x98" "benhavn.txt"},                 // KØbenhavn
+      {"cp932.zip", "\x83\x5C\x83\x74\x83\x67.txt", "932", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.txt"},  // ソフト
+      {"cp936.zip", "\xD6\xD0\xCE\xC4.txt", "CP936", "\xE4\xB8\xAD\xE6\x96\x87.txt"},  // 中文
+  };
+  for (const auto& C : Cases) WriteBytes(Root + "/" + C.Archive, TZipBuilder().Add({.Name = C.Stored, .Data = BytesOf("x")}).Build());
+  EXPECT_EQ(FilesBelow(Root), (TOptions{"stampora", "cp437.zip", "cp850.zip", "cp932.zip", "cp936.zip"}));
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Archive);
+    std::vector<TEnvironmentChange> Environment = {{"STAMPORA_OEM_CODEPAGE", std::nullopt}, {"TZ", std::nullopt}};
+    if (C.CodePage) Environment[0].second = C.CodePage;
+    const auto Run = RunProgram("/usr/sbin/chroot", {Root, "/stampora", "list", std::string("/") + C.Archive}, Environment);
+    EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+    EXPECT_EQ(Run.Err, "");
+    const auto Shown = Lines(Run.Out);
+    ASSERT_EQ(Shown.size(), 1u) << Run.Out;
+    EXPECT_TRUE(Shown[0].ends_with(std::string(" ") + C.Shown)) << Shown[0];
+  }
+  const auto Berlin = RunProgram("/usr/sbin/chroot", {Root, "/stampora", "list", "/cp437.zip"},
+                                 {{"TZ", "Europe/Berlin"}, {"TZDIR", std::nullopt}});
+  EXPECT_EQ(Berlin.ExitStatus, 0);
+  EXPECT_EQ(Berlin.Err,
+            "stampora: warning: TZ=Europe/Berlin: the rules of this zone are not on this system; local time counts as UTC\n");
+}
