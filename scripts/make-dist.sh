@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release from scratch, in build trees of its own, into OUT_DIR (default dist/):
-#   stampora-VERSION-win32.zip           Stampora.exe, stampora-cli.exe, README.txt, LICENSE, SHA256SUMS
-#   stampora-VERSION-linux-x86_64.tar.gz the static stampora, README.txt, LICENSE, SHA256SUMS
+#   stampora-VERSION-win32.zip           Stampora.exe, stampora-cli.exe, README.txt, LICENSE,
+#                                        THIRD-PARTY-NOTICES.txt, SHA256SUMS
+#   stampora-VERSION-linux-x86_64.tar.gz the static stampora, README.txt, LICENSE,
+#                                        THIRD-PARTY-NOTICES.txt, SHA256SUMS
 #   SHA256SUMS                           the checksums of the two archives
 # Every byte follows from the sources and SOURCE_DATE_EPOCH (default: the last commit's time).
 # Usage: make-dist.sh [OUT_DIR]; JOBS sets the build's parallel jobs.
@@ -24,22 +26,25 @@ cmake --build "$win32" -j"$jobs" --target Stampora stampora
 version=$(sed -n 's/^#define STAMPORA_VERSION "\(.*\)"$/\1/p' "$linux/generated/StamporaVersion.h")
 stampora="$linux/cli/stampora"
 
-readme="$stage/README.txt"
-mkdir -p "$stage"
-{
-  sed "s/@VERSION@/$version/g" "$root/docs/release-README.txt"
+# README.txt of each archive, the help naming that archive's command-line program.
+readme() {
+  local program=$1
+  sed -e "s/@VERSION@/$version/g" -e "s/@PROGRAM@/$program/g" "$root/docs/release-README.txt"
   for command in "" list touch; do
     # shellcheck disable=SC2086
-    "$stampora" $command --help
+    "$stampora" $command --help | sed "s/^Usage: stampora/Usage: $program/"
     echo
   done
-} >"$readme"
+}
+notices="$linux/THIRD-PARTY-NOTICES.txt"
+mkdir -p "$stage"
 
 # Files in name order, with fixed modes and the commit's time, and their checksums beside them.
 fill() {
-  local dir=$1; shift
+  local dir=$1 program=$2; shift 2
   mkdir -p "$dir"
-  cp "$@" "$readme" "$root/LICENSE" "$dir/"
+  cp "$@" "$notices" "$root/LICENSE" "$dir/"
+  readme "$program" >"$dir/README.txt"
   chmod 644 "$dir"/*
   chmod 755 "$dir"/*[Ss]tampora*
   (cd "$dir" && ls | grep -vx SHA256SUMS | sort | xargs sha256sum >SHA256SUMS)
@@ -48,7 +53,7 @@ fill() {
 }
 
 zipname="stampora-$version-win32.zip"
-fill "$stage/win32" "$win32/ui/Stampora.exe" "$win32/ui/stampora-cli.exe"
+fill "$stage/win32" stampora-cli.exe "$win32/ui/Stampora.exe" "$win32/ui/stampora-cli.exe"
 rm -f "$out/$zipname"
 (cd "$stage/win32" && ls | sort | zip -X -q "$out/$zipname" -@)
 # The entries' stamps and the file's own time, by our own command line.
@@ -56,7 +61,7 @@ rm -f "$out/$zipname"
 
 tarname="stampora-$version-linux-x86_64.tar.gz"
 folder="stampora-$version-linux-x86_64"
-fill "$stage/$folder" "$stampora"
+fill "$stage/$folder" stampora "$stampora"
 tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
   -C "$stage" -cf - "$folder" | gzip -9n >"$out/$tarname"
 touch -d "@$SOURCE_DATE_EPOCH" "$out/$tarname"
@@ -70,13 +75,15 @@ check="$stage/check"
 mkdir -p "$check/win32"
 unzip -q "$out/$zipname" -d "$check/win32"
 tar -xzf "$out/$tarname" -C "$check"
-[ "$(cd "$check/win32" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS Stampora.exe stampora-cli.exe " ] ||
+[ "$(cd "$check/win32" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS Stampora.exe THIRD-PARTY-NOTICES.txt stampora-cli.exe " ] ||
   fail "$zipname holds: $(ls "$check/win32")"
-[ "$(cd "$check/$folder" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS stampora " ] ||
+[ "$(cd "$check/$folder" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS THIRD-PARTY-NOTICES.txt stampora " ] ||
   fail "$tarname holds: $(ls "$check/$folder")"
 (cd "$check/win32" && sha256sum --quiet -c SHA256SUMS) || fail "checksums in $zipname"
 (cd "$check/$folder" && sha256sum --quiet -c SHA256SUMS) || fail "checksums in $tarname"
 [ "$("$check/$folder/stampora" --version)" = "stampora $version" ] || fail "--version is not $version"
+grep -q '^Usage: stampora-cli.exe list' "$check/win32/README.txt" || fail "README.txt of $zipname does not name stampora-cli.exe"
+grep -q '^Usage: stampora list' "$check/$folder/README.txt" || fail "README.txt of $tarname does not name stampora"
 stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')
 "$stampora" list "$out/$zipname" | grep -qv "^$stamp" && fail "$zipname: entries not stamped $stamp"
 echo "release $version in $out:"
