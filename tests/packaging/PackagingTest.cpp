@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -120,21 +119,28 @@ std::string ZshSpecs(const std::vector<std::string>& Words) {
   return Run.Out;
 }
 
+// The option each spec is for: [*][(excluded...)]-x or --name, then =, + or its [description].
 TOptions ZshOptions(const std::vector<std::string>& Words) {
-  static const std::regex Spec(R"(^\*?(\([^)]*\))?(-{1,2}[A-Za-z0-9][A-Za-z0-9-]*?)[=+]?\[)");
   TOptions Options;
-  std::smatch Match;
-  for (const std::string& Line : Lines(ZshSpecs(Words)))
-    if (std::regex_search(Line, Match, Spec)) Options.insert(Match[2]);
+  for (const std::string& Spec : Lines(ZshSpecs(Words))) {
+    size_t Start = Spec.starts_with('*') ? 1 : 0;
+    if (Spec.compare(Start, 1, "(") == 0) Start = Spec.find(')', Start) + 1;
+    // Arguments' specs and _arguments' own flags (-S) have no option with a description.
+    const size_t End = Spec.find_first_of("=+[", Start);
+    if (Spec.compare(Start, 1, "-") != 0 || End == std::string::npos || Spec.find('[', End) == std::string::npos)
+      continue;
+    Options.insert(Spec.substr(Start, End - Start));
+  }
   return Options;
 }
 
+// The commands of the spec '1:command:((list\:"..." touch\:"..."))'.
 TOptions ZshCommands() {
-  static const std::regex Command(R"(([a-z]+)\\:)");
   const std::string Specs = ZshSpecs({"stampora", ""});
-  const std::string Choices = Specs.substr(Specs.find("((") + 2);
+  std::istringstream Words(Specs.substr(Specs.find("((") + 2));
   TOptions Commands;
-  for (std::sregex_iterator It(Choices.begin(), Choices.end(), Command), End; It != End; ++It) Commands.insert((*It)[1]);
+  for (std::string Word; Words >> Word;)
+    if (const size_t Colon = Word.find("\\:"); Colon != std::string::npos) Commands.insert(Word.substr(0, Colon));
   return Commands;
 }
 
