@@ -121,6 +121,9 @@ void AddUndoCommand(CLI::App& App, TCommandLine& Line) {
   Undo->add_option("FILE", Line.Record, "The record of the touch")->required();
   Undo->add_option("ARCHIVE", Line.Archives, "The archive, when it is no longer where the record says")
       ->expected(0, 1);
+  Undo->footer(
+      "Exit status: 0 when the touch was undone; 1 when it failed; 2 for a usage error, or when the\n"
+      "archive no longer holds what the touch wrote (nothing is changed).");
 }
 
 // The spellings of every option that takes a value, in App and its subcommands and groups.

@@ -11,7 +11,7 @@ _stampora() {
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            list | touch) command=${words[i]}; break ;;
+            list | touch | undo) command=${words[i]}; break ;;
         esac
     done
 
@@ -20,7 +20,7 @@ _stampora() {
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '-h --help --version' -- "$cur"))
             else
-                COMPREPLY=($(compgen -W 'list touch' -- "$cur"))
+                COMPREPLY=($(compgen -W 'list touch undo' -- "$cur"))
             fi
             return ;;
         list)
@@ -28,11 +28,20 @@ _stampora() {
         touch)
             local options='-h --help --date --time --now --from --epoch --source-date-epoch --shift
                 --only --clamp --archive-time --dos-only --dry-run --check -v --verbose --json
-                -r --recursive --any-file --follow-links -j --jobs -q --quiet --files-from -0 --null' ;;
+                -r --recursive --any-file --follow-links -j --jobs -q --quiet --files-from -0 --null
+                --no-journal --undo-file' ;;
+        undo)
+            local options='-h --help'
+            # The record first, any file; then its archive.
+            if [[ $cur != -* ]]; then
+                local IFS=$'\n'
+                COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null
+                return
+            fi ;;
     esac
 
     case $prev in
-        --from | --files-from)
+        --from | --files-from | --undo-file)
             COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
         --date | --time | --epoch | --shift | --only | -j | --jobs)
             return ;;

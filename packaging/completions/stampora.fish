@@ -1,6 +1,7 @@
 # fish completion for stampora
 
-set -l commands list touch
+set -l commands list touch undo
+set -l archive_commands list touch
 set -l archive_kinds zip jar war ear aar apk aab whl egg nupkg vsix xpi crx epub docx docm xlsx xlsm pptx pptm odt ods odp odg ott ipa appx msix kmz 3mf
 
 # Archive arguments: folders, and files of the ZIP-based kinds.
@@ -18,18 +19,23 @@ end
 complete -c stampora -f
 complete -c stampora -n "not __fish_seen_subcommand_from $commands" -a list -d 'List the entries of ZIP archives'
 complete -c stampora -n "not __fish_seen_subcommand_from $commands" -a touch -d 'Rewrite the time stamps of the entries'
+complete -c stampora -n "not __fish_seen_subcommand_from $commands" -a undo -d 'Put back the stamps a touch changed'
 complete -c stampora -n "not __fish_seen_subcommand_from $commands" -s h -l help -d 'Show the help and exit'
 complete -c stampora -n "not __fish_seen_subcommand_from $commands" -l version -d 'Show the version and exit'
 
-# Both commands
-complete -c stampora -n "__fish_seen_subcommand_from $commands" -a '(__stampora_archives)'
 complete -c stampora -n "__fish_seen_subcommand_from $commands" -s h -l help -d 'Show the help and exit'
-complete -c stampora -n "__fish_seen_subcommand_from $commands" -l json -d 'Write one JSON document on stdout'
-complete -c stampora -n "__fish_seen_subcommand_from $commands" -s r -l recursive -d 'Walk folder arguments for ZIP-based files'
-complete -c stampora -n "__fish_seen_subcommand_from $commands" -l any-file -d 'With -r, every file that starts as a ZIP archive'
-complete -c stampora -n "__fish_seen_subcommand_from $commands" -l follow-links -d 'With -r, follow symbolic links'
-complete -c stampora -n "__fish_seen_subcommand_from $commands" -l files-from -r -F -d 'Also take the archives named in FILE (- for stdin)'
-complete -c stampora -n "__fish_seen_subcommand_from $commands" -s 0 -l null -d 'With --files-from, the names end with NUL'
+
+# undo: the record, then its archive, any file
+complete -c stampora -n "__fish_seen_subcommand_from undo" -F
+
+# list and touch
+complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -a '(__stampora_archives)'
+complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -l json -d 'Write one JSON document on stdout'
+complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -s r -l recursive -d 'Walk folder arguments for ZIP-based files'
+complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -l any-file -d 'With -r, every file that starts as a ZIP archive'
+complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -l follow-links -d 'With -r, follow symbolic links'
+complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -l files-from -r -F -d 'Also take the archives named in FILE (- for stdin)'
+complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -s 0 -l null -d 'With --files-from, the names end with NUL'
 
 # touch
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l date -x -d 'New date (YYYY-MM-DD), each entry keeping its time of day'
@@ -48,3 +54,5 @@ complete -c stampora -n "__fish_seen_subcommand_from touch" -l check -d 'Write n
 complete -c stampora -n "__fish_seen_subcommand_from touch" -s v -l verbose -d 'Name each kept entry and why'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -s j -l jobs -x -d 'Touch N archives side by side'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -s q -l quiet -d 'Show no progress on the terminal'
+complete -c stampora -n "__fish_seen_subcommand_from touch" -l no-journal -d 'Keep no journal beside the archive (unsafe against kills)'
+complete -c stampora -n "__fish_seen_subcommand_from touch" -l undo-file -r -F -d 'Keep the record of the completed touch as FILE'
