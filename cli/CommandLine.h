@@ -18,7 +18,7 @@ struct TCommandLine {
   bool AnyFile = false;      // every file that starts as a ZIP archive, whatever its extension
   bool FollowLinks = false;  // symbolic links in a walked folder
   // More archive arguments, read from a file ("-": standard input), one a line or with
-  // NullSeparated one before each NUL
+  // NullSeparated each ended by a NUL
   std::string FilesFrom;
   bool NullSeparated = false;
   // touch only
