@@ -19,6 +19,12 @@ struct TArchives {
 
 TBytes TextBytes(const std::string& Text) { return TBytes(Text.begin(), Text.end()); }
 
+#ifdef _WIN32
+constexpr const char* LineEndName = "no line end on Windows.zip";
+#else
+constexpr const char* LineEndName = "line\nend.zip";
+#endif
+
 }  // namespace
 
 // Lines or NUL-ended names, with names of spaces and (NUL-ended) of a line's end; a folder
@@ -34,7 +40,7 @@ TEST(ProgramFileList, TouchesTheArchivesTheListNames) {
     A.Dir.Folder("tree/deep");
     const std::string Spaced = A.Add("with space.zip"), Walked = A.Add("tree/deep/b.jar"),
                       Left = A.Add("left.zip"), Named = A.Add("named.zip");
-    const std::string Odd = C.Null ? A.Add("line\nend.zip") : A.Add("plain.zip");
+    const std::string Odd = C.Null ? A.Add(LineEndName) : A.Add("plain.zip");
     const std::string Separator = C.Null ? std::string(1, '\0') : "\n";
     const std::string List = A.Dir.Write(
         "list", TextBytes(Spaced + Separator + A.Dir.Path("tree") + Separator + Separator + Odd + Separator));
