@@ -37,7 +37,8 @@ void AddArchiveArguments(CLI::App& Command, TCommandLine& Line) {
 // The exit statuses, for the end of a command's help.
 constexpr const char* ExitStatuses =
     "Exit status: 0 when every archive succeeded; 1 when any failed (the others are still done);\n"
-    "2 for a usage error, or when an archive named is a folder, a device or a pipe.";
+    "2 for a usage error, when an archive named is a folder, a device or a pipe, or when an\n"
+    "unfinished touch's journal no longer fits its archive.";
 
 void AddListCommand(CLI::App& App, TCommandLine& Line) {
   auto* List = App.add_subcommand("list", "List the entries of ZIP archives, in file order");
