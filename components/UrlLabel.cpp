@@ -2,6 +2,7 @@
 
 #include "gui/Clipboard.h"
 #include "gui/ScreenCursor.h"
+#include "platform/WideText.h"
 
 namespace {
 constexpr COLORREF clBlue = RGB(0, 0, 255), clPurple = RGB(128, 0, 128);
@@ -12,7 +13,7 @@ bool IsWhiteSpace(char C) { return static_cast<unsigned char>(C) <= ' '; }
 
 TUrlLabel::TUrlLabel() : ActiveColor(clPurple), SavedColor(clBlue) {
   // Every label loads it again; a missing resource leaves the table without the entry.
-  SetTableCursor(crHand, LoadCursorA(GetModuleHandleA(nullptr), "HAND"));
+  SetTableCursor(crHand, LoadCursorW(GetModuleHandleW(nullptr), L"HAND"));
   Cursor = crHand;
   SetFontColor(clBlue);
   SetUnderlined(true);
@@ -30,7 +31,7 @@ std::string TUrlLabel::GetLinkText() const {
 void TUrlLabel::OpenLink() {
   const std::string Link = GetLinkText();
   if (Link.empty()) return;
-  ShellOpen(GetDesktopWindow(), "open", Link.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellOpen(GetDesktopWindow(), L"open", WideFromUtf8(Link).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void TUrlLabel::CopyLink() { SetClipboardText(Handle(), GetLinkText()); }

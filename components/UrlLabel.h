@@ -30,7 +30,7 @@ public:
   void CopyLink();
 
   // How a link reaches the shell; the tests record the calls here instead.
-  static inline decltype(&ShellExecuteA) ShellOpen = &ShellExecuteA;
+  static inline decltype(&ShellExecuteW) ShellOpen = &ShellExecuteW;
 
 protected:
   // The label's OnClick first, then the link opens.

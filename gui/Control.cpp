@@ -1,7 +1,9 @@
 #include "gui/Control.h"
 
+#include "platform/WideText.h"
+
 void InheritFont(HWND Child, HWND Parent) {
-  SendMessageA(Child, WM_SETFONT, SendMessageA(Parent, WM_GETFONT, 0, 0), FALSE);
+  SendMessageW(Child, WM_SETFONT, SendMessageW(Parent, WM_GETFONT, 0, 0), FALSE);
 }
 
 void TControl::SetEnabled(bool Value) const {
@@ -15,12 +17,12 @@ RECT TControl::Bounds() const {
   return R;
 }
 
-bool TControl::CreateControl(const char* ClassName, const char* Text, DWORD Style, DWORD ExStyle,
+bool TControl::CreateControl(const wchar_t* ClassName, const char* Text, DWORD Style, DWORD ExStyle,
                              const RECT& Bounds, HWND Parent, int Id) {
-  Wnd = CreateWindowExA(ExStyle, ClassName, Text, WS_CHILD | WS_VISIBLE | Style, Bounds.left,
+  Wnd = CreateWindowExW(ExStyle, ClassName, WideFromUtf8(Text).c_str(), WS_CHILD | WS_VISIBLE | Style, Bounds.left,
                         Bounds.top, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top,
                         Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
-                        GetModuleHandleA(nullptr), nullptr);
+                        GetModuleHandleW(nullptr), nullptr);
   if (Wnd) InheritFont(Wnd, Parent);
   return Wnd != nullptr;
 }

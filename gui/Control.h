@@ -18,7 +18,7 @@ public:
   RECT Bounds() const;
 
 protected:
-  bool CreateControl(const char* ClassName, const char* Text, DWORD Style, DWORD ExStyle,
+  bool CreateControl(const wchar_t* ClassName, const char* Text, DWORD Style, DWORD ExStyle,
                      const RECT& Bounds, HWND Parent, int Id);
   HWND Wnd = nullptr;
 };

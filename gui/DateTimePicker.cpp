@@ -8,17 +8,17 @@ bool TDateTimePicker::Create(HWND Parent, int Id, const RECT& Bounds, TPickerKin
   const INITCOMMONCONTROLSEX Classes{sizeof(Classes), ICC_DATE_CLASSES};
   InitCommonControlsEx(&Classes);
   const DWORD Format = Kind == TPickerKind::Date ? DTS_SHORTDATEFORMAT : DTS_TIMEFORMAT;
-  return CreateControl(DATETIMEPICK_CLASSA, "", Format | WS_TABSTOP, 0, Bounds, Parent, Id);
+  return CreateControl(DATETIMEPICK_CLASSW, "", Format | WS_TABSTOP, 0, Bounds, Parent, Id);
 }
 
 SYSTEMTIME TDateTimePicker::Current() const {
   SYSTEMTIME Time{};
-  SendMessageA(Wnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&Time));
+  SendMessageW(Wnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&Time));
   return Time;
 }
 
 void TDateTimePicker::Assign(const SYSTEMTIME& Time) const {
-  SendMessageA(Wnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&Time));
+  SendMessageW(Wnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&Time));
 }
 
 double TDateTimePicker::DateTime() const { return SystemTimeToDateTime(Current()).value_or(0); }
@@ -52,5 +52,5 @@ void TDateTimePicker::SetDateRange(double First, double Last) const {
   Range[1].wHour = 23;
   Range[1].wMinute = Range[1].wSecond = 59;
   Range[1].wMilliseconds = 999;
-  SendMessageA(Wnd, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(Range));
+  SendMessageW(Wnd, DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(Range));
 }

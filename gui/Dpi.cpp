@@ -13,7 +13,7 @@ int ScreenDpi() {
 int WindowDpi(HWND Window) {
   using TGetDpiForWindow = UINT(WINAPI*)(HWND);
   static const auto GetDpiForWindow = reinterpret_cast<TGetDpiForWindow>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   const UINT Dpi = GetDpiForWindow && Window ? GetDpiForWindow(Window) : 0;
   return Dpi > 0 ? static_cast<int>(Dpi) : ScreenDpi();
 }

@@ -1,7 +1,7 @@
 #include "gui/Image.h"
 
 bool TImage::Create(HWND Parent, int Id, const RECT& Bounds) {
-  return CreateWindowOf("StamporaImage", "", WS_CHILD | WS_VISIBLE, 0, Bounds, Parent,
+  return CreateWindowOf(L"StamporaImage", "", WS_CHILD | WS_VISIBLE, 0, Bounds, Parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)));
 }
 

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "gui/ScreenCursor.h"
+#include "platform/WideText.h"
 
 namespace {
 // No access keys: a link's "&" is text.
@@ -10,7 +11,7 @@ constexpr UINT TextFormat = DT_EXPANDTABS | DT_NOPREFIX;
 }
 
 bool TLabel::Create(HWND Parent, int Id, const std::string& Caption, POINT Where) {
-  if (!CreateWindowOf("StamporaLabel", Caption.c_str(), WS_CHILD | WS_VISIBLE, 0,
+  if (!CreateWindowOf(L"StamporaLabel", Caption.c_str(), WS_CHILD | WS_VISIBLE, 0,
                       {Where.x, Where.y, Where.x, Where.y}, Parent,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id))))
     return false;
@@ -18,13 +19,15 @@ bool TLabel::Create(HWND Parent, int Id, const std::string& Caption, POINT Where
   return true;
 }
 
-std::string TLabel::Caption() const {
-  std::string Text(GetWindowTextLengthA(Handle()) + 1, '\0');
-  Text.resize(GetWindowTextA(Handle(), Text.data(), static_cast<int>(Text.size())));
+std::string TLabel::Caption() const { return Utf8FromWide(WideCaption()); }
+
+std::wstring TLabel::WideCaption() const {
+  std::wstring Text(GetWindowTextLengthW(Handle()) + 1, L'\0');
+  Text.resize(GetWindowTextW(Handle(), Text.data(), static_cast<int>(Text.size())));
   return Text;
 }
 
-void TLabel::SetCaption(const std::string& Value) { SetWindowTextA(Handle(), Value.c_str()); }
+void TLabel::SetCaption(const std::string& Value) { SetWindowTextW(Handle(), WideFromUtf8(Value).c_str()); }
 
 void TLabel::SetFontColor(COLORREF Value) {
   FFontColor = Value;
@@ -38,18 +41,18 @@ void TLabel::SetUnderlined(bool Value) {
 
 HFONT TLabel::DrawnFont() const {
   if (UnderlinedFont) return UnderlinedFont.Get();
-  return reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
+  return reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
 }
 
 void TLabel::ApplyFont() {
   UnderlinedFont.Reset();
   if (!Handle()) return;
-  const HFONT Given = reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
-  LOGFONTA Face{};
-  if (FUnderlined && GetObjectA(Given ? Given : GetStockObject(DEFAULT_GUI_FONT), sizeof(Face),
+  const HFONT Given = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
+  LOGFONTW Face{};
+  if (FUnderlined && GetObjectW(Given ? Given : GetStockObject(DEFAULT_GUI_FONT), sizeof(Face),
                                 &Face)) {
     Face.lfUnderline = TRUE;
-    UnderlinedFont.Reset(CreateFontIndirectA(&Face));
+    UnderlinedFont.Reset(CreateFontIndirectW(&Face));
   }
   AutoSize();
   InvalidateRect(Handle(), nullptr, TRUE);
@@ -58,10 +61,10 @@ void TLabel::ApplyFont() {
 void TLabel::AutoSize() const {
   const HDC Canvas = GetDC(Handle());
   const HGDIOBJ Old = SelectObject(Canvas, DrawnFont());
-  const std::string Text = Caption();
+  const std::wstring Text = WideCaption();
   RECT Area{};
   // An empty caption is as high as a blank.
-  DrawTextA(Canvas, Text.empty() ? " " : Text.c_str(), -1, &Area, TextFormat | DT_CALCRECT);
+  DrawTextW(Canvas, Text.empty() ? L" " : Text.c_str(), -1, &Area, TextFormat | DT_CALCRECT);
   SelectObject(Canvas, Old);
   ReleaseDC(Handle(), Canvas);
   SetWindowPos(Handle(), nullptr, 0, 0, Area.right, Area.bottom,
@@ -76,7 +79,7 @@ void TLabel::Paint() const {
   SetBkMode(Canvas, TRANSPARENT);
   RECT Area;
   GetClientRect(Handle(), &Area);
-  DrawTextA(Canvas, Caption().c_str(), -1, &Area, TextFormat);
+  DrawTextW(Canvas, WideCaption().c_str(), -1, &Area, TextFormat);
   SelectObject(Canvas, Old);
   EndPaint(Handle(), &PaintInfo);
 }

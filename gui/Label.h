@@ -43,6 +43,7 @@ protected:
   LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
 private:
+  std::wstring WideCaption() const;
   void ApplyFont();
   void AutoSize() const;
   void Paint() const;

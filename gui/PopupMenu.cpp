@@ -1,12 +1,14 @@
 #include "gui/PopupMenu.h"
 
+#include "platform/WideText.h"
+
 TPopupMenu::TPopupMenu() : Menu(CreatePopupMenu()) {}
 
 void TPopupMenu::Add(const char* Caption, std::function<void()> OnClick, bool Default,
                      bool Enabled) {
   Handlers.push_back(std::move(OnClick));
   const UINT Id = static_cast<UINT>(Handlers.size());
-  AppendMenuA(Menu.Get(), MF_STRING | (Enabled ? MF_ENABLED : MF_GRAYED), Id, Caption);
+  AppendMenuW(Menu.Get(), MF_STRING | (Enabled ? MF_ENABLED : MF_GRAYED), Id, WideFromUtf8(Caption).c_str());
   if (Default) SetMenuDefaultItem(Menu.Get(), Id, FALSE);
 }
 

@@ -11,7 +11,7 @@ void SetScreenCursor(TScreenCursor Cursor) {
   Current = Cursor;
   // Shown at once, without waiting for the mouse to move.
   if (Cursor == TScreenCursor::Wait) {
-    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   } else {
     POINT Where;
     GetCursorPos(&Where);
@@ -21,7 +21,7 @@ void SetScreenCursor(TScreenCursor Cursor) {
 
 bool ShowScreenCursor() {
   if (Current == TScreenCursor::Default) return false;
-  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   return true;
 }
 

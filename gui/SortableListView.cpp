@@ -10,18 +10,11 @@
 #include "gui/SmartCompare.h"
 #include "gui/Subclass.h"
 #include "gui/UserLocale.h"
+#include "platform/WideText.h"
 
 namespace {
 
 const std::string NoText;
-
-std::string Narrow(const wchar_t* Text) {
-  const int Size = WideCharToMultiByte(CP_ACP, 0, Text, -1, nullptr, 0, nullptr, nullptr);
-  std::string Result(Size > 0 ? Size : 1, '\0');
-  WideCharToMultiByte(CP_ACP, 0, Text, -1, Result.data(), Size, nullptr, nullptr);
-  Result.pop_back();
-  return Result;
-}
 
 int FormatOf(TColumnAlignment Alignment) {
   switch (Alignment) {
@@ -41,14 +34,14 @@ TSortableListView::~TSortableListView() {
 bool TSortableListView::Create(HWND Parent, int Id, int X, int Y, int W, int H) {
   const INITCOMMONCONTROLSEX Classes{sizeof Classes, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&Classes);
-  Window = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+  Window = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS |
                                LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
                            X, Y, W, H, Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
-                           GetModuleHandleA(nullptr), nullptr);
+                           GetModuleHandleW(nullptr), nullptr);
   if (!Window) return false;
-  // Our notification handling reads the 8-bit forms.
-  SendMessageA(Window, CCM_SETUNICODEFORMAT, FALSE, 0);
+  // Our notification handling reads the UTF-16 forms, whatever the parent's window class.
+  SendMessageW(Window, CCM_SETUNICODEFORMAT, TRUE, 0);
   return TSubclass<TSortableListView, &TSortableListView::ControlMessage>::Install(Window, *this);
 }
 
@@ -62,14 +55,15 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
 bool TSortableListView::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 int TSortableListView::AddColumn(const std::string& Caption, int Width, TColumnAlignment Alignment) {
-  LVCOLUMNA Column{};
+  std::wstring Text = WideFromUtf8(Caption);
+  LVCOLUMNW Column{};
   Column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
   Column.fmt = FormatOf(Alignment);
   Column.cx = std::max(Width, 0);
-  Column.pszText = const_cast<char*>(Caption.c_str());
+  Column.pszText = Text.data();
   Column.iSubItem = ColumnCount();
   const int Index = static_cast<int>(
-      SendMessageA(Window, LVM_INSERTCOLUMNA, ColumnCount(), reinterpret_cast<LPARAM>(&Column)));
+      SendMessageW(Window, LVM_INSERTCOLUMNW, ColumnCount(), reinterpret_cast<LPARAM>(&Column)));
   if (Index < 0) return -1;
   ++Columns;
   if (Width < 0) SetColumnWidth(Index, Width);
@@ -89,7 +83,7 @@ void TSortableListView::ApplyColumnWidth(int Column, int Width) {
   // A last column stretched to the right edge must see the scroll bar that the rows
   // bring, and the control sets its scroll bars only while it redraws.
   if (Width == FitHeader && UpdateCount > 0) return HeaderFits.push_back(Column);
-  SendMessageA(Window, LVM_SETCOLUMNWIDTH, Column, Width);
+  SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Width);
 }
 
 void TSortableListView::FitWidestCell(int Column) {
@@ -97,11 +91,11 @@ void TSortableListView::FitWidestCell(int Column) {
   // one row, and sizes the column with its own margins.
   const TSelection Selection = SavedSelection();
   const bool Redrawing = UpdateCount == 0;
-  if (Redrawing) SendMessageA(Window, WM_SETREDRAW, FALSE, 0);
+  if (Redrawing) SendMessageW(Window, WM_SETREDRAW, FALSE, 0);
   Notifying = false;
   MeasuredRow = WidestRow(Column);
-  SendMessageA(Window, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  SendMessageA(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
+  SendMessageW(Window, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
   MeasuredRow = -1;
   SyncItemCount();
   Notifying = true;
@@ -109,29 +103,29 @@ void TSortableListView::FitWidestCell(int Column) {
   std::iota(Unmoved.begin(), Unmoved.end(), 0);
   RestoreSelection(Selection, Unmoved);
   if (Redrawing) {
-    SendMessageA(Window, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(Window, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Window, nullptr, TRUE);
   }
 }
 
 int TSortableListView::WidestRow(int Column) const {
   const HDC Context = GetDC(Window);
-  HFONT Font = reinterpret_cast<HFONT>(SendMessageA(Window, WM_GETFONT, 0, 0));
+  HFONT Font = reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0));
   if (!Font) Font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const HGDIOBJ Previous = SelectObject(Context, Font);
-  // In a single-byte code page a text is as wide as its characters together.
-  CPINFO CodePage{};
-  const bool SingleByte = GetCPInfo(CP_ACP, &CodePage) && CodePage.MaxCharSize == 1;
-  int CharWidths[256] = {};
-  if (SingleByte) GetCharWidth32A(Context, 0, 255, CharWidths);
+  // An ASCII text is as wide as its characters together; any other is measured whole.
+  int CharWidths[128] = {};
+  GetCharWidth32W(Context, 0, 127, CharWidths);
   auto WidthOf = [&](const std::string& Text) {
     int Width = 0;
-    if (SingleByte) {
-      for (unsigned char C : Text) Width += CharWidths[C];
-    } else {
-      SIZE Size{};
-      GetTextExtentPoint32A(Context, Text.c_str(), static_cast<int>(Text.size()), &Size);
-      Width = Size.cx;
+    for (const unsigned char C : Text) {
+      if (C >= 128) {
+        const std::wstring Wide = WideFromUtf8(Text);
+        SIZE Size{};
+        GetTextExtentPoint32W(Context, Wide.c_str(), static_cast<int>(Wide.size()), &Size);
+        return static_cast<int>(Size.cx);
+      }
+      Width += CharWidths[C];
     }
     return Width;
   };
@@ -147,7 +141,7 @@ int TSortableListView::WidestRow(int Column) const {
 }
 
 int TSortableListView::ColumnWidth(int Column) const {
-  return static_cast<int>(SendMessageA(Window, LVM_GETCOLUMNWIDTH, Column, 0));
+  return static_cast<int>(SendMessageW(Window, LVM_GETCOLUMNWIDTH, Column, 0));
 }
 
 void TSortableListView::BeginColumnUpdate() { ++ColumnUpdateCount; }
@@ -160,7 +154,7 @@ void TSortableListView::EndColumnUpdate() {
 
 void TSortableListView::Clear() {
   Rows.clear();
-  SendMessageA(Window, LVM_DELETEALLITEMS, 0, 0);
+  SendMessageW(Window, LVM_DELETEALLITEMS, 0, 0);
   Changed();
 }
 
@@ -210,26 +204,26 @@ const std::string& TSortableListView::SubItem(int Row, int Index) const {
 
 int TSortableListView::HeightForRows(int Rows) const {
   // Without a row to measure, the small-icon spacing is what the control gives each row.
-  int RowHeight = HIWORD(SendMessageA(Window, LVM_GETITEMSPACING, TRUE, 0));
+  int RowHeight = HIWORD(SendMessageW(Window, LVM_GETITEMSPACING, TRUE, 0));
   RECT Row{LVIR_BOUNDS};
-  if (RowCount() > 0 && SendMessageA(Window, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Row)))
+  if (RowCount() > 0 && SendMessageW(Window, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Row)))
     RowHeight = Row.bottom - Row.top;
   RECT Header{};
-  GetWindowRect(reinterpret_cast<HWND>(SendMessageA(Window, LVM_GETHEADER, 0, 0)), &Header);
+  GetWindowRect(reinterpret_cast<HWND>(SendMessageW(Window, LVM_GETHEADER, 0, 0)), &Header);
   // The edges alone: the scroll bars come and go.
   RECT Edges{};
-  AdjustWindowRectEx(&Edges, GetWindowLongA(Window, GWL_STYLE) & ~(WS_HSCROLL | WS_VSCROLL), FALSE,
-                     GetWindowLongA(Window, GWL_EXSTYLE));
+  AdjustWindowRectEx(&Edges, GetWindowLongW(Window, GWL_STYLE) & ~(WS_HSCROLL | WS_VSCROLL), FALSE,
+                     GetWindowLongW(Window, GWL_EXSTYLE));
   return (Edges.bottom - Edges.top) + (Header.bottom - Header.top) + Rows * RowHeight +
          GetSystemMetrics(SM_CYHSCROLL);
 }
 
 int TSortableListView::SelectedCount() const {
-  return static_cast<int>(SendMessageA(Window, LVM_GETSELECTEDCOUNT, 0, 0));
+  return static_cast<int>(SendMessageW(Window, LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
 bool TSortableListView::IsSelected(int Row) const {
-  return SendMessageA(Window, LVM_GETITEMSTATE, Row, LVIS_SELECTED) & LVIS_SELECTED;
+  return SendMessageW(Window, LVM_GETITEMSTATE, Row, LVIS_SELECTED) & LVIS_SELECTED;
 }
 
 void TSortableListView::SelectAll() {
@@ -240,24 +234,24 @@ void TSortableListView::SelectAll() {
 }
 
 void TSortableListView::Select(int Row, bool Selected) {
-  LVITEMA Item{};
+  LVITEMW Item{};
   Item.stateMask = LVIS_SELECTED;
   Item.state = Selected ? LVIS_SELECTED : 0;
-  SendMessageA(Window, LVM_SETITEMSTATE, Row, reinterpret_cast<LPARAM>(&Item));
+  SendMessageW(Window, LVM_SETITEMSTATE, Row, reinterpret_cast<LPARAM>(&Item));
 }
 
 void TSortableListView::SetSmallImages(HIMAGELIST Images) {
-  SendMessageA(Window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Images));
+  SendMessageW(Window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Images));
 }
 
 void TSortableListView::BeginUpdate() {
-  if (UpdateCount++ == 0) SendMessageA(Window, WM_SETREDRAW, FALSE, 0);
+  if (UpdateCount++ == 0) SendMessageW(Window, WM_SETREDRAW, FALSE, 0);
 }
 
 void TSortableListView::EndUpdate() {
   if (UpdateCount == 0 || --UpdateCount > 0) return;
   if (std::exchange(RowsPending, false)) ApplyRows();
-  SendMessageA(Window, WM_SETREDRAW, TRUE, 0);
+  SendMessageW(Window, WM_SETREDRAW, TRUE, 0);
   for (int Column : std::exchange(HeaderFits, {})) ApplyColumnWidth(Column, FitHeader);
   InvalidateRect(Window, nullptr, TRUE);
   if (std::exchange(ChangePending, false)) Changed();
@@ -334,20 +328,20 @@ std::vector<int> TSortableListView::SortRows() {
 std::vector<int> TSortableListView::SelectedRows() const {
   // Every row is the large case (select all): answered without asking the control row by
   // row, each message costing more than the row's whole handling here.
-  const int Count = static_cast<int>(SendMessageA(Window, LVM_GETITEMCOUNT, 0, 0));
+  const int Count = static_cast<int>(SendMessageW(Window, LVM_GETITEMCOUNT, 0, 0));
   std::vector<int> Rows;
   if (Count > 0 && SelectedCount() == Count) {
     Rows.resize(Count);
     std::iota(Rows.begin(), Rows.end(), 0);
     return Rows;
   }
-  for (int I = -1; (I = static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;)
+  for (int I = -1; (I = static_cast<int>(SendMessageW(Window, LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;)
     Rows.push_back(I);
   return Rows;
 }
 
 TSortableListView::TSelection TSortableListView::SavedSelection() const {
-  return {SelectedRows(), static_cast<int>(SendMessageA(Window, LVM_GETNEXTITEM, -1, LVNI_FOCUSED))};
+  return {SelectedRows(), static_cast<int>(SendMessageW(Window, LVM_GETNEXTITEM, -1, LVNI_FOCUSED))};
 }
 
 bool TSortableListView::RestoreSelection(const TSelection& Selection, const std::vector<int>& Moves) {
@@ -355,17 +349,17 @@ bool TSortableListView::RestoreSelection(const TSelection& Selection, const std:
   // Gives State to the row that was at Index.
   auto Add = [&](int Index, UINT State) {
     if (Index < 0 || Index >= static_cast<int>(Moves.size())) return;
-    LVITEMA Item{};
+    LVITEMW Item{};
     Item.stateMask = Item.state = State;
-    SendMessageA(Window, LVM_SETITEMSTATE, Moves[Index], reinterpret_cast<LPARAM>(&Item));
+    SendMessageW(Window, LVM_SETITEMSTATE, Moves[Index], reinterpret_cast<LPARAM>(&Item));
   };
   Notifying = false;
-  LVITEMA None{}, All{};
+  LVITEMW None{}, All{};
   None.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   All.stateMask = All.state = LVIS_SELECTED;
-  SendMessageA(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&None));
+  SendMessageW(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&None));
   if (Selection.Selected.size() == Moves.size())
-    SendMessageA(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&All));
+    SendMessageW(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&All));
   else
     for (int Index : Selection.Selected) Add(Index, LVIS_SELECTED);
   Add(Selection.Focused, LVIS_FOCUSED);
@@ -374,18 +368,18 @@ bool TSortableListView::RestoreSelection(const TSelection& Selection, const std:
 }
 
 void TSortableListView::SyncItemCount() const {
-  SendMessageA(Window, LVM_SETITEMCOUNT, Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  SendMessageW(Window, LVM_SETITEMCOUNT, Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 void TSortableListView::ShowSortArrows() const {
-  const HWND Header = reinterpret_cast<HWND>(SendMessageA(Window, LVM_GETHEADER, 0, 0));
+  const HWND Header = reinterpret_cast<HWND>(SendMessageW(Window, LVM_GETHEADER, 0, 0));
   for (int I = 0; I < ColumnCount(); ++I) {
-    HDITEMA Item{};
+    HDITEMW Item{};
     Item.mask = HDI_FORMAT;
-    SendMessageA(Header, HDM_GETITEMA, I, reinterpret_cast<LPARAM>(&Item));
+    SendMessageW(Header, HDM_GETITEMW, I, reinterpret_cast<LPARAM>(&Item));
     Item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
     if (I == SortCol) Item.fmt |= SortAscending ? HDF_SORTUP : HDF_SORTDOWN;
-    SendMessageA(Header, HDM_SETITEMA, I, reinterpret_cast<LPARAM>(&Item));
+    SendMessageW(Header, HDM_SETITEMW, I, reinterpret_cast<LPARAM>(&Item));
   }
 }
 
@@ -395,18 +389,12 @@ bool TSortableListView::HandleNotify(const NMHDR& Header, LRESULT& Result) {
   NMHDR& Notification = const_cast<NMHDR&>(Header);
   Result = 0;
   switch (Header.code) {
-    case LVN_GETDISPINFOA:
-      FillDisplayInfo(reinterpret_cast<NMLVDISPINFOA&>(Notification));
+    case LVN_GETDISPINFOW:
+      FillDisplayInfo(reinterpret_cast<NMLVDISPINFOW&>(Notification));
       return true;
-    case LVN_ODFINDITEMA: {
-      const auto& Find = reinterpret_cast<const NMLVFINDITEMA&>(Notification);
-      Result = FindCaption(Find.iStart, Find.lvfi.flags, Find.lvfi.psz ? Find.lvfi.psz : "");
-      return true;
-    }
     case LVN_ODFINDITEMW: {
-      // Some controls search in the wide form whatever the notification format.
       const auto& Find = reinterpret_cast<const NMLVFINDITEMW&>(Notification);
-      Result = FindCaption(Find.iStart, Find.lvfi.flags, Find.lvfi.psz ? Narrow(Find.lvfi.psz) : "");
+      Result = FindCaption(Find.iStart, Find.lvfi.flags, Find.lvfi.psz ? Utf8FromWide(Find.lvfi.psz) : "");
       return true;
     }
     case LVN_COLUMNCLICK:
@@ -421,12 +409,12 @@ bool TSortableListView::HandleNotify(const NMHDR& Header, LRESULT& Result) {
   }
 }
 
-void TSortableListView::FillDisplayInfo(NMLVDISPINFOA& Info) const {
-  LVITEMA& Item = Info.item;
+void TSortableListView::FillDisplayInfo(NMLVDISPINFOW& Info) const {
+  LVITEMW& Item = Info.item;
   if (Item.iItem < 0 || Item.iItem >= RowCount()) return;
   const TRow& Row = Rows[MeasuredRow >= 0 ? MeasuredRow : Item.iItem];
   if ((Item.mask & LVIF_TEXT) && Item.pszText && Item.cchTextMax > 0)
-    lstrcpynA(Item.pszText, Cell(Row, Item.iSubItem).c_str(), Item.cchTextMax);
+    lstrcpynW(Item.pszText, WideFromUtf8(Cell(Row, Item.iSubItem)).c_str(), Item.cchTextMax);
   if ((Item.mask & LVIF_IMAGE) && Item.iSubItem == 0) Item.iImage = Row.ImageIndex;
 }
 
@@ -438,12 +426,7 @@ int TSortableListView::FindCaption(int Start, UINT Flags, const std::string& Tex
   const int Span = (Flags & LVFI_WRAP) ? RowCount() : RowCount() - Start;
   for (int Step = 0; Step < Span; ++Step) {
     const int Row = (Start + Step) % RowCount();
-    const std::string& Caption = Rows[Row].Caption;
-    if (Partial && Caption.size() < Text.size()) continue;
-    const int Length = static_cast<int>(Partial ? Text.size() : Caption.size());
-    if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Caption.c_str(), Length, Text.c_str(),
-                       static_cast<int>(Text.size())) == CSTR_EQUAL)
-      return Row;
+    if (LocaleStartsWith(Rows[Row].Caption, Text, !Partial)) return Row;
   }
   return -1;
 }

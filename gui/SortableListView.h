@@ -138,7 +138,7 @@ private:
   void ApplyColumnWidth(int Column, int Width);
   void FitWidestCell(int Column);
   int WidestRow(int Column) const;
-  void FillDisplayInfo(NMLVDISPINFOA& Info) const;
+  void FillDisplayInfo(NMLVDISPINFOW& Info) const;
   int FindCaption(int Start, UINT Flags, const std::string& Text) const;
 
   HWND Window = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/SpeedButton.h"
 
+#include <iterator>
 #include <string>
 
 #include "gui/Subclass.h"
@@ -15,7 +16,7 @@ bool TSpeedButton::Create(HWND Parent, int Id, const char* Caption, const RECT& 
                           HIMAGELIST Pictures, int Picture) {
   this->Pictures = Pictures;
   this->Picture = Picture;
-  if (!CreateControl("BUTTON", Caption, BS_OWNERDRAW | WS_CLIPSIBLINGS, 0, Bounds, Parent, Id))
+  if (!CreateControl(L"BUTTON", Caption, BS_OWNERDRAW | WS_CLIPSIBLINGS, 0, Bounds, Parent, Id))
     return false;
   return TSubclass<TSpeedButton, &TSpeedButton::ButtonMessage>::Install(Wnd, *this);
 }
@@ -64,12 +65,12 @@ void TSpeedButton::Draw(const DRAWITEMSTRUCT& Item) const {
   FillRect(Canvas, &Area, GetSysColorBrush(COLOR_BTNFACE));
   if (Enabled && (Down || Hot)) DrawEdge(Canvas, &Area, Down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
 
-  char Caption[64] = "";
-  const int Length = GetWindowTextA(Wnd, Caption, sizeof(Caption));
+  wchar_t Caption[64] = L"";
+  const int Length = GetWindowTextW(Wnd, Caption, static_cast<int>(std::size(Caption)));
   const HGDIOBJ OldFont =
-      SelectObject(Canvas, reinterpret_cast<HFONT>(SendMessageA(Wnd, WM_GETFONT, 0, 0)));
+      SelectObject(Canvas, reinterpret_cast<HFONT>(SendMessageW(Wnd, WM_GETFONT, 0, 0)));
   SIZE Text{};
-  GetTextExtentPoint32A(Canvas, Caption, Length, &Text);
+  GetTextExtentPoint32W(Canvas, Caption, Length, &Text);
   // Picture and caption side by side, centred together; pressed, they move by a pixel.
   const int Shift = Down ? 1 : 0;
   const int Size = PictureSize().cx, Gap = PictureGap * Size / 16;
@@ -81,12 +82,12 @@ void TSpeedButton::Draw(const DRAWITEMSTRUCT& Item) const {
   if (Enabled) {
     ImageList_Draw(Pictures, Picture, Canvas, Left, PictureTop, ILD_TRANSPARENT);
     SetTextColor(Canvas, GetSysColor(COLOR_BTNTEXT));
-    TextOutA(Canvas, TextLeft, TextTop, Caption, Length);
+    TextOutW(Canvas, TextLeft, TextTop, Caption, Length);
   } else {
     const TUniqueIcon Icon(ImageList_GetIcon(Pictures, Picture, ILD_NORMAL));
-    DrawStateA(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Icon.Get()), 0, Left,
+    DrawStateW(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Icon.Get()), 0, Left,
                PictureTop, Size, Size, DST_ICON | DSS_DISABLED);
-    DrawStateA(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Caption), Length, TextLeft,
+    DrawStateW(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Caption), Length, TextLeft,
                TextTop, Text.cx, Text.cy, DST_TEXT | DSS_DISABLED);
   }
   SelectObject(Canvas, OldFont);

@@ -2,23 +2,26 @@
 
 #include <shellapi.h>
 
+#include <iterator>
 #include <utility>
 
+#include "platform/WideText.h"
+
 HIMAGELIST SystemSmallImages() {
-  SHFILEINFOA Info{};
-  return reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("", FILE_ATTRIBUTE_NORMAL, &Info, sizeof Info,
+  SHFILEINFOW Info{};
+  return reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"", FILE_ATTRIBUTE_NORMAL, &Info, sizeof Info,
                                                      SHGFI_SYSICONINDEX | SHGFI_SMALLICON |
                                                          SHGFI_USEFILEATTRIBUTES));
 }
 
 TFileTypeInfo ShellFileType(const std::string& Name) {
-  SHFILEINFOA Info{};
+  SHFILEINFOW Info{};
   Info.iIcon = -1;
-  if (!SHGetFileInfoA(Name.c_str(), FILE_ATTRIBUTE_NORMAL, &Info, sizeof Info,
+  if (!SHGetFileInfoW(WideFromUtf8(Name).c_str(), FILE_ATTRIBUTE_NORMAL, &Info, sizeof Info,
                       SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
     return {};
-  Info.szTypeName[sizeof Info.szTypeName - 1] = '\0';
-  return {Info.iIcon, Info.szTypeName};
+  Info.szTypeName[std::size(Info.szTypeName) - 1] = L'\0';
+  return {Info.iIcon, Utf8FromWide(Info.szTypeName)};
 }
 
 std::string FileTypeKey(const std::string& Name) {

@@ -2,10 +2,14 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+
+#include "platform/WideText.h"
+
 namespace {
 
-TOOLINFOA ToolOf(HWND Window, HWND Tool) {
-  TOOLINFOA Info{};
+TOOLINFOW ToolOf(HWND Window, HWND Tool) {
+  TOOLINFOW Info{};
   Info.cbSize = sizeof(Info);
   Info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   Info.hwnd = GetParent(Tool) ? GetParent(Tool) : Window;
@@ -16,23 +20,24 @@ TOOLINFOA ToolOf(HWND Window, HWND Tool) {
 }  // namespace
 
 bool TToolTip::Create(HWND Owner) {
-  Window = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+  Window = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Owner,
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
   return Window != nullptr;
 }
 
 void TToolTip::Add(HWND Tool, const char* Text) const {
-  TOOLINFOA Info = ToolOf(Window, Tool);
+  TOOLINFOW Info = ToolOf(Window, Tool);
   // The control keeps a copy of the text.
-  Info.lpszText = const_cast<char*>(Text);
-  SendMessageA(Window, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&Info));
+  std::wstring Wide = WideFromUtf8(Text);
+  Info.lpszText = Wide.data();
+  SendMessageW(Window, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&Info));
 }
 
 std::string TToolTip::Text(HWND Tool) const {
-  char Buffer[256] = "";
-  TOOLINFOA Info = ToolOf(Window, Tool);
+  wchar_t Buffer[256] = L"";
+  TOOLINFOW Info = ToolOf(Window, Tool);
   Info.lpszText = Buffer;
-  SendMessageA(Window, TTM_GETTEXTA, sizeof(Buffer), reinterpret_cast<LPARAM>(&Info));
-  return Buffer;
+  SendMessageW(Window, TTM_GETTEXTW, std::size(Buffer), reinterpret_cast<LPARAM>(&Info));
+  return Utf8FromWide(Buffer);
 }

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include "platform/WideText.h"
+
 std::string UserLocaleText(LCTYPE Type) {
-  char Buffer[100] = {};
-  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, Type, Buffer, sizeof Buffer) == 0) return {};
-  return Buffer;
+  wchar_t Buffer[100] = {};
+  if (GetLocaleInfoW(LOCALE_USER_DEFAULT, Type, Buffer, static_cast<int>(std::size(Buffer))) == 0) return {};
+  return Utf8FromWide(Buffer);
 }
 
 TRegionalFormats UserRegionalFormats() {
@@ -26,12 +28,26 @@ TRegionalFormats UserRegionalFormats() {
 }
 
 std::string LocaleSortKey(const std::string& Text) {
-  char Buffer[256];
-  if (int Size = LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, Text.c_str(), -1, Buffer, sizeof Buffer))
-    return std::string(Buffer, Size - 1);
-  std::string Key(LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, Text.c_str(), -1, nullptr, 0), '\0');
+  // The order CompareStringEx gives in the user's locale, as bytes that compare in it.
+  const std::wstring Wide = WideFromUtf8(Text);
+  const int Length = static_cast<int>(Wide.size());
+  auto MapInto = [&](BYTE* Key, int Size) {
+    return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY, Wide.c_str(), Length,
+                         reinterpret_cast<LPWSTR>(Key), Size, nullptr, nullptr, 0);
+  };
+  BYTE Buffer[256];
+  if (const int Size = MapInto(Buffer, sizeof Buffer)) return std::string(reinterpret_cast<char*>(Buffer), Size - 1);
+  std::string Key(MapInto(nullptr, 0), '\0');
   if (Key.empty()) return Key;
-  LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY, Text.c_str(), -1, Key.data(), static_cast<int>(Key.size()));
+  MapInto(reinterpret_cast<BYTE*>(Key.data()), static_cast<int>(Key.size()));
   Key.pop_back();  // its terminating zero
   return Key;
+}
+
+bool LocaleStartsWith(const std::string& Text, const std::string& Start, bool Whole) {
+  const std::wstring WideText = WideFromUtf8(Text), WideStart = WideFromUtf8(Start);
+  if (!Whole && WideText.size() < WideStart.size()) return false;
+  const int Length = static_cast<int>(Whole ? WideText.size() : WideStart.size());
+  return CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, WideText.c_str(), Length, WideStart.c_str(),
+                         static_cast<int>(WideStart.size()), nullptr, nullptr, 0) == CSTR_EQUAL;
 }

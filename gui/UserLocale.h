@@ -14,6 +14,10 @@ std::string UserLocaleText(LCTYPE Type);
 // without seconds, as times are shown), AM/PM markers, month names, decimal separator.
 TRegionalFormats UserRegionalFormats();
 
-// The text's sort key in the user locale's case-sensitive order: two keys compare byte
-// by byte as the texts compare, and far faster than the texts themselves.
+// The text's sort key in the user locale's case-sensitive order (CompareStringEx's): two
+// keys compare byte by byte as the texts compare, and far faster than the texts themselves.
 std::string LocaleSortKey(const std::string& Text);
+
+// Whether Text starts with Start (Whole: is Start) in the user locale, case aside: the
+// list's type-ahead.
+bool LocaleStartsWith(const std::string& Text, const std::string& Start, bool Whole);

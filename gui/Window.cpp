@@ -3,28 +3,29 @@
 #include <exception>
 
 #include "gui/Control.h"
+#include "platform/WideText.h"
 
 TWindow::~TWindow() {
   if (Wnd) {
     // The object goes first; the window must not call into it any more.
-    SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(Wnd, GWLP_USERDATA, 0);
     DestroyWindow(Wnd);
   }
 }
 
-bool TWindow::CreateWindowOf(const char* ClassName, const char* Caption, DWORD Style,
+bool TWindow::CreateWindowOf(const wchar_t* ClassName, const char* Caption, DWORD Style,
                              DWORD ExStyle, const RECT& Bounds, HWND Parent, HMENU MenuOrId) {
-  const HINSTANCE Instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA Class{sizeof(Class)};
-  if (!GetClassInfoExA(Instance, ClassName, &Class)) {
+  const HINSTANCE Instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW Class{sizeof(Class)};
+  if (!GetClassInfoExW(Instance, ClassName, &Class)) {
     Class.lpfnWndProc = Dispatch;
     Class.hInstance = Instance;
-    Class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     Class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     Class.lpszClassName = ClassName;
-    if (!RegisterClassExA(&Class)) return false;
+    if (!RegisterClassExW(&Class)) return false;
   }
-  CreateWindowExA(ExStyle, ClassName, Caption, Style, Bounds.left, Bounds.top,
+  CreateWindowExW(ExStyle, ClassName, WideFromUtf8(Caption).c_str(), Style, Bounds.left, Bounds.top,
                   Bounds.right - Bounds.left, Bounds.bottom - Bounds.top, Parent, MenuOrId,
                   Instance, this);
   if (Wnd && Parent) InheritFont(Wnd, Parent);
@@ -41,24 +42,24 @@ LRESULT TWindow::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_DRAWITEM: {
       const auto& Item = *reinterpret_cast<const DRAWITEMSTRUCT*>(LParam);
       if (Item.CtlType == ODT_MENU) break;
-      return SendMessageA(Item.hwndItem, WM_REFLECTED_DRAWITEM, WParam, LParam);
+      return SendMessageW(Item.hwndItem, WM_REFLECTED_DRAWITEM, WParam, LParam);
     }
   }
-  return DefWindowProcA(Wnd, Message, WParam, LParam);
+  return DefWindowProcW(Wnd, Message, WParam, LParam);
 }
 
 LRESULT CALLBACK TWindow::Dispatch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   if (Message == WM_NCCREATE) {
-    auto* Self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTA*>(LParam)->lpCreateParams);
+    auto* Self = static_cast<TWindow*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
     Self->Wnd = Window;
-    SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Self));
+    SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Self));
   }
-  auto* Self = reinterpret_cast<TWindow*>(GetWindowLongPtrA(Window, GWLP_USERDATA));
-  if (!Self) return DefWindowProcA(Window, Message, WParam, LParam);
+  auto* Self = reinterpret_cast<TWindow*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+  if (!Self) return DefWindowProcW(Window, Message, WParam, LParam);
   if (Message == WM_NCDESTROY) {
-    SetWindowLongPtrA(Window, GWLP_USERDATA, 0);
+    SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
     Self->Wnd = nullptr;
-    return DefWindowProcA(Window, Message, WParam, LParam);
+    return DefWindowProcW(Window, Message, WParam, LParam);
   }
   try {
     return Self->WindowProc(Message, WParam, LParam);
@@ -66,11 +67,11 @@ LRESULT CALLBACK TWindow::Dispatch(HWND Window, UINT Message, WPARAM WParam, LPA
     ReportException(Window);
   }
   // As if unanswered: a paint that failed is still validated, and is not asked for again.
-  return DefWindowProcA(Window, Message, WParam, LParam);
+  return DefWindowProcW(Window, Message, WParam, LParam);
 }
 
 void ReportException(HWND Window) {
-  const char* What = "An unexpected error occurred.";
+  std::string What = "An unexpected error occurred.";
   try {
     throw;
   } catch (const std::exception& E) {
@@ -78,5 +79,5 @@ void ReportException(HWND Window) {
   } catch (...) {
   }
   // Owned by the top-level window, so that the whole window waits for the box.
-  MessageBoxA(GetAncestor(Window, GA_ROOT), What, "Stampora", MB_ICONERROR | MB_OK);
+  MessageBoxW(GetAncestor(Window, GA_ROOT), WideFromUtf8(What).c_str(), L"Stampora", MB_ICONERROR | MB_OK);
 }

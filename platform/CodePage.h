@@ -1,5 +1,6 @@
 #pragma once
 // Text the system hands over or takes in another code page than the program's own UTF-8.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,9 @@ std::string ConvertOemToUtf8(std::string_view Text);
 // The program's arguments, argv[0] left out, as UTF-8 whatever the system's code page.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// While it lives, a console shows the program's UTF-8 output as such; restores the
-// console's code page at the end.
+// While it lives, std::cout and std::cerr show the program's UTF-8 text as such: on a
+// Windows console as UTF-16 through WriteConsoleW, whatever its code page; anywhere else
+// (a file, a pipe, a POSIX terminal) as the UTF-8 bytes. Flushes both at the end.
 class TUtf8Console {
 public:
   TUtf8Console();
@@ -23,7 +25,8 @@ public:
   TUtf8Console& operator=(const TUtf8Console&) = delete;
 
 private:
-  unsigned Previous = 0;
+  struct TState;
+  std::unique_ptr<TState> State;
 };
 
 // The setting, as NAME=VALUE, of a variable that chooses a code page the system does not

@@ -1,10 +1,12 @@
 #include "ui/EntryCells.h"
 
+#include <iterator>
 #include <optional>
 
 #include "archive/Ratio.h"
 #include "gui/UserLocale.h"
 #include "platform/SystemTime.h"
+#include "platform/WideText.h"
 #include "touch/StampComposition.h"
 
 namespace {
@@ -12,9 +14,9 @@ namespace {
 // What one of the locale's formatting calls wrote, without its terminating zero.
 template <typename TFormat>
 std::string Formatted(TFormat Format) {
-  char Buffer[100];
-  const int Length = Format(Buffer, static_cast<int>(sizeof Buffer));
-  return Length > 0 ? std::string(Buffer, Length - 1) : std::string();
+  wchar_t Buffer[100];
+  const int Length = Format(Buffer, static_cast<int>(std::size(Buffer)));
+  return Length > 0 ? Utf8FromWide(std::wstring_view(Buffer, Length - 1)) : std::string();
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ UINT NumberGrouping(const std::string& LocaleGrouping) {
 // The number format is built from the locale's parts: asked for the locale's own format,
 // Wine groups "3;0" as if it were "3".
 TRegionalCells::TRegionalCells()
-    : Decimal(UserLocaleText(LOCALE_SDECIMAL)), Thousand(UserLocaleText(LOCALE_STHOUSAND)) {
+    : Decimal(WideFromUtf8(UserLocaleText(LOCALE_SDECIMAL))), Thousand(WideFromUtf8(UserLocaleText(LOCALE_STHOUSAND))) {
   Format.NumDigits = 0;
   Format.LeadingZero = 0;
   Format.Grouping = NumberGrouping(UserLocaleText(LOCALE_SGROUPING));
@@ -54,20 +56,20 @@ std::string TRegionalCells::StampText(uint32_t DosStamp) const {
   const std::optional<double> Value = DosStampToDateTime(DosStamp);
   const std::optional<SYSTEMTIME> Time = Value ? DateTimeToSystemTime(*Value) : std::nullopt;
   if (!Time) return {};
-  const std::string Date = Formatted([&](char* Buffer, int Size) {
-    return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &*Time, nullptr, Buffer, Size);
+  const std::string Date = Formatted([&](wchar_t* Buffer, int Size) {
+    return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &*Time, nullptr, Buffer, Size);
   });
-  const std::string Clock = Formatted([&](char* Buffer, int Size) {
-    return GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &*Time, nullptr, Buffer, Size);
+  const std::string Clock = Formatted([&](wchar_t* Buffer, int Size) {
+    return GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &*Time, nullptr, Buffer, Size);
   });
   if (Date.empty() || Clock.empty()) return {};
   return Date + ' ' + Clock;
 }
 
 std::string TRegionalCells::SizeText(uint64_t Value) const {
-  const std::string Digits = std::to_string(Value);
-  const std::string Text = Formatted([&](char* Buffer, int Size) {
-    return GetNumberFormatA(LOCALE_USER_DEFAULT, 0, Digits.c_str(), &Format, Buffer, Size);
+  const std::wstring Digits = std::to_wstring(Value);
+  const std::string Text = Formatted([&](wchar_t* Buffer, int Size) {
+    return GetNumberFormatW(LOCALE_USER_DEFAULT, 0, Digits.c_str(), &Format, Buffer, Size);
   });
-  return Text.empty() ? Digits : Text;
+  return Text.empty() ? std::to_string(Value) : Text;
 }

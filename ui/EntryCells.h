@@ -28,6 +28,6 @@ public:
   std::string SizeText(uint64_t Value) const;
 
 private:
-  std::string Decimal, Thousand;
-  NUMBERFMTA Format{};
+  std::wstring Decimal, Thousand;
+  NUMBERFMTW Format{};
 };

@@ -1,10 +1,12 @@
 #include "ui/sp_about.h"
 
+#include <iterator>
 #include <string>
 
 #include "StamporaVersion.h"
 #include "gui/Control.h"
 #include "gui/Dpi.h"
+#include "platform/WideText.h"
 #include "ui/DesignFont.h"
 #include "ui/resource.h"
 
@@ -22,9 +24,9 @@ constexpr DWORD ExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 POINT DesignedAt(int Left, int Top) { return {Scaled(Left), Scaled(Top)}; }
 
 std::string ResourceString(UINT Id) {
-  char Text[256] = "";
-  LoadStringA(GetModuleHandleA(nullptr), Id, Text, sizeof(Text));
-  return Text;
+  wchar_t Text[256] = L"";
+  LoadStringW(GetModuleHandleW(nullptr), Id, Text, static_cast<int>(std::size(Text)));
+  return Utf8FromWide(Text);
 }
 
 }  // namespace
@@ -41,13 +43,13 @@ bool TfrmAbout::Create(HWND Owner) {
   const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
   const RECT Centred = BoundsOf((GetSystemMetrics(SM_CXSCREEN) - Width) / 2,
                                 (GetSystemMetrics(SM_CYSCREEN) - Height) / 2, Width, Height);
-  if (!CreateWindowOf("TfrmAbout", "About Stampora", Style, ExStyle, Centred, Owner, nullptr))
+  if (!CreateWindowOf(L"TfrmAbout", "About Stampora", Style, ExStyle, Centred, Owner, nullptr))
     return false;
   const int FontHeight = -MulDiv(FontPoints, ScreenDpi(), 72);
   Font = DesignFont(FontHeight);
   // The links' font is one pixel smaller.
   LinkFont = DesignFont(FontHeight + 1);
-  SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
 
   // In the tab order: the button, then the panel.
   btnOK.Create(Handle(), idBtnOK, "OK", ScaledBounds(162, 163, 75, 25), true);
@@ -73,7 +75,7 @@ void TfrmAbout::CreatePanel() {
   urlWebpage.Create(Panel, idUrlWebpage, Webpage, DesignedAt(128, 114));
   urlWebpage.URL = Webpage;
   for (TUrlLabel* Link : {&urlEmail, &urlWebpage})
-    SendMessageA(Link->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont.Get()), FALSE);
+    SendMessageW(Link->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(LinkFont.Get()), FALSE);
 }
 
 int TfrmAbout::ShowModal() {
@@ -83,7 +85,7 @@ int TfrmAbout::ShowModal() {
   ShowWindow(Handle(), SW_SHOW);
   while (ModalResult == 0) {
     MSG Message;
-    const BOOL Got = GetMessageA(&Message, nullptr, 0, 0);
+    const BOOL Got = GetMessageW(&Message, nullptr, 0, 0);
     if (Got <= 0) {
       // A quit request belongs to the program's own loop: handed on, and the box goes.
       if (Got == 0) PostQuitMessage(static_cast<int>(Message.wParam));
@@ -91,9 +93,9 @@ int TfrmAbout::ShowModal() {
       break;
     }
     // Enter, Esc and Tab as in a dialog.
-    if (IsDialogMessageA(Handle(), &Message)) continue;
+    if (IsDialogMessageW(Handle(), &Message)) continue;
     TranslateMessage(&Message);
-    DispatchMessageA(&Message);
+    DispatchMessageW(&Message);
   }
   // The owner takes input again before the box goes, so that it becomes the active window.
   if (Owner) EnableWindow(Owner, TRUE);
@@ -102,7 +104,7 @@ int TfrmAbout::ShowModal() {
 }
 
 void TfrmAbout::FormCreate() {
-  imgIcon.SetIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_MAINICON)));
+  imgIcon.SetIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON)));
 }
 
 void TfrmAbout::FormShow() { SetFocus(btnOK.Handle()); }

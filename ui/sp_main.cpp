@@ -17,6 +17,7 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/WideText.h"
 #include "touch/EnablingRules.h"
 #include "touch/ArchiveLoad.h"
 #include "touch/MessageTexts.h"
@@ -57,8 +58,8 @@ TUniqueImageList ToolPictures(int Dpi) {
   // One picture for each TPicture, side by side.
   constexpr int Count = picQuit + 1;
   const int Size = ScaledTo(16, Dpi);
-  const TUniqueGdiObject<HBITMAP> Strip(static_cast<HBITMAP>(LoadImageA(
-      GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_TOOLPICTURES), IMAGE_BITMAP, Count * Size, Size, 0)));
+  const TUniqueGdiObject<HBITMAP> Strip(static_cast<HBITMAP>(LoadImageW(
+      GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLPICTURES), IMAGE_BITMAP, Count * Size, Size, 0)));
   TUniqueImageList Pictures(ImageList_Create(Size, Size, ILC_COLOR24 | ILC_MASK, Count, 0));
   ImageList_AddMasked(Pictures.Get(), Strip.Get(), RGB(255, 0, 255));
   return Pictures;
@@ -118,23 +119,23 @@ TfrmMain::~TfrmMain() {
 }
 
 bool TfrmMain::Create() {
-  if (!CreateWindowOf("TfrmMain", "Stampora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+  if (!CreateWindowOf(L"TfrmMain", "Stampora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                       WS_EX_CONTROLPARENT,
                       BoundsOf(CW_USEDEFAULT, CW_USEDEFAULT, Scaled(FormWidth),
                                Scaled(FormHeight)),
                       nullptr, nullptr))
     return false;
-  const HINSTANCE Instance = GetModuleHandleA(nullptr);
-  SendMessageA(Handle(), WM_SETICON, ICON_BIG,
-               reinterpret_cast<LPARAM>(LoadIconA(Instance, MAKEINTRESOURCEA(IDI_MAINICON))));
-  SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(LoadImageA(Instance, MAKEINTRESOURCEA(IDI_MAINICON),
+  const HINSTANCE Instance = GetModuleHandleW(nullptr);
+  SendMessageW(Handle(), WM_SETICON, ICON_BIG,
+               reinterpret_cast<LPARAM>(LoadIconW(Instance, MAKEINTRESOURCEW(IDI_MAINICON))));
+  SendMessageW(Handle(), WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(LoadImageW(Instance, MAKEINTRESOURCEW(IDI_MAINICON),
                                                    IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
   // Built at the DPI the program started at, as Scaled gives it.
   Dpi = ScreenDpi();
   Font = WindowFont(Dpi);
-  SendMessageA(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
+  SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(Font.Get()), FALSE);
 
   // Created in the tab order of the window's children: panel, list, tool bar.
   CreateOptionPanel();
@@ -147,7 +148,7 @@ bool TfrmMain::Create() {
       {FVIRTKEY | FCONTROL, 'A', cmSelectAll}, {FVIRTKEY | FCONTROL, 'T', idSbtnTouch},
       {FVIRTKEY, VK_F1, idSbtnAbout},
   };
-  Keys.Reset(CreateAcceleratorTableA(KeyTable, static_cast<int>(std::size(KeyTable))));
+  Keys.Reset(CreateAcceleratorTableW(KeyTable, static_cast<int>(std::size(KeyTable))));
   odlgOpen.Title = "Open archive";
   odlgOpen.Filter = OpenDialogFilter();
 
@@ -240,8 +241,8 @@ void TfrmMain::CreateFileList() {
   };
   // The header's text in the window's font, with the header's margins, whatever the DPI.
   for (const TColumn& Column : Columns) {
-    const int TextWidth = static_cast<int>(SendMessageA(
-        lviewFiles.Handle(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(Column.Caption)));
+    const int TextWidth = static_cast<int>(SendMessageW(lviewFiles.Handle(), LVM_GETSTRINGWIDTHW, 0,
+                                                        reinterpret_cast<LPARAM>(WideFromUtf8(Column.Caption).c_str())));
     lviewFiles.AddColumn(Column.Caption,
                          std::max(Scaled(Column.Width), TextWidth + Scaled(HeaderMargins)),
                          Column.Alignment);
@@ -321,17 +322,17 @@ bool TfrmMain::TranslateKeys(MSG& Message) {
   if (Message.hwnd == lviewFiles.Handle()) {
     const bool Down = Message.message == WM_KEYDOWN || Message.message == WM_SYSKEYDOWN;
     if (Down && Message.wParam == VK_RETURN) {
-      SendMessageA(Handle(), WM_COMMAND, MAKEWPARAM(idSbtnTouch, 1), 0);
+      SendMessageW(Handle(), WM_COMMAND, MAKEWPARAM(idSbtnTouch, 1), 0);
       return true;
     }
     // The menu key's release comes to the window as WM_CONTEXTMENU by itself.
     if (Down && Message.wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
-      SendMessageA(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(lviewFiles.Handle()), -1);
+      SendMessageW(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(lviewFiles.Handle()), -1);
       return true;
     }
   }
-  if (TranslateAcceleratorA(Handle(), Keys.Get(), &Message)) return true;
-  return IsDialogMessageA(Handle(), &Message) != FALSE;
+  if (TranslateAcceleratorW(Handle(), Keys.Get(), &Message)) return true;
+  return IsDialogMessageW(Handle(), &Message) != FALSE;
 }
 
 void TfrmMain::Command(int Id, int Code, HWND Control) {
@@ -371,12 +372,12 @@ void TfrmMain::KeyCommand(int Id) {
 POINT TfrmMain::ListMenuPoint() const {
   POINT Where{0, 0};
   const int Focused =
-      static_cast<int>(SendMessageA(lviewFiles.Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+      static_cast<int>(SendMessageW(lviewFiles.Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
   RECT Row{LVIR_LABEL};
   RECT Client;
   GetClientRect(lviewFiles.Handle(), &Client);
   if (Focused >= 0 &&
-      SendMessageA(lviewFiles.Handle(), LVM_GETITEMRECT, Focused, reinterpret_cast<LPARAM>(&Row)) &&
+      SendMessageW(lviewFiles.Handle(), LVM_GETITEMRECT, Focused, reinterpret_cast<LPARAM>(&Row)) &&
       Row.bottom > 0 && Row.bottom < Client.bottom)
     Where = {Row.left, Row.bottom};
   ClientToScreen(lviewFiles.Handle(), &Where);
@@ -408,7 +409,7 @@ void TfrmMain::FormDpiChanged(int NewDpi, const RECT& Suggested) {
   const TUniqueGdiObject<HFONT> OldFont = std::move(Font);
   Font = WindowFont(Dpi);
   const auto NewFont = reinterpret_cast<WPARAM>(Font.Get());
-  SendMessageA(Handle(), WM_SETFONT, NewFont, FALSE);
+  SendMessageW(Handle(), WM_SETFONT, NewFont, FALSE);
   const auto Rescaled = [&](int Pixels) { return MulDiv(Pixels, NewDpi, OldDpi); };
   // Each control keeps its designed place at the new scale; LayOut then stretches the
   // tool bar, the panel and the list across the new size.
@@ -417,7 +418,7 @@ void TfrmMain::FormDpiChanged(int NewDpi, const RECT& Suggested) {
       RECT Place;
       GetWindowRect(Child, &Place);
       MapWindowPoints(HWND_DESKTOP, Parent, reinterpret_cast<POINT*>(&Place), 2);
-      SendMessageA(Child, WM_SETFONT, NewFont, FALSE);
+      SendMessageW(Child, WM_SETFONT, NewFont, FALSE);
       SetWindowPos(Child, nullptr, Rescaled(Place.left), Rescaled(Place.top),
                    Rescaled(Place.right - Place.left), Rescaled(Place.bottom - Place.top),
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -504,7 +505,7 @@ void TfrmMain::lviewFilesDropFiles(const std::vector<std::string>& Files, const 
 }
 
 void TfrmMain::lviewFilesChange() {
-  if (!std::exchange(RulesPending, true)) PostMessageA(Handle(), WM_LISTCHANGED, 0, 0);
+  if (!std::exchange(RulesPending, true)) PostMessageW(Handle(), WM_LISTCHANGED, 0, 0);
 }
 
 void TfrmMain::sbtnOpenClick(HWND) {
@@ -554,7 +555,7 @@ void TfrmMain::sbtnAboutClick(HWND) {
   if (frmAbout) frmAbout->ShowModal();
 }
 
-void TfrmMain::sbtnQuitClick(HWND) { SendMessageA(Handle(), WM_CLOSE, 0, 0); }
+void TfrmMain::sbtnQuitClick(HWND) { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void TfrmMain::LoadArchive(const std::string& FileName) {
   {
@@ -569,7 +570,7 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     if (Failure == TArchiveMessage::None) {
       ShowEntries(std::move(Entries));
       ArchiveName = FullName;
-      SetWindowTextA(Handle(), (NamePart(ArchiveName) + " - Stampora").c_str());
+      SetWindowTextW(Handle(), WideFromUtf8(NamePart(ArchiveName) + " - Stampora").c_str());
     } else {
       ShowError(Failure, FileName);
     }
@@ -611,7 +612,8 @@ void TfrmMain::ShowEntries(TEntryList&& Entries) {
 
 void TfrmMain::ShowError(const char* Caption, const char* Text,
                          const std::string& FileName) const {
-  MessageBoxA(Handle(), MessageText(Text, FileName).c_str(), Caption, MB_ICONHAND | MB_OK);
+  MessageBoxW(Handle(), WideFromUtf8(MessageText(Text, FileName)).c_str(), WideFromUtf8(Caption).c_str(),
+              MB_ICONHAND | MB_OK);
 }
 
 void TfrmMain::ShowNotice(TArchiveMessage Message, const std::string& FileName) const {

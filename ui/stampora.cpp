@@ -15,10 +15,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int CmdShow) {
   ShowWindow(frmMain.Handle(), CmdShow);
 
   MSG Message;
-  while (GetMessageA(&Message, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&Message, nullptr, 0, 0) > 0) {
     if (frmMain.TranslateKeys(Message)) continue;
     TranslateMessage(&Message);
-    DispatchMessageA(&Message);
+    DispatchMessageW(&Message);
   }
   return 0;
 }

@@ -25,6 +25,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
+// A terminal here takes UTF-8 bytes as they are.
+struct TUtf8Console::TState {};
 TUtf8Console::TUtf8Console() = default;
 TUtf8Console::~TUtf8Console() = default;
 

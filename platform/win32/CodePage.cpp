@@ -15,9 +15,9 @@ constexpr wchar_t Replacement = 0xFFFD;
 // nothing of how the user's DOS tools wrote names.
 UINT OemCodePage() {
   static const UINT CodePage = [] {
-    char Digits[8] = "";
-    const UINT Value = GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTCODEPAGE, Digits, sizeof Digits)
-                           ? static_cast<UINT>(std::atoi(Digits))
+    wchar_t Digits[8] = L"";
+    const UINT Value = GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_IDEFAULTCODEPAGE, Digits, 8)
+                           ? static_cast<UINT>(std::wcstoul(Digits, nullptr, 10))
                            : 0;
     return Value != 0 && Value != CP_UTF8 ? Value : 437u;
   }();
@@ -61,14 +61,6 @@ std::vector<std::string> ProgramArguments(int, char**) {
   for (int I = 1; I < Count; ++I) Arguments.push_back(Utf8FromWide(Wide[I]));
   LocalFree(Wide);
   return Arguments;
-}
-
-TUtf8Console::TUtf8Console() : Previous(GetConsoleOutputCP()) {
-  if (Previous != 0) SetConsoleOutputCP(CP_UTF8);
-}
-
-TUtf8Console::~TUtf8Console() {
-  if (Previous != 0) SetConsoleOutputCP(Previous);
 }
 
 // Windows takes its code pages from the system, never from a variable.

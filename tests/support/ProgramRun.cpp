@@ -12,6 +12,7 @@ std::string TextOf(const TBytes& Bytes) { return std::string(Bytes.begin(), Byte
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/WideText.h"
 
@@ -42,9 +43,9 @@ bool SameName(const std::string& Entry, const std::string& Name) {
 // This process's environment with the changes applied, as CreateProcessA takes it.
 std::string EnvironmentBlock(const std::vector<TEnvironmentChange>& Changes) {
   std::vector<std::string> Entries;
-  if (char* Strings = GetEnvironmentStringsA()) {
-    for (const char* P = Strings; *P; P += std::strlen(P) + 1) Entries.emplace_back(P);
-    FreeEnvironmentStringsA(Strings);
+  if (wchar_t* Strings = GetEnvironmentStringsW()) {
+    for (const wchar_t* P = Strings; *P; P += std::wcslen(P) + 1) Entries.push_back(Utf8FromWide(P));
+    FreeEnvironmentStringsW(Strings);
   }
   for (const auto& [Name, Value] : Changes) {
     std::erase_if(Entries, [&](const std::string& E) { return SameName(E, Name); });

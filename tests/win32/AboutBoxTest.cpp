@@ -6,11 +6,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "StamporaVersion.h"
 #include "gui/Dpi.h"
+#include "platform/WideText.h"
 #include "tests/win32/ShellRecorder.h"
 #include "tests/win32/WindowTesting.h"
 #include "ui/resource.h"
@@ -20,9 +22,9 @@
 namespace {
 
 std::string ResourceText(UINT Id) {
-  char Text[256] = "";
-  LoadStringA(GetModuleHandleA(nullptr), Id, Text, sizeof(Text));
-  return Text;
+  wchar_t Text[256] = L"";
+  LoadStringW(GetModuleHandleW(nullptr), Id, Text, static_cast<int>(std::size(Text)));
+  return Utf8FromWide(Text);
 }
 
 // In the parent's client coordinates.
@@ -209,7 +211,7 @@ TEST_F(AboutBox, LaysOutTheDesignCentredOnTheScreen) {
   EXPECT_EQ(GetWindowLongA(About.btnOK.Handle(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
 
   // The texts are ours, and each link opens what its caption shows.
-  EXPECT_EQ(ResourceText(IDS_COPYRIGHT).rfind("Copyright ", 0), 0u);
+  EXPECT_EQ(ResourceText(IDS_COPYRIGHT), "Copyright \u00a9 2026 Brenvik");
   EXPECT_NE(Email.find("@example.org"), std::string::npos);
   EXPECT_EQ(About.urlEmail.URL, "mailto:" + Email);
   EXPECT_EQ(About.urlWebpage.URL, Webpage);

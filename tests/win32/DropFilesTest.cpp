@@ -12,7 +12,7 @@ namespace {
 class THost : public TForm {
 public:
   THost() : TForm("frmHost") {
-    CreateWindowOf("THost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {0, 0, 400, 300},
+    CreateWindowOf(L"THost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {0, 0, 400, 300},
                    nullptr, nullptr);
   }
 };

@@ -3,6 +3,9 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <iterator>
+
+#include "platform/WideText.h"
 
 std::vector<TShownRow> ShownRows(HWND List) {
   std::vector<TShownRow> Rows;
@@ -10,13 +13,13 @@ std::vector<TShownRow> ShownRows(HWND List) {
   for (int Row = 0; Row < Count; ++Row) {
     TShownRow Shown;
     for (int Column = 0; Column < 7; ++Column) {
-      char Text[512] = "";
-      LVITEMA Item{};
+      wchar_t Text[512] = L"";
+      LVITEMW Item{};
       Item.iSubItem = Column;
       Item.pszText = Text;
-      Item.cchTextMax = sizeof Text;
-      SendMessageA(List, LVM_GETITEMTEXTA, Row, reinterpret_cast<LPARAM>(&Item));
-      Shown.Cells.push_back(Text);
+      Item.cchTextMax = static_cast<int>(std::size(Text));
+      SendMessageW(List, LVM_GETITEMTEXTW, Row, reinterpret_cast<LPARAM>(&Item));
+      Shown.Cells.push_back(Utf8FromWide(Text));
     }
     LVITEMA Item{};
     Item.mask = LVIF_IMAGE;

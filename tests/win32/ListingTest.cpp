@@ -420,7 +420,7 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
     EXPECT_EQ(Box.Text, MessageText(C.Text, C.Named));
     EXPECT_EQ(Box.Owner, W.Handle());
     EXPECT_TRUE(Box.StopIcon);
-    EXPECT_EQ(Box.Cursor, LoadCursorA(nullptr, IDC_WAIT));
+    EXPECT_EQ(Box.Cursor, LoadCursorW(nullptr, IDC_WAIT));
     EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Before);
     EXPECT_EQ(W.ArchiveName, Loaded);
     EXPECT_EQ(TextOf(W.Handle()), "loaded.zip - Stampora");

@@ -453,7 +453,7 @@ TEST_F(MainWindow, LoadsOnlyTheFirstCommandLineArgument) {
   EXPECT_EQ(Boxes.Boxes()[0].Text,
             "missing.zip\n\nThis file does not exist and can therefore not be opened.");
   // The load's hourglass stays while its box is up.
-  EXPECT_EQ(Boxes.Boxes()[0].Cursor, LoadCursorA(nullptr, IDC_WAIT));
+  EXPECT_EQ(Boxes.Boxes()[0].Cursor, LoadCursorW(nullptr, IDC_WAIT));
   EXPECT_EQ(TextOf(W.Handle()), "Stampora");
   EXPECT_TRUE(W.ArchiveName.empty());
   EXPECT_FALSE(W.chkDate.Enabled());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "components/UrlLabel.h"
+#include "platform/WideText.h"
 
 struct TShellCall {
   HWND Owner = nullptr;
@@ -21,7 +22,7 @@ public:
     Calls().clear();
     TUrlLabel::ShellOpen = &Record;
   }
-  ~TShellRecorder() { TUrlLabel::ShellOpen = &ShellExecuteA; }
+  ~TShellRecorder() { TUrlLabel::ShellOpen = &ShellExecuteW; }
   TShellRecorder(const TShellRecorder&) = delete;
   TShellRecorder& operator=(const TShellRecorder&) = delete;
 
@@ -31,9 +32,9 @@ public:
   }
 
 private:
-  static HINSTANCE WINAPI Record(HWND Owner, LPCSTR Verb, LPCSTR File, LPCSTR Parameters,
-                                 LPCSTR Directory, INT Show) {
-    Calls().push_back({Owner, Verb ? Verb : "(none)", File ? File : "(none)",
+  static HINSTANCE WINAPI Record(HWND Owner, LPCWSTR Verb, LPCWSTR File, LPCWSTR Parameters,
+                                 LPCWSTR Directory, INT Show) {
+    Calls().push_back({Owner, Verb ? Utf8FromWide(Verb) : "(none)", File ? Utf8FromWide(File) : "(none)",
                        Parameters == nullptr, Directory == nullptr, Show});
     // Above 32: what the shell answers when it started a handler.
     return reinterpret_cast<HINSTANCE>(42);

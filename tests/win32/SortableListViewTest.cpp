@@ -7,6 +7,7 @@
 #include "gui/SystemImageList.h"
 #include "gui/UniqueHandle.h"
 #include "gui/UserLocale.h"
+#include "platform/WideText.h"
 
 namespace {
 
@@ -36,10 +37,10 @@ public:
       C.lpfnWndProc = &THost::Proc;
       C.hInstance = GetModuleHandleA(nullptr);
       C.lpszClassName = "StamporaListHost";
-      C.hCursor = LoadCursor(nullptr, IDC_ARROW);
+      C.hCursor = LoadCursorW(nullptr, IDC_ARROW);
       return RegisterClassA(&C);
     }();
-    Window = CreateWindowExA(0, MAKEINTATOM(Class), "List host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 300,
+    Window = CreateWindowExA(0, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(Class)), "List host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 300,
                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     RECT Client;
@@ -406,15 +407,19 @@ TEST(SortableListView, DestroyedWithItsOwnerSavesToo) {
   DeleteSettings();
 }
 
-TEST(LocaleSortKey, OrdersAsTheLocaleComparesTexts) {
-  const char* const Texts[] = {"",       "a",     "A",      "b",      "B",     "ab",     "a b",   "a-b",
-                               "ab-",    "co-op", "coop",   "Z",      "_x",    "1",      "10",    "9",
-                               "a.txt",  "A.TXT", "a1.txt", "a10.txt", "\xe4", "\xc4x", "ae",    "\xe9t\xe9",
-                               "zz\xff", "'s",    "s",      "~",      "!",     "Readme", "readme"};
+TEST(LocaleSortKey, OrdersAsCompareStringExInTheUserLocale) {
+  const char* const Texts[] = {"",       "a",      "A",       "b",        "B",          "ab",      "a b",
+                               "a-b",    "ab-",    "co-op",   "coop",     "Z",          "_x",      "1",
+                               "10",     "9",      "a.txt",   "A.TXT",    "a1.txt",     "a10.txt", "\u00e4",
+                               "\u00c4x", "ae",    "\u00e9t\u00e9", "zz\u00ff", "'s",         "s",       "~",
+                               "!",      "Readme", "readme",  "caf\u00e9", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac",
+                               "\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430", "\u0451\u0436", "\u65e5\u672c\u8a9e"};
   auto Sign = [](int Value) { return (Value > 0) - (Value < 0); };
   for (const char* A : Texts)
     for (const char* B : Texts) {
-      const int ByText = CompareStringA(LOCALE_USER_DEFAULT, 0, A, -1, B, -1) - CSTR_EQUAL;
+      const std::wstring WideA = WideFromUtf8(A), WideB = WideFromUtf8(B);
+      const int ByText = CompareStringEx(LOCALE_NAME_USER_DEFAULT, 0, WideA.c_str(), -1, WideB.c_str(), -1,
+                                         nullptr, nullptr, 0) - CSTR_EQUAL;
       EXPECT_EQ(Sign(LocaleSortKey(A).compare(LocaleSortKey(B))), Sign(ByText)) << A << " vs " << B;
     }
 }

@@ -234,14 +234,14 @@ TEST_F(TouchCommand, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
     C.Damage(Archive);
     const TBytes Before = ReadBytes(Archive);
     const std::string Time = Shown(LastWriteLocal(Archive));
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));  // not the one the load left
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));  // not the one the load left
     TBoxWatcher Boxes;
     Click(W.sbtnTouch);
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     EXPECT_EQ(Boxes.Boxes()[0].Caption, OpenArchiveCaption);  // a walk's read error too
     EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(C.Text, Archive));
     EXPECT_EQ(Boxes.Boxes()[0].Owner, W.Handle());
-    EXPECT_EQ(Boxes.Boxes()[0].Cursor, LoadCursorA(nullptr, IDC_WAIT));  // Touch is still running
+    EXPECT_EQ(Boxes.Boxes()[0].Cursor, LoadCursorW(nullptr, IDC_WAIT));  // Touch is still running
     EXPECT_EQ(ReadBytes(Archive), Before);
     EXPECT_EQ(Shown(LastWriteLocal(Archive)), Time);
     // Not reloaded: the rows and the selection stay.

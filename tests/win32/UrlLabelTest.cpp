@@ -20,7 +20,7 @@ constexpr COLORREF Blue = RGB(0, 0, 255), Purple = RGB(128, 0, 128);
 class THost : public TForm {
 public:
   THost() : TForm("frmHost") {
-    CreateWindowOf("THost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {0, 0, 400, 300},
+    CreateWindowOf(L"THost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {0, 0, 400, 300},
                    nullptr, nullptr);
   }
 };
@@ -252,7 +252,7 @@ TEST_F(UrlLabel, EveryLabelPutsTheHandAtIndexFiveAndShowsIt) {
   ASSERT_NE(Hand, nullptr);
   EXPECT_EQ(TableCursor(5), Hand);
   // Another cursor in its place is replaced by the next label.
-  SetTableCursor(5, LoadCursorA(nullptr, IDC_CROSS));
+  SetTableCursor(5, LoadCursorW(nullptr, IDC_CROSS));
   TUrlLabel Second;
   EXPECT_EQ(TableCursor(5), Hand);
   Second.Create(Host.Handle(), 2, "second", {10, 40});

@@ -12,7 +12,7 @@ const std::string Probe = std::string(Key) + "\\Probe";
 class TProbeForm : public TForm {
 public:
   explicit TProbeForm(const char* Name = "frmProbe") : TForm(Name) {
-    CreateWindowOf("TProbeForm", "probe", WS_OVERLAPPEDWINDOW, 0, {100, 120, 500, 420}, nullptr,
+    CreateWindowOf(L"TProbeForm", "probe", WS_OVERLAPPEDWINDOW, 0, {100, 120, 500, 420}, nullptr,
                    nullptr);
     ShowWindow(Handle(), SW_SHOWNORMAL);
   }

@@ -5,7 +5,11 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string_view>
+
+#include "platform/WideText.h"
 
 namespace {
 constexpr char SettingsPath[] = "Software\\Brenvik\\Stampora";
@@ -59,19 +63,19 @@ void WriteSettingDword(const std::string& Path, const std::string& Name, DWORD V
 }
 
 HGLOBAL BuildDrop(const std::vector<std::string>& Files, POINT Point) {
-  std::string Names;
-  for (const std::string& File : Files) Names += File + '\0';
-  Names += '\0';
+  std::wstring Names;
+  for (const std::string& File : Files) Names += WideFromUtf8(File) + L'\0';
+  Names += L'\0';
   // An empty list still holds an (empty) first name and its end.
-  if (Files.empty()) Names += '\0';
-  const HGLOBAL Memory =
-      GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + Names.size());
+  if (Files.empty()) Names += L'\0';
+  const size_t Size = Names.size() * sizeof(wchar_t);
+  const HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + Size);
   auto* Header = static_cast<DROPFILES*>(GlobalLock(Memory));
   Header->pFiles = sizeof(DROPFILES);
   Header->pt = Point;
   Header->fNC = FALSE;
-  Header->fWide = FALSE;
-  std::memcpy(reinterpret_cast<char*>(Header) + sizeof(DROPFILES), Names.data(), Names.size());
+  Header->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(Header) + sizeof(DROPFILES), Names.data(), Size);
   GlobalUnlock(Memory);
   return Memory;
 }
@@ -89,10 +93,10 @@ bool DropOnto(HWND Target, const std::vector<std::string>& Files, POINT Point) {
 std::optional<std::string> ClipboardText() {
   std::optional<std::string> Text;
   if (!OpenClipboard(nullptr)) return Text;
-  if (const HANDLE Data = GetClipboardData(CF_TEXT)) {
-    const auto* Bytes = static_cast<const char*>(GlobalLock(Data));
-    if (const void* End = std::memchr(Bytes, '\0', GlobalSize(Data)))
-      Text.emplace(Bytes, static_cast<const char*>(End));
+  if (const HANDLE Data = GetClipboardData(CF_UNICODETEXT)) {
+    const auto* Characters = static_cast<const wchar_t*>(GlobalLock(Data));
+    const std::wstring_view All(Characters, GlobalSize(Data) / sizeof(wchar_t));
+    if (const size_t End = All.find(L'\0'); End != All.npos) Text = Utf8FromWide(All.substr(0, End));
     GlobalUnlock(Data);
   }
   CloseClipboard();
@@ -100,9 +104,9 @@ std::optional<std::string> ClipboardText() {
 }
 
 std::string TextOf(HWND Window) {
-  char Text[1024] = "";
-  GetWindowTextA(Window, Text, sizeof(Text));
-  return Text;
+  wchar_t Text[1024] = L"";
+  GetWindowTextW(Window, Text, static_cast<int>(std::size(Text)));
+  return Utf8FromWide(Text);
 }
 
 namespace {
@@ -127,7 +131,7 @@ TSeenBox Read(HWND Box) {
       Result.Buttons.push_back(TextOf(Child));
     } else if (Class == "Static" && (Style & SS_TYPEMASK) == SS_ICON) {
       Result.StopIcon = reinterpret_cast<HICON>(SendMessageA(Child, STM_GETICON, 0, 0)) ==
-                        LoadIconA(nullptr, IDI_HAND);
+                        LoadIconW(nullptr, IDI_HAND);
     } else if (Class == "Static" && !TextOf(Child).empty()) {
       Result.Text = TextOf(Child);
     }

@@ -27,7 +27,7 @@ void WriteSettingString(const std::string& Path, const std::string& Name,
 void WriteSettingDword(const std::string& Path, const std::string& Name, DWORD Value);
 
 // An HDROP as the shell hands it over: a DROPFILES header in movable global memory with
-// the ANSI names after it, each zero-terminated, the list ended by one more zero.
+// the UTF-16 names after it, each zero-terminated, the list ended by one more zero.
 HGLOBAL BuildDrop(const std::vector<std::string>& Files, POINT Point);
 // A drop that was released (DragFinish) no longer has memory behind it.
 bool DropReleased(HGLOBAL Drop);
@@ -56,10 +56,11 @@ private:
   HHOOK Hook = nullptr;
 };
 
-// The text on the clipboard as CF_TEXT, up to its terminating zero; none without the zero.
+// The text on the clipboard as CF_UNICODETEXT, in UTF-8, up to its terminating zero; none
+// without the zero.
 std::optional<std::string> ClipboardText();
 
-// The text of a window, as GetWindowText gives it.
+// The text of a window, as GetWindowTextW gives it, in UTF-8.
 std::string TextOf(HWND Window);
 // The client area of Window saved as a 24-bit BMP file (for a look at the layout).
 bool SaveScreenshot(HWND Window, const std::string& FileName);
