@@ -71,6 +71,11 @@ int TSortableListView::AddColumn(const std::string& Caption, int Width, TColumnA
   return Index;
 }
 
+int TSortableListView::TextWidth(const std::string& Text) const {
+  return static_cast<int>(
+      SendMessageW(Window, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(WideFromUtf8(Text).c_str())));
+}
+
 void TSortableListView::SetColumnWidth(int Column, int Width) {
   if (ColumnUpdateCount > 0)
     PendingWidths.emplace_back(Column, Width);

@@ -40,6 +40,8 @@ public:
   // Columns, left to right. Column 0 shows the row caption, column N sub-item N.
   int AddColumn(const std::string& Caption, int Width, TColumnAlignment Alignment);
   int ColumnCount() const { return static_cast<int>(Columns); }
+  // Text's width in the list's font, as the control measures a header or a cell's text.
+  int TextWidth(const std::string& Text) const;
   // Width in pixels, or FitCells / FitHeader. Inside the column bracket the change is
   // applied when the bracket closes; a fit to the header inside the rows' bracket when
   // that closes, once the rows' scroll bar shows.

@@ -2,12 +2,47 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 #include "platform/WideText.h"
 
-std::string UserLocaleText(LCTYPE Type) {
+std::string UserLocaleText(LCTYPE Type) { return Utf8FromWide(UserLocaleWideText(Type)); }
+
+std::wstring UserLocaleWideText(LCTYPE Type) {
   wchar_t Buffer[100] = {};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, Type, Buffer, static_cast<int>(std::size(Buffer))) == 0) return {};
-  return Utf8FromWide(Buffer);
+  return Buffer;
+}
+
+namespace {
+
+// What one of the locale's formatting calls wrote, without its terminating zero.
+template <typename TFormat>
+std::string Formatted(TFormat Format) {
+  wchar_t Buffer[100];
+  const int Length = Format(Buffer, static_cast<int>(std::size(Buffer)));
+  return Length > 0 ? Utf8FromWide(std::wstring_view(Buffer, Length - 1)) : std::string();
+}
+
+}  // namespace
+
+std::string LocaleShortDate(const SYSTEMTIME& Time) {
+  return Formatted([&](wchar_t* Buffer, int Size) {
+    return GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &Time, nullptr, Buffer, Size);
+  });
+}
+
+std::string LocaleShortTime(const SYSTEMTIME& Time) {
+  return Formatted([&](wchar_t* Buffer, int Size) {
+    return GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &Time, nullptr, Buffer, Size);
+  });
+}
+
+std::string LocaleNumber(uint64_t Value, const NUMBERFMTW& Format) {
+  const std::wstring Digits = std::to_wstring(Value);
+  return Formatted([&](wchar_t* Buffer, int Size) {
+    return GetNumberFormatW(LOCALE_USER_DEFAULT, 0, Digits.c_str(), &Format, Buffer, Size);
+  });
 }
 
 TRegionalFormats UserRegionalFormats() {

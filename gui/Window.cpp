@@ -70,6 +70,21 @@ LRESULT CALLBACK TWindow::Dispatch(HWND Window, UINT Message, WPARAM WParam, LPA
   return DefWindowProcW(Window, Message, WParam, LParam);
 }
 
+void SetWindowCaption(HWND Window, const std::string& Caption) {
+  SetWindowTextW(Window, WideFromUtf8(Caption).c_str());
+}
+
+int ShowMessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Type) {
+  return MessageBoxW(Owner, WideFromUtf8(Text).c_str(), WideFromUtf8(Caption).c_str(), Type);
+}
+
+std::string ResourceString(UINT Id) {
+  // The string in place, in the resources' own memory: nothing to cut short.
+  const wchar_t* Text = nullptr;
+  const int Length = LoadStringW(GetModuleHandleW(nullptr), Id, reinterpret_cast<LPWSTR>(&Text), 0);
+  return Length > 0 ? Utf8FromWide(std::wstring_view(Text, Length)) : std::string();
+}
+
 void ReportException(HWND Window) {
   std::string What = "An unexpected error occurred.";
   try {
@@ -79,5 +94,5 @@ void ReportException(HWND Window) {
   } catch (...) {
   }
   // Owned by the top-level window, so that the whole window waits for the box.
-  MessageBoxW(GetAncestor(Window, GA_ROOT), WideFromUtf8(What).c_str(), L"Stampora", MB_ICONERROR | MB_OK);
+  ShowMessageBox(GetAncestor(Window, GA_ROOT), What, "Stampora", MB_ICONERROR | MB_OK);
 }

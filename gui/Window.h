@@ -4,6 +4,8 @@
 // switch of its own and hands the rest to the base.
 #include <windows.h>
 
+#include <string>
+
 class TWindow {
 public:
   TWindow() = default;
@@ -30,6 +32,12 @@ private:
 // Owner-drawn controls draw themselves: a parent of ours hands WM_DRAWITEM back to the
 // control as this message, with the same parameters.
 constexpr UINT WM_REFLECTED_DRAWITEM = WM_APP + 0x100;
+
+// The program's UTF-8 text for the system's windows: a window's caption, a system
+// message box (its answer), a string of the program's resources.
+void SetWindowCaption(HWND Window, const std::string& Caption);
+int ShowMessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Type);
+std::string ResourceString(UINT Id);
 
 // A failure that escapes a handler stops here, in the window or subclass procedure, with a
 // box naming it, owned by Window's top-level window: C++ exceptions must not unwind through

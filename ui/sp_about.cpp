@@ -1,12 +1,10 @@
 #include "ui/sp_about.h"
 
-#include <iterator>
 #include <string>
 
 #include "StamporaVersion.h"
 #include "gui/Control.h"
 #include "gui/Dpi.h"
-#include "platform/WideText.h"
 #include "ui/DesignFont.h"
 #include "ui/resource.h"
 
@@ -22,12 +20,6 @@ constexpr DWORD Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD ExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 POINT DesignedAt(int Left, int Top) { return {Scaled(Left), Scaled(Top)}; }
-
-std::string ResourceString(UINT Id) {
-  wchar_t Text[256] = L"";
-  LoadStringW(GetModuleHandleW(nullptr), Id, Text, static_cast<int>(std::size(Text)));
-  return Utf8FromWide(Text);
-}
 
 }  // namespace
 

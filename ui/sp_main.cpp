@@ -17,7 +17,6 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
-#include "platform/WideText.h"
 #include "touch/EnablingRules.h"
 #include "touch/ArchiveLoad.h"
 #include "touch/MessageTexts.h"
@@ -241,8 +240,7 @@ void TfrmMain::CreateFileList() {
   };
   // The header's text in the window's font, with the header's margins, whatever the DPI.
   for (const TColumn& Column : Columns) {
-    const int TextWidth = static_cast<int>(SendMessageW(lviewFiles.Handle(), LVM_GETSTRINGWIDTHW, 0,
-                                                        reinterpret_cast<LPARAM>(WideFromUtf8(Column.Caption).c_str())));
+    const int TextWidth = lviewFiles.TextWidth(Column.Caption);
     lviewFiles.AddColumn(Column.Caption,
                          std::max(Scaled(Column.Width), TextWidth + Scaled(HeaderMargins)),
                          Column.Alignment);
@@ -570,7 +568,7 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     if (Failure == TArchiveMessage::None) {
       ShowEntries(std::move(Entries));
       ArchiveName = FullName;
-      SetWindowTextW(Handle(), WideFromUtf8(NamePart(ArchiveName) + " - Stampora").c_str());
+      SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
     } else {
       ShowError(Failure, FileName);
     }
@@ -612,8 +610,7 @@ void TfrmMain::ShowEntries(TEntryList&& Entries) {
 
 void TfrmMain::ShowError(const char* Caption, const char* Text,
                          const std::string& FileName) const {
-  MessageBoxW(Handle(), WideFromUtf8(MessageText(Text, FileName)).c_str(), WideFromUtf8(Caption).c_str(),
-              MB_ICONHAND | MB_OK);
+  ShowMessageBox(Handle(), MessageText(Text, FileName), Caption, MB_ICONHAND | MB_OK);
 }
 
 void TfrmMain::ShowNotice(TArchiveMessage Message, const std::string& FileName) const {
