@@ -13,6 +13,7 @@
 #include "StamporaVersion.h"
 #include "gui/Dpi.h"
 #include "platform/WideText.h"
+#include "tests/support/TempDir.h"
 #include "tests/win32/ShellRecorder.h"
 #include "tests/win32/WindowTesting.h"
 #include "ui/resource.h"
@@ -397,6 +398,20 @@ TEST(VersionResource, BothExecutablesCarryTheProjectVersion) {
               std::string::npos)
         << Program;
     FreeLibrary(Module);
+  }
+}
+
+// Both programs say in their PE header that they take addresses above 2 GiB.
+TEST(ProgramImage, BothExecutablesAreLargeAddressAware) {
+  for (const char* Program : {STAMPORA_WINDOW_PROGRAM, STAMPORA_CLI_PROGRAM}) {
+    const TBytes Image = ReadBytes(Program);
+    ASSERT_GT(Image.size(), 0x40u) << Program;
+    const size_t Pe = Image[0x3C] | Image[0x3D] << 8 | Image[0x3E] << 16 | static_cast<size_t>(Image[0x3F]) << 24;
+    ASSERT_LT(Pe + 24, Image.size()) << Program;
+    ASSERT_EQ(std::string(Image.begin() + Pe, Image.begin() + Pe + 4), std::string("PE\0\0", 4)) << Program;
+    // IMAGE_FILE_HEADER follows the signature; Characteristics is its last field.
+    const unsigned Characteristics = Image[Pe + 4 + 18] | Image[Pe + 4 + 19] << 8;
+    EXPECT_TRUE(Characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE) << Program;
   }
 }
 
