@@ -15,6 +15,10 @@
 namespace {
 
 const std::string NoText;
+// A header's space around its text, both sides together, at 96 DPI.
+constexpr int HeaderMargins = 12;
+// Posted when the user has dragged a column's edge: it goes back out to its header's text.
+constexpr UINT WM_KEEPHEADERSSHOWN = WM_APP + 0x200;
 
 int FormatOf(TColumnAlignment Alignment) {
   switch (Alignment) {
@@ -49,6 +53,19 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
   // Saving and letting go of the control happen whatever an extension does with these.
   if (Message == WM_DESTROY && !SettingsKey.empty()) SaveSettings(SettingsKey);
   if (Message == WM_NCDESTROY) Window = nullptr;
+  if (Message == WM_NOTIFY) {
+    const auto& Header = *reinterpret_cast<const NMHEADERW*>(LParam);
+    if ((Header.hdr.code == HDN_ITEMCHANGEDW || Header.hdr.code == HDN_ITEMCHANGEDA) && Header.pitem &&
+        (Header.pitem->mask & HDI_WIDTH) && Header.iItem >= 0 && Header.iItem < ColumnCount() &&
+        Header.pitem->cxy < HeaderWidth(Header.iItem))
+      PostMessageW(Window, WM_KEEPHEADERSSHOWN, 0, 0);
+  }
+  if (Message == WM_KEEPHEADERSSHOWN) {
+    for (int Column = 0; Column < ColumnCount(); ++Column)
+      if (ColumnWidth(Column) < HeaderWidth(Column))
+        SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, HeaderWidth(Column));
+    return true;
+  }
   return HandleMessage(Message, WParam, LParam, Result);
 }
 
@@ -66,7 +83,8 @@ int TSortableListView::AddColumn(const std::string& Caption, int Width, TColumnA
       SendMessageW(Window, LVM_INSERTCOLUMNW, ColumnCount(), reinterpret_cast<LPARAM>(&Column)));
   if (Index < 0) return -1;
   ++Columns;
-  if (Width < 0) SetColumnWidth(Index, Width);
+  Captions.push_back(Caption);
+  SetColumnWidth(Index, Width);
   ShowSortArrows();
   return Index;
 }
@@ -83,12 +101,51 @@ void TSortableListView::SetColumnWidth(int Column, int Width) {
     ApplyColumnWidth(Column, Width);
 }
 
+int TSortableListView::HeaderWidth(int Column) const {
+  return TextWidth(Captions[Column]) + ScaledTo(HeaderMargins, WindowDpi(Window));
+}
+
 void TSortableListView::ApplyColumnWidth(int Column, int Width) {
-  if (Width == FitCells && RowCount() > 0) return FitWidestCell(Column);
   // A last column stretched to the right edge must see the scroll bar that the rows
   // bring, and the control sets its scroll bars only while it redraws.
   if (Width == FitHeader && UpdateCount > 0) return HeaderFits.push_back(Column);
-  SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Width);
+  if (Width == FitCells && RowCount() > 0)
+    FitWidestCell(Column);
+  else
+    SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Width >= 0 ? std::max(Width, HeaderWidth(Column)) : Width);
+  // Never narrower than the header's text, which would show as "...".
+  if (ColumnWidth(Column) < HeaderWidth(Column)) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, HeaderWidth(Column));
+}
+
+void TSortableListView::FitColumnsWithin(int Width) {
+  std::vector<int> Widths(ColumnCount()), Least(ColumnCount());
+  for (int Column = 0; Column < ColumnCount(); ++Column) {
+    ApplyColumnWidth(Column, FitCells);
+    Widths[Column] = ColumnWidth(Column);
+    Least[Column] = HeaderWidth(Column);
+  }
+  // Too wide together: the widest column gives way first, down to the next widest, and
+  // none below its header.
+  int Excess = std::accumulate(Widths.begin(), Widths.end(), 0) - Width;
+  while (Excess > 0) {
+    int Widest = -1, Second = 0;
+    for (int Column = 0; Column < ColumnCount(); ++Column) {
+      if (Widths[Column] <= Least[Column]) continue;
+      if (Widest < 0 || Widths[Column] > Widths[Widest]) {
+        if (Widest >= 0) Second = std::max(Second, Widths[Widest]);
+        Widest = Column;
+      } else {
+        Second = std::max(Second, Widths[Column]);
+      }
+    }
+    if (Widest < 0) break;
+    const int Floor = std::max(Least[Widest], Second);
+    const int Cut = std::min(Excess, Widths[Widest] > Floor ? Widths[Widest] - Floor : 1);
+    Widths[Widest] -= Cut;
+    Excess -= Cut;
+  }
+  for (int Column = 0; Column < ColumnCount(); ++Column)
+    if (Widths[Column] != ColumnWidth(Column)) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Widths[Column]);
 }
 
 void TSortableListView::FitWidestCell(int Column) {
@@ -443,6 +500,9 @@ void TSortableListView::LoadSettings(const std::string& Key) {
       if (const auto Widths = DecodeColumnSizes(*Text))
         for (int I = 0; I < std::min<int>(static_cast<int>(Widths->size()), ColumnCount()); ++I)
           SetColumnWidth(I, ScaledTo((*Widths)[I], WindowDpi(Window)));
+  SavedWidths = false;
+  if (const auto Columns = TRegistryKey::OpenCurrentUser(Key + "\\Columns"))
+    SavedWidths = Columns->ReadString("Sizes").has_value();
   bool Ascending = true;
   int Column = 0;
   if (const auto Sort = TRegistryKey::OpenCurrentUser(Key + "\\Sort")) {

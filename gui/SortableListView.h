@@ -42,13 +42,18 @@ public:
   int ColumnCount() const { return static_cast<int>(Columns); }
   // Text's width in the list's font, as the control measures a header or a cell's text.
   int TextWidth(const std::string& Text) const;
-  // Width in pixels, or FitCells / FitHeader. Inside the column bracket the change is
+  // Width in pixels (never less than the header's text needs), or FitCells / FitHeader. Inside the column bracket the change is
   // applied when the bracket closes; a fit to the header inside the rows' bracket when
   // that closes, once the rows' scroll bar shows.
   void SetColumnWidth(int Column, int Width);
   int ColumnWidth(int Column) const;
   void BeginColumnUpdate();
   void EndColumnUpdate();
+  // Every column fitted to its widest cell, then the widest ones narrowed until all fit
+  // into Width pixels together; never one narrower than its header's text.
+  void FitColumnsWithin(int Width);
+  // Whether LoadSettings found widths saved before.
+  bool HasSavedWidths() const { return SavedWidths; }
 
   // Rows. Outside the update bracket every change re-sorts at once, so a row index is
   // good until the next change; build rows inside BeginUpdate/EndUpdate, where rows keep
@@ -138,6 +143,8 @@ private:
   bool RestoreSelection(const TSelection& Selection, const std::vector<int>& Moves);
   void SyncItemCount() const;
   void ApplyColumnWidth(int Column, int Width);
+  // The least a column may be: its header's text with the header's margins.
+  int HeaderWidth(int Column) const;
   void FitWidestCell(int Column);
   int WidestRow(int Column) const;
   void FillDisplayInfo(NMLVDISPINFOW& Info) const;
@@ -145,6 +152,8 @@ private:
 
   HWND Window = nullptr;
   size_t Columns = 0;
+  std::vector<std::string> Captions;
+  bool SavedWidths = false;
   std::vector<TRow> Rows;
   int MeasuredRow = -1;  // while fitting a column: the row the control's one row shows
 

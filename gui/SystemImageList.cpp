@@ -17,7 +17,9 @@ HIMAGELIST SystemSmallImages() {
 TFileTypeInfo ShellFileType(const std::string& Name) {
   SHFILEINFOW Info{};
   Info.iIcon = -1;
-  if (!SHGetFileInfoW(WideFromUtf8(Name).c_str(), FILE_ATTRIBUTE_NORMAL, &Info, sizeof Info,
+  const bool Folder = !Name.empty() && Name.back() == '\\';
+  if (!SHGetFileInfoW(WideFromUtf8(Name).c_str(), Folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &Info,
+                      sizeof Info,
                       SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
     return {};
   Info.szTypeName[std::size(Info.szTypeName) - 1] = L'\0';
@@ -25,6 +27,7 @@ TFileTypeInfo ShellFileType(const std::string& Name) {
 }
 
 std::string FileTypeKey(const std::string& Name) {
+  if (!Name.empty() && Name.back() == '\\') return "\\";
   const size_t Dot = Name.find_last_of(".\\:");
   if (Dot == std::string::npos || Name[Dot] != '.') return {};
   std::string Key = Name.substr(Dot);

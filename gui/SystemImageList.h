@@ -18,7 +18,8 @@ struct TFileTypeInfo {
 HIMAGELIST SystemSmallImages();
 
 // One shell call for a file of that name with normal attributes, in the plain state
-// (neither selected nor open).
+// (neither selected nor open); a name ending in "\\" is a folder's, with the folder's
+// attributes.
 TFileTypeInfo ShellFileType(const std::string& Name);
 
 // The answers for one load, one shell call per extension (compared without regard to
@@ -36,5 +37,5 @@ private:
 };
 
 // The key under which a name's answers are kept: its extension from the last dot, in
-// ASCII lower case; empty for a name without one.
+// ASCII lower case; empty for a name without one; "\\" for any folder's.
 std::string FileTypeKey(const std::string& Name);

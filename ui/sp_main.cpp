@@ -33,8 +33,6 @@ namespace {
 constexpr int FormWidth = 600, FormHeight = 400;
 constexpr int ToolBarHeight = 29, PanelHeight = 119;
 constexpr SIZE SpeedButtonSize = {70, 22};
-// A list header's space around its text, both sides together.
-constexpr int HeaderMargins = 12;
 // The fewest rows the list shows at the window's smallest.
 constexpr int MinimumRows = 5;
 enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
@@ -238,13 +236,9 @@ void TfrmMain::CreateFileList() {
       {"Packed size", 72, TColumnAlignment::Right}, {"Ratio", 44, TColumnAlignment::Right},
       {"Path", 40, TColumnAlignment::Left},
   };
-  // The header's text in the window's font, with the header's margins, whatever the DPI.
-  for (const TColumn& Column : Columns) {
-    const int TextWidth = lviewFiles.TextWidth(Column.Caption);
-    lviewFiles.AddColumn(Column.Caption,
-                         std::max(Scaled(Column.Width), TextWidth + Scaled(HeaderMargins)),
-                         Column.Alignment);
-  }
+  // The list keeps each at least as wide as its header's text, whatever the DPI.
+  for (const TColumn& Column : Columns)
+    lviewFiles.AddColumn(Column.Caption, Scaled(Column.Width), Column.Alignment);
   lviewFiles.SetSmallImages(SystemSmallImages());
   lviewFiles.OnChange = [this] { lviewFilesChange(); };
   lviewFiles.OnDropFiles = [this](const auto& Files, const POINT& Point) {
@@ -567,6 +561,12 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     const TArchiveMessage Failure = ScanMessage(Load.Result);
     if (Failure == TArchiveMessage::None) {
       ShowEntries(std::move(Entries));
+      // At first start the columns fit what the first archive holds, within the list.
+      if (!lviewFiles.HasSavedWidths() && !std::exchange(ColumnsFitted, true)) {
+        RECT Client;
+        GetClientRect(lviewFiles.Handle(), &Client);
+        lviewFiles.FitColumnsWithin(Client.right);
+      }
       ArchiveName = FullName;
       SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
     } else {
@@ -586,9 +586,12 @@ void TfrmMain::ShowEntries(TEntryList&& Entries) {
   TFileTypeCache Types;
   bool HasPath = false;
   for (TZIPFile& Entry : Entries) {
+    // A folder's own entry ("META-INF\\") shows the folder's name, in the folder's path.
+    const bool Folder = Entry.FileName.size() > 1 && Entry.FileName.back() == '\\';
+    if (Folder) Entry.FileName.pop_back();
     const size_t Split = NameStart(Entry.FileName);
     const std::string Name = Entry.FileName.substr(Split);
-    const TFileTypeInfo& Type = Types.Find(Name);
+    const TFileTypeInfo& Type = Types.Find(Folder ? Name + '\\' : Name);
     const int Row = lviewFiles.AddRow(Name, Type.IconIndex, RowEntries.size());
     RowEntries.push_back(std::move(Entry.Identity));  // the listing goes once shown
     lviewFiles.AddSubItem(Row, Type.TypeName);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "gui/SystemImageList.h"
+#include "platform/WideText.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"
@@ -46,15 +47,19 @@ std::vector<TShownRow> ExpectedRows(const std::string& WriterArchive) {
     if (!R.Listed()) continue;
     std::string Path = R.Name;
     std::replace(Path.begin(), Path.end(), '/', '\\');
+    // A folder's own entry shows as the folder, named without its last backslash.
+    const bool Folder = Path.size() > 1 && Path.back() == '\\';
+    if (Folder) Path.pop_back();
     const size_t Split = Path.find_last_of('\\') + 1;  // 0 without a backslash
     const std::string Name = Path.substr(Split);
-    const TFileTypeInfo Type = ShellFileType(Name);
+    const TFileTypeInfo Type = ShellFileType(Folder ? "folder\\" : Name);
     Rows.push_back({{Name, Type.TypeName, GermanStampText(R.Stamp), GermanNumber(R.Size),
                      GermanNumber(R.PackedSize), RatioCell(R.Size, R.PackedSize), Path.substr(0, Split)},
                     Type.IconIndex});
   }
   std::stable_sort(Rows.begin(), Rows.end(), [](const TShownRow& A, const TShownRow& B) {
-    return CompareStringA(LOCALE_USER_DEFAULT, 0, A.Cells[0].c_str(), -1, B.Cells[0].c_str(), -1) ==
+    const std::wstring NameA = WideFromUtf8(A.Cells[0]), NameB = WideFromUtf8(B.Cells[0]);
+    return CompareStringEx(LOCALE_NAME_USER_DEFAULT, 0, NameA.c_str(), -1, NameB.c_str(), -1, nullptr, nullptr, 0) ==
            CSTR_LESS_THAN;
   });
   return Rows;
@@ -126,6 +131,64 @@ TEST_F(Listing, LoadsByCommandLineByOpenAndByADropOfTheFirstFile) {
   }
 }
 
+// A folder's own entry, as jar and zip store it (META-INF/, with the UTF-8 flag of jar).
+TEST_F(Listing, AFolderEntryShowsTheFoldersNameIconAndType) {
+  TfrmMain& W = Start();
+  const HWND List = W.lviewFiles.Handle();
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("jar.zip", TZipBuilder()
+                                                       .Add({.Name = "META-INF/", .Flags = 0x0800})
+                                                       .Add({.Name = "docs/img/", .Flags = 0x0800})
+                                                       .Add({.Name = "docs/img/a.gif", .Data = BytesOf("GIF89a")})
+                                                       .Build())}));
+  const TFileTypeInfo Folder = ShellFileType("folder\\");
+  const std::vector<TShownRow> Rows = ShownRows(List);
+  ASSERT_EQ(Rows.size(), 3u);
+  EXPECT_EQ(Rows[0].Cells[0], "a.gif");
+  EXPECT_EQ(Rows[1].Cells[0], "img");
+  EXPECT_EQ(Rows[1].Cells[1], Folder.TypeName);
+  EXPECT_EQ(Rows[1].Image, Folder.IconIndex);
+  EXPECT_EQ(Rows[1].Cells[6], "docs\\");
+  EXPECT_EQ(Rows[2].Cells[0], "META-INF");
+  EXPECT_EQ(Rows[2].Cells[1], Folder.TypeName);
+  EXPECT_EQ(Rows[2].Image, Folder.IconIndex);
+  EXPECT_EQ(Rows[2].Cells[6], "");
+}
+
+// No widths saved: the first archive's cells decide, within the list's width; the next
+// archive keeps the widths the first gave.
+TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
+  TfrmMain& W = Start();
+  const HWND List = W.lviewFiles.Handle();
+  auto Widths = [&] {
+    std::vector<int> Result;
+    for (int Column = 0; Column < 7; ++Column) Result.push_back(W.lviewFiles.ColumnWidth(Column));
+    return Result;
+  };
+  const std::string Long(60, 'n');
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("fit.zip", TZipBuilder()
+                                                       .Add({.Name = "docs/" + Long + ".txt", .Data = BytesOf("c")})
+                                                       .Add({.Name = "short.txt", .Data = BytesOf("r")})
+                                                       .Build())}));
+  RECT Client;
+  GetClientRect(List, &Client);
+  const std::vector<int> Fitted = Widths();
+  int Total = 0;
+  for (int Width : Fitted) Total += Width;
+  EXPECT_EQ(Total, Client.right);
+  // Every column but the widest as its widest cell asks, the widest cut to what is left.
+  for (int Column = 1; Column < 7; ++Column) {
+    SendMessageW(List, LVM_SETCOLUMNWIDTH, Column, LVSCW_AUTOSIZE);
+    EXPECT_LE(W.lviewFiles.ColumnWidth(Column), Fitted[Column]) << Column;
+    SendMessageW(List, LVM_SETCOLUMNWIDTH, Column, Fitted[Column]);
+  }
+  EXPECT_GT(Fitted[0], Fitted[6]);
+
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("next.zip", ThreeEntries())}));
+  std::vector<int> After = Widths();
+  After[TfrmMain::PathColumn] = Fitted[TfrmMain::PathColumn];  // fitted by every load
+  EXPECT_EQ(After, Fitted);
+}
+
 TEST_F(Listing, PathCellOnlyForEntriesInADirectoryAndThePathColumnFitted) {
   TfrmMain& W = Start();
   const HWND List = W.lviewFiles.Handle();
@@ -185,7 +248,10 @@ TEST_F(Listing, NamesAsTheirWritersMeantThem) {
   for (auto& [Archive, Names] : Cases) {
     ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
     std::vector<std::string> Shown;
-    for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle())) Shown.push_back(Row.Cells[6] + Row.Cells[0]);
+    // A folder's row (by its type) stands for the stored name with its last backslash.
+    const TFileTypeInfo Folder = ShellFileType("folder\\");
+    for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle()))
+      Shown.push_back(Row.Cells[6] + Row.Cells[0] + (Row.Cells[1] == Folder.TypeName ? "\\" : ""));
     // The list shows them sorted by the name part.
     Shown = FileNamesOf(Shown);
     std::sort(Shown.begin(), Shown.end());

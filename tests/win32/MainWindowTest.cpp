@@ -575,13 +575,13 @@ TEST_F(MainWindow, RestoresThePlacementWhenFirstShown) {
 }
 
 TEST_F(MainWindow, ListReadsItsSettingsWhenBuiltAndWritesThemWhenDestroyed) {
-  WriteSettingString("Software\\Brenvik\\Stampora\\Columns", "Sizes", "50,61,72");
+  WriteSettingString("Software\\Brenvik\\Stampora\\Columns", "Sizes", "70,61,72");
   WriteSettingString("Software\\Brenvik\\Stampora\\Sort", "Ascending", "0");
   WriteSettingString("Software\\Brenvik\\Stampora\\Sort", "SortCol", "9");
   TfrmMain Fresh({});
   ASSERT_TRUE(Fresh.Create());
   const HWND List = Fresh.lviewFiles.Handle();
-  EXPECT_EQ(SendMessageA(List, LVM_GETCOLUMNWIDTH, 0, 0), 50);
+  EXPECT_EQ(SendMessageA(List, LVM_GETCOLUMNWIDTH, 0, 0), 70);
   EXPECT_EQ(SendMessageA(List, LVM_GETCOLUMNWIDTH, 1, 0), 61);
   EXPECT_EQ(SendMessageA(List, LVM_GETCOLUMNWIDTH, 2, 0), 72);
   std::vector<int> Designed;
@@ -597,7 +597,7 @@ TEST_F(MainWindow, ListReadsItsSettingsWhenBuiltAndWritesThemWhenDestroyed) {
   DestroyWindow(Fresh.Handle());
   PumpMessages();
 
-  std::string Sizes = "50,99,72";
+  std::string Sizes = "70,99,72";
   for (int Width : Designed) Sizes.append(",").append(std::to_string(Width));
   EXPECT_EQ(ReadSettingString("Software\\Brenvik\\Stampora\\Columns", "Sizes"), Sizes);
   EXPECT_EQ(ReadSettingString("Software\\Brenvik\\Stampora\\Sort", "Ascending"), "0");

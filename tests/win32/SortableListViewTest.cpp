@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "gui/Registry.h"
@@ -10,6 +11,14 @@
 #include "platform/WideText.h"
 
 namespace {
+
+const char* ColumnCaption(int Column) {
+  static const char* const Captions[] = {"Filename", "Type", "Time stamp", "Size", "Packed size", "Ratio", "Path"};
+  return Captions[Column];
+}
+
+// A header's text with the header's margins (at 96 DPI).
+int HeaderNeeds(const TSortableListView& List, int Column) { return List.TextWidth(ColumnCaption(Column)) + 12; }
 
 const std::string SettingsKey = "Software\\Brenvik\\StamporaTests\\ListView";
 
@@ -52,9 +61,8 @@ public:
   }
 
   void AddColumns(int Count) {
-    static const char* const Captions[] = {"Filename", "Type", "Time stamp", "Size", "Packed size", "Ratio", "Path"};
     for (int I = 0; I < Count; ++I)
-      List->AddColumn(Captions[I], 60, I >= 3 && I <= 5 ? TColumnAlignment::Right : TColumnAlignment::Left);
+      List->AddColumn(ColumnCaption(I), 60, I >= 3 && I <= 5 ? TColumnAlignment::Right : TColumnAlignment::Left);
   }
 
   void Pump() {
@@ -267,7 +275,9 @@ TEST(SortableListView, WidthsFitCellsAndHeader) {
   Host.List->BeginColumnUpdate();
   AddRows(*Host.List, {{"a", "x", "a rather long directory\\name\\that needs room\\"}, {"b", "y"}});
   Host.List->SetColumnWidth(2, TSortableListView::FitCells);
-  EXPECT_EQ(Host.List->ColumnWidth(2), 60);  // waits for the bracket
+  const int Designed = Host.List->ColumnWidth(2);  // "Time stamp" as designed, or as its header needs
+  EXPECT_GE(Designed, 60);
+  EXPECT_EQ(Host.List->ColumnWidth(2), Designed);  // waits for the bracket
   Host.List->EndColumnUpdate();
   Host.List->EndUpdate();
   const int Fitted = Host.List->ColumnWidth(2);
@@ -279,8 +289,46 @@ TEST(SortableListView, WidthsFitCellsAndHeader) {
   GetClientRect(Host.List->Handle(), &Client);
   EXPECT_EQ(Host.List->ColumnWidth(0) + Host.List->ColumnWidth(1) + Host.List->ColumnWidth(2), Client.right);
 
-  Host.List->SetColumnWidth(2, 45);
-  EXPECT_EQ(Host.List->ColumnWidth(2), 45);
+  Host.List->SetColumnWidth(2, 145);
+  EXPECT_EQ(Host.List->ColumnWidth(2), 145);
+}
+
+// "Path" over short cells, a saved width of nothing, a drag to nothing: the header's text
+// still shows whole, with the header's margins.
+TEST(SortableListView, NoColumnNarrowerThanItsHeadersText) {
+  THost Host;
+  Host.AddColumns(7);
+  AddRows(*Host.List, {{"a", "b", "c", "d", "e", "f", "g"}});
+  for (int Column = 0; Column < 7; ++Column) {
+    const int Needed = HeaderNeeds(*Host.List, Column);
+    Host.List->SetColumnWidth(Column, TSortableListView::FitCells);
+    EXPECT_EQ(Host.List->ColumnWidth(Column), Needed) << Column;
+    Host.List->SetColumnWidth(Column, 5);
+    EXPECT_EQ(Host.List->ColumnWidth(Column), Needed) << Column;
+    // The user drags the edge: the header tells the list, which puts the width back.
+    const HWND Header = reinterpret_cast<HWND>(SendMessageW(Host.List->Handle(), LVM_GETHEADER, 0, 0));
+    HDITEMW Item{};
+    Item.mask = HDI_WIDTH;
+    Item.cxy = 3;
+    SendMessageW(Header, HDM_SETITEMW, Column, reinterpret_cast<LPARAM>(&Item));
+    Host.Pump();
+    EXPECT_EQ(Host.List->ColumnWidth(Column), Needed) << Column;
+  }
+}
+
+TEST(SortableListView, ColumnsFitTheirContentsWithinAWidth) {
+  THost Host;
+  Host.AddColumns(3);
+  AddRows(*Host.List, {{"a", "x", "a rather long directory\\name\\that needs room\\"}, {"b", "y"}});
+  Host.List->FitColumnsWithin(1000);
+  const int Wide = Host.List->ColumnWidth(2);
+  EXPECT_GT(Wide, 150);
+  EXPECT_EQ(Host.List->ColumnWidth(0), HeaderNeeds(*Host.List, 0));
+  // Narrower than that: the widest gives way, the others keep their headers.
+  const int Within = Host.List->ColumnWidth(0) + Host.List->ColumnWidth(1) + 100;
+  Host.List->FitColumnsWithin(Within);
+  EXPECT_EQ(Host.List->ColumnWidth(0) + Host.List->ColumnWidth(1) + Host.List->ColumnWidth(2), Within);
+  EXPECT_EQ(Host.List->ColumnWidth(2), 100);
 }
 
 TEST(SortableListView, FittingCellsMatchesTheControlsOwnMeasure) {
@@ -298,9 +346,9 @@ TEST(SortableListView, FittingCellsMatchesTheControlsOwnMeasure) {
   for (int Column = 0; Column < 3; ++Column) {
     Host.List->SetColumnWidth(Column, TSortableListView::FitCells);
     const int Ours = Host.List->ColumnWidth(Column);
-    // The control asking for every row itself.
+    // The control asking for every row itself; the header's text still shows whole.
     SendMessageA(Host.List->Handle(), LVM_SETCOLUMNWIDTH, Column, LVSCW_AUTOSIZE);
-    EXPECT_EQ(Ours, Host.List->ColumnWidth(Column)) << "column " << Column;
+    EXPECT_EQ(Ours, std::max(Host.List->ColumnWidth(Column), HeaderNeeds(*Host.List, Column))) << "column " << Column;
   }
   EXPECT_EQ(SendMessageA(Host.List->Handle(), LVM_GETITEMCOUNT, 0, 0), 4);
   EXPECT_EQ(Host.List->SelectedCount(), 2);
@@ -369,7 +417,10 @@ TEST(SortableListView, SettingsAreReadAtBuildAndWrittenAtDestroy) {
     Host.AddColumns(7);
     AddRows(*Host.List, {{"a", "1", "1/1/2000", "1", "1", "1 %", "p\\"}, {"b", "2", "1/2/2000", "2", "2", "2 %", "q\\"}});
     Host.List->LoadSettings(SettingsKey);
-    for (int I = 0; I < 7; ++I) EXPECT_EQ(Host.List->ColumnWidth(I), Case.Widths[I]) << Case.Sizes << " " << I;
+    // A width below what the header's text needs comes back as that.
+    std::vector<int> Widths = Case.Widths;
+    for (int I = 0; I < 7; ++I) Widths[I] = std::max(Widths[I], HeaderNeeds(*Host.List, I));
+    for (int I = 0; I < 7; ++I) EXPECT_EQ(Host.List->ColumnWidth(I), Widths[I]) << Case.Sizes << " " << I;
     EXPECT_EQ(Host.List->Ascending(), Case.ExpectAscending) << Case.Sizes;
     EXPECT_EQ(Host.List->SortColumn(), Case.ExpectColumn) << Case.Sizes;
     EXPECT_EQ(Host.List->Caption(0), Case.ExpectAscending ? "a" : "b") << Case.Sizes;
@@ -380,7 +431,7 @@ TEST(SortableListView, SettingsAreReadAtBuildAndWrittenAtDestroy) {
     auto Columns = TRegistryKey::OpenCurrentUser(SettingsKey + "\\Columns");
     auto Sort = TRegistryKey::OpenCurrentUser(SettingsKey + "\\Sort");
     ASSERT_TRUE(Columns && Sort);
-    std::vector<int> Saved = Case.Widths;
+    std::vector<int> Saved = Widths;
     Saved[1] = 77;
     std::string Sizes = std::to_string(Saved[0]);
     for (size_t I = 1; I < Saved.size(); ++I) Sizes.append(",").append(std::to_string(Saved[I]));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/SystemImageList.h"
+#include "platform/WideText.h"
 
 TEST(SystemImageList, SharedSmallIcons) {
   const HIMAGELIST Images = SystemSmallImages();
@@ -59,11 +60,24 @@ TEST(SystemImageList, ShellAnswersByNameAlone) {
   }
 }
 
+TEST(SystemImageList, AFolderNameGetsTheFoldersIconAndType) {
+  SHFILEINFOW Folder{};
+  ASSERT_TRUE(SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &Folder, sizeof Folder,
+                             SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES));
+  for (const char* Name : {"META-INF\\", "a.zip\\"}) {
+    const TFileTypeInfo Info = ShellFileType(Name);
+    EXPECT_EQ(Info.IconIndex, Folder.iIcon) << Name;
+    EXPECT_EQ(WideFromUtf8(Info.TypeName), Folder.szTypeName) << Name;
+    EXPECT_NE(Info.IconIndex, ShellFileType("a.zip").IconIndex) << Name;
+  }
+}
+
 TEST(FileTypeCache, KeyIsTheExtension) {
   struct TCase {
     const char *Name, *Key;
   } Cases[] = {{"a.txt", ".txt"}, {"B.TXT", ".txt"}, {"x.tar.gz", ".gz"}, {"Makefile", ""},
-               {".profile", ".profile"}, {"abc.", "."}, {"dir.d\\file", ""}, {"c:name", ""}};
+               {".profile", ".profile"}, {"abc.", "."}, {"dir.d\\file", ""}, {"c:name", ""},
+               {"META-INF\\", "\\"}, {"a.b\\c.d\\", "\\"}};
   for (const auto& Case : Cases) EXPECT_EQ(FileTypeKey(Case.Name), Case.Key) << Case.Name;
 }
 
