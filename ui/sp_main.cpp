@@ -618,7 +618,7 @@ void TfrmMain::ShowError(const char* Caption, const char* Text,
 
 void TfrmMain::ShowNotice(TArchiveMessage Message, const std::string& FileName) const {
   const TMessageForm Form = MessageForm(Message);
-  MessageBoxA(Handle(), MessageText(Form.Text, FileName).c_str(), Form.Caption, MB_ICONINFORMATION | MB_OK);
+  ShowMessageBox(Handle(), MessageText(Form.Text, FileName), Form.Caption, MB_ICONINFORMATION | MB_OK);
 }
 
 void TfrmMain::ShowError(TArchiveMessage Message, const std::string& FileName) const {
