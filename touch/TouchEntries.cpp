@@ -277,17 +277,20 @@ bool NoteEntry(TPass& Pass, const THeader& Header, const std::optional<TKeepReas
 // From right after the name, back to right after the name.
 template <typename THeader>
 bool TouchHeader(TPass& Pass, THeader& Header, uint64_t Start) {
+  constexpr bool Local = std::is_same_v<THeader, TLocalHeader>;
   const TNewStamp New = ComposeHeaderStamp(Pass, Header.Stamp(), Header.Flags(), Header.Method());
   if (New.Fate == TStampFate::Unreadable) return false;
   if (New.Fate == TStampFate::Kept) {
     ++Pass.Counts.Kept;
     ++Pass.Counts.KeptFor[static_cast<size_t>(New.Reason)];
+    if constexpr (Local) ++Pass.Counts.KeptEntriesFor[static_cast<size_t>(New.Reason)];
     return !Pass.Settings.NoteEntries || NoteEntry(Pass, Header, New.Reason);
   }
   bool Changes = New.Stamp != Header.Stamp();
   if (!ExtraTimePatches(Pass, Header.ExtraLength(), KindOf(Header), New.Value, Changes)) return false;
   if (Changes && !Pass.Settings.DryRun && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
   ++Pass.Counts.Rewritten;
+  if constexpr (Local) ++Pass.Counts.RewrittenEntries;
   if (!Changes) return true;
   ++Pass.Counts.Changed;
   return !Pass.Settings.NoteEntries || NoteEntry(Pass, Header, std::nullopt);

@@ -39,6 +39,10 @@ struct TTouchResult {
   // stamp not later than the new one.
   size_t Kept = 0;
   std::array<size_t, KeepReasonCount> KeptFor{};  // Kept, by TKeepReason
+  // The same of the entries themselves, counted at their local headers: what a user asked
+  // for by rows.
+  size_t RewrittenEntries = 0;
+  std::array<size_t, KeepReasonCount> KeptEntriesFor{};
   // Rewritten headers whose bytes change: the others held their new stamp and times already.
   size_t Changed = 0;
   // With NoteEntries: every kept and every changed header, in file order.

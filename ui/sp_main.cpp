@@ -22,6 +22,7 @@
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
 #include "touch/TouchCommand.h"
+#include "touch/TouchSummary.h"
 #include "ui/DesignFont.h"
 #include "ui/EntryCells.h"
 #include "ui/resource.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr int FormWidth = 600, FormHeight = 400;
 constexpr int ToolBarHeight = 29, PanelHeight = 119;
 constexpr SIZE SpeedButtonSize = {70, 22};
+// The status bar's part for the listing's counts; what the last touch did takes the rest.
+constexpr int StatusCountsWidth = 180;
 // The fewest rows the list shows at the window's smallest.
 constexpr int MinimumRows = 5;
 enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
@@ -139,6 +142,8 @@ bool TfrmMain::Create() {
   CreateFileList();
   CreateToolBar();
   CreateToolTips();
+  sbStatus.Create(Handle(), idSbStatus);
+  ShowListingStatus();
   // The tool bar's commands and Select all, wherever the focus is in the window.
   ACCEL KeyTable[] = {
       {FVIRTKEY | FCONTROL, 'O', idSbtnOpen},  {FVIRTKEY, VK_F5, idSbtnReload},
@@ -253,8 +258,11 @@ void TfrmMain::LayOut(int ClientWidth, int ClientHeight) const {
   MoveWindow(ToolBar1.Handle(), 0, 0, ClientWidth, ScaledTo(ToolBarHeight, Dpi), TRUE);
   MoveWindow(pnlTop.Handle(), 0, ScaledTo(ToolBarHeight, Dpi), ClientWidth,
              ScaledTo(PanelHeight, Dpi), TRUE);
-  MoveWindow(lviewFiles.Handle(), 0, ListTop, ClientWidth, std::max(0, ClientHeight - ListTop),
-             TRUE);
+  // The status bar places itself along the bottom; the list fills what is between.
+  sbStatus.Resize();
+  sbStatus.SetParts({ScaledTo(StatusCountsWidth, Dpi), -1});
+  MoveWindow(lviewFiles.Handle(), 0, ListTop, ClientWidth,
+             std::max(0, ClientHeight - ListTop - sbStatus.Height()), TRUE);
 }
 
 LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -289,6 +297,7 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_LISTCHANGED:
       RulesPending = false;
       chkDateClick(Handle());
+      ShowListingStatus();
       return 0;
     case WM_COMMAND:
       Command(LOWORD(WParam), HIWORD(WParam), reinterpret_cast<HWND>(LParam));
@@ -440,7 +449,7 @@ void TfrmMain::MinMaxInfo(MINMAXINFO& Info) const {
     GetWindowRect(Handle(), &Outer);
     GetClientRect(Handle(), &Client);
     const int Frame = (Outer.bottom - Outer.top) - Client.bottom;
-    Info.ptMinTrackSize.y = Frame + List.top + lviewFiles.HeightForRows(MinimumRows);
+    Info.ptMinTrackSize.y = Frame + List.top + lviewFiles.HeightForRows(MinimumRows) + sbStatus.Height();
   }
 }
 
@@ -456,6 +465,10 @@ void TfrmMain::FormClose() { SaveWindowState(SettingsKey, *this); }
 TEnabledControls TfrmMain::Rules() const {
   return EnabledControls(
       {!ArchiveName.empty(), chkDate.Checked(), chkTime.Checked(), lviewFiles.SelectedCount() > 0});
+}
+
+void TfrmMain::ShowListingStatus() const {
+  sbStatus.SetText(StatusCountsPart, ListingStatusText(lviewFiles.RowCount(), lviewFiles.SelectedCount()));
 }
 
 void TfrmMain::chkDateClick(HWND) {
@@ -519,10 +532,14 @@ void TfrmMain::Touch(bool OnlySelected) {
                         .TouchArchive = chkTouchArchive.Checked()};
   Request.Entries = ChosenEntries(OnlySelected);
   const TTouchCommandResult Result = TouchCommand(Request);
+  sbStatus.SetText(StatusTouchPart, "");
   if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
   if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
   // The list shows what is on disk once the walk is through; after a failure it stays.
-  if (Result.Outcome == TTouchOutcome::Completed) sbtnReloadClick(Handle());
+  if (Result.Outcome == TTouchOutcome::Completed) {
+    sbtnReloadClick(Handle());
+    sbStatus.SetText(StatusTouchPart, TouchSummaryText(Result));
+  }
 }
 
 TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
@@ -560,6 +577,8 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     if (Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, FileName);
     const TArchiveMessage Failure = ScanMessage(Load.Result);
     if (Failure == TArchiveMessage::None) {
+      // What a touch did is told of its own archive only.
+      if (FullName != ArchiveName) sbStatus.SetText(StatusTouchPart, "");
       ShowEntries(std::move(Entries));
       // At first start the columns fit what the first archive holds, within the list.
       if (!lviewFiles.HasSavedWidths() && !std::exchange(ColumnsFitted, true)) {
@@ -574,6 +593,7 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     }
   }
   chkDateClick(Handle());
+  ShowListingStatus();
 }
 
 void TfrmMain::ShowEntries(TEntryList&& Entries) {

@@ -12,6 +12,7 @@
 #include "gui/PopupMenu.h"
 #include "gui/PushButton.h"
 #include "gui/SpeedButton.h"
+#include "gui/StatusBar.h"
 #include "gui/ToolBar.h"
 #include "gui/ToolTip.h"
 #include "gui/UniqueHandle.h"
@@ -40,7 +41,7 @@ public:
   enum TControlId : int {
     idToolBar1 = 100, idSbtnOpen, idSbtnTouch, idSbtnReload, idSbtnAbout, idSpeedButton2,
     idSbtnQuit, idPnlTop, idChkDate, idDtpDate, idChkTime, idDtpTime, idBtnNow,
-    idChkOnlySelected, idChkTouchArchive, idLviewFiles,
+    idChkOnlySelected, idChkTouchArchive, idLviewFiles, idSbStatus,
   };
   // Commands of the keys that no button gives.
   enum TCommandId : int { cmSelectAll = 200 };
@@ -52,6 +53,9 @@ public:
   TPushButton btnNow;
   TDropFilesListView lviewFiles;
   TOpenDialog odlgOpen;
+  // The listing's counts, then what the last touch did.
+  TStatusBar sbStatus;
+  enum TStatusPart : int { StatusCountsPart, StatusTouchPart };
   // The tool bar's buttons and the check boxes whose labels say little.
   TToolTip Tips;
 
@@ -100,6 +104,8 @@ private:
   void CreateOptionPanel();
   void CreateFileList();
   void CreateToolTips();
+  // The entries and the selected ones, in the status bar.
+  void ShowListingStatus() const;
   void LayOut(int ClientWidth, int ClientHeight) const;
   void Command(int Id, int Code, HWND Control);
   // The enabling rules for the window as it stands.

@@ -250,6 +250,19 @@ TEST(TouchEntries, StampsOutsideTheCoveredYearsAreKept) {
   });
 }
 
+// What the window says after a touch: entries, by their local headers, beside the headers.
+TEST(TouchEntries, CountsTheEntriesBesideTheirHeaders) {
+  TTempDir Dir;
+  const std::string Path = Dir.Write("a.zip", Archive({Stored("late.txt", "1", Year2105), Stored("now.txt", "2"),
+                                                      Stored("also.txt", "3")}));
+  const TTouchResult Result = TouchAndCheck(Path, TimeOnly(9, 5, 7)).Result;
+  EXPECT_EQ(Result.Rewritten, 4u);
+  EXPECT_EQ(Result.RewrittenEntries, 2u);
+  EXPECT_EQ(Result.Kept, 2u);
+  EXPECT_EQ(Result.KeptEntriesFor[static_cast<size_t>(TKeepReason::OutOfRange)], 1u);
+  EXPECT_EQ(Result.KeptEntriesFor[static_cast<size_t>(TKeepReason::PasswordCheck)], 0u);
+}
+
 TEST(TouchEntries, TraditionallyEncryptedEntriesWithDescriptorKeepTheirPasswordCheck) {
   auto Encrypted = [](uint16_t Flags, uint16_t Method = 8) {
     const TDescriptor D = Flags & 8 ? TDescriptor::Plain : TDescriptor::None;

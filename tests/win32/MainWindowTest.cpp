@@ -160,7 +160,14 @@ TEST_F(MainWindow, LaysOutTheDesign) {
   RECT List;
   GetWindowRect(W.lviewFiles.Handle(), &List);
   MapWindowPoints(HWND_DESKTOP, W.Handle(), reinterpret_cast<POINT*>(&List), 2);
-  ExpectRect(List, RectOf(0, 148, Client.right, Client.bottom - 148), "lviewFiles");
+  // Down to the status bar, which runs along the bottom edge.
+  RECT Status;
+  GetWindowRect(W.sbStatus.Handle(), &Status);
+  MapWindowPoints(HWND_DESKTOP, W.Handle(), reinterpret_cast<POINT*>(&Status), 2);
+  EXPECT_GT(Status.bottom - Status.top, 0);
+  ExpectRect(Status, RectOf(0, Client.bottom - (Status.bottom - Status.top), Client.right, Status.bottom - Status.top),
+             "sbStatus");
+  ExpectRect(List, RectOf(0, 148, Client.right, Status.top - 148), "lviewFiles");
 
   // The panel's controls in their tab order, which is the order of the panel's children.
   const struct {

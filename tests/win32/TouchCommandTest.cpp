@@ -346,3 +346,47 @@ TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheLi
 }
 
 }  // namespace
+
+namespace {
+
+// The status bar: the entries and the selected ones as they change, and after a Touch what
+// it did, kept on through the reload, until another archive is loaded.
+TEST_F(TouchCommand, StatusBarTellsTheCountsAndWhatTheTouchDid) {
+  const uint32_t Year2105 = (125u << 25) | (1u << 21) | (1u << 16);
+  TfrmMain& W = StartLoaded("late.zip", TZipBuilder()
+                                            .Add({.Name = "late.txt", .Data = BytesOf("1"), .Stamp = Year2105})
+                                            .Add({.Name = "a.txt", .Data = BytesOf("2")})
+                                            .Add({.Name = "b.txt", .Data = BytesOf("3")})
+                                            .Build());
+  RECT Client, Status, List;
+  GetClientRect(W.Handle(), &Client);
+  GetWindowRect(W.sbStatus.Handle(), &Status);
+  GetWindowRect(W.lviewFiles.Handle(), &List);
+  EXPECT_EQ(List.bottom, Status.top);  // the list ends where the status bar begins
+  MapWindowPoints(HWND_DESKTOP, W.Handle(), reinterpret_cast<POINT*>(&Status), 2);
+  EXPECT_EQ(Status.bottom, Client.bottom);
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "3 entries");
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "");
+  W.lviewFiles.Select(0, true);
+  W.lviewFiles.Select(1, true);
+  PumpMessages();
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "3 entries, 2 selected");
+
+  Click(W.chkTime);
+  Click(W.chkTouchArchive);
+  SetPickerTime(W.dtpTime, At(2001, 2, 3, 4, 5, 6));
+  Click(W.sbtnTouch);
+  PumpMessages();
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart),
+            "2 entries touched, 4 headers; 1 kept: outside 1980-2099; the archive's own time set");
+  Click(W.sbtnReload);
+  PumpMessages();
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart),
+            "2 entries touched, 4 headers; 1 kept: outside 1980-2099; the archive's own time set");
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Dir.Write("three.zip", ThreeEntries())}));
+  PumpMessages();
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "");
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "3 entries");
+}
+
+}  // namespace
