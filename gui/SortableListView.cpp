@@ -302,6 +302,13 @@ void TSortableListView::Select(int Row, bool Selected) {
   SendMessageW(Window, LVM_SETITEMSTATE, Row, reinterpret_cast<LPARAM>(&Item));
 }
 
+void TSortableListView::ShowRow(int Row) {
+  LVITEMW Item{};
+  Item.stateMask = Item.state = LVIS_FOCUSED;
+  SendMessageW(Window, LVM_SETITEMSTATE, Row, reinterpret_cast<LPARAM>(&Item));
+  SendMessageW(Window, LVM_ENSUREVISIBLE, Row, FALSE);
+}
+
 void TSortableListView::SetSmallImages(HIMAGELIST Images) {
   SendMessageW(Window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(Images));
 }

@@ -81,6 +81,8 @@ public:
   // The selected rows' indices, ascending.
   std::vector<int> SelectedRows() const;
   void Select(int Row, bool Selected);
+  // Row focused and scrolled into view.
+  void ShowRow(int Row);
   void SelectAll();
 
   // Shown as the rows' small icons; the list shares it and never destroys it.

@@ -577,9 +577,13 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
     if (Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, FileName);
     const TArchiveMessage Failure = ScanMessage(Load.Result);
     if (Failure == TArchiveMessage::None) {
-      // What a touch did is told of its own archive only.
-      if (FullName != ArchiveName) sbStatus.SetText(StatusTouchPart, "");
+      // What a touch did is told of its own archive only; the same archive again (Reload,
+      // the reload after a Touch) keeps its selected entries selected.
+      const bool Again = FullName == ArchiveName;
+      if (!Again) sbStatus.SetText(StatusTouchPart, "");
+      const TEntryIdentities Selected = Again ? ChosenEntries(true).Selected : TEntryIdentities();
       ShowEntries(std::move(Entries));
+      if (!Selected.Empty()) SelectEntries(Selected);
       // At first start the columns fit what the first archive holds, within the list.
       if (!lviewFiles.HasSavedWidths() && !std::exchange(ColumnsFitted, true)) {
         RECT Client;
@@ -594,6 +598,32 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
   }
   chkDateClick(Handle());
   ShowListingStatus();
+}
+
+void TfrmMain::SelectEntries(const TEntryIdentities& Selected) {
+  // Looked up in file order, as the set keeps them; the rows then in the list's order.
+  std::vector<bool> Taken(RowEntries.size());
+  size_t Count = 0;
+  for (size_t I = 0; I < RowEntries.size(); ++I)
+    if (Selected.Contains({RowEntries[I].StoredName, RowEntries[I].LocalHeaderOffset})) {
+      Taken[I] = true;
+      ++Count;
+    }
+  if (Count == 0) return;
+  int First = -1;
+  if (Count == RowEntries.size()) {
+    lviewFiles.SelectAll();
+    First = 0;
+  } else {
+    lviewFiles.BeginUpdate();
+    for (int Row = 0; Row < lviewFiles.RowCount(); ++Row)
+      if (Taken[lviewFiles.Data(Row)]) {
+        lviewFiles.Select(Row, true);
+        if (First < 0) First = Row;
+      }
+    lviewFiles.EndUpdate();
+  }
+  lviewFiles.ShowRow(First);
 }
 
 void TfrmMain::ShowEntries(TEntryList&& Entries) {

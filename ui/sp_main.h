@@ -124,6 +124,8 @@ private:
   // One row per entry, in place of the rows shown before.
   // Moves each entry's identity into RowEntries.
   void ShowEntries(TEntryList&& Entries);
+  // The rows of these entries selected, the first of them focused and scrolled into view.
+  void SelectEntries(const TEntryIdentities& Selected);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
   void ShowError(TArchiveMessage Message, const std::string& FileName) const;
   // An information box: something happened that is no failure (an unfinished touch rolled back).

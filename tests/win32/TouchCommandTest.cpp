@@ -91,7 +91,8 @@ TEST_F(TouchCommand, DateOnlyRewritesEveryEntryAndReloadsTheList) {
     EXPECT_EQ(New[I].Cells[0], Old[I].Cells[0]);
     EXPECT_EQ(New[I].Cells[2], "11.11.2011 " + Old[I].Cells[2].substr(11)) << Old[I].Cells[2];
   }
-  EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
+  // The rows selected before stay selected.
+  EXPECT_EQ(W.lviewFiles.SelectedRows(), (std::vector<int>{0, 2}));
 }
 
 TEST_F(TouchCommand, TimeOnlyRewritesTheSelectedRowsEntries) {
@@ -129,7 +130,7 @@ TEST_F(TouchCommand, TimeOnlyRewritesTheSelectedRowsEntries) {
     ASSERT_GE(Row, 0) << E.Path << E.Name;
     EXPECT_EQ(ShownRows(W.lviewFiles.Handle())[Row].Cells[2], E.Stamp) << E.Path << E.Name;
   }
-  EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
+  EXPECT_EQ(W.lviewFiles.SelectedRows(), (std::vector<int>{std::min(Readme, Gif), std::max(Readme, Gif)}));
 }
 
 TEST_F(TouchCommand, OnlyTheChosenOfEntriesThatLookAlikeIsRewritten) {
@@ -339,10 +340,10 @@ TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheLi
   EXPECT_TRUE(Box.StopIcon);
   EXPECT_EQ(CompareTouched(Before, ReadBytes(Foreign), DateOnly(2011, 11, 11)).Changed, HeadersOfAll("python.zip"));
   EXPECT_NE(Shown(LastWriteLocal(Foreign)).substr(0, 10), "2011-11-11");
-  // Reloaded after the box: the new stamps, nothing selected.
+  // Reloaded after the box: the new stamps, the selection kept.
   for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle()))
     EXPECT_EQ(Row.Cells[2].substr(0, 10), "11.11.2011") << Row.Cells[0];
-  EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
+  EXPECT_EQ(W.lviewFiles.SelectedRows(), std::vector<int>{0});
 }
 
 }  // namespace
@@ -387,6 +388,65 @@ TEST_F(TouchCommand, StatusBarTellsTheCountsAndWhatTheTouchDid) {
   PumpMessages();
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "");
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "3 entries");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> SelectedNames(const TfrmMain& W) {
+  std::vector<std::string> Names;
+  for (const int Row : W.lviewFiles.SelectedRows()) Names.push_back(W.lviewFiles.Caption(Row));
+  return Names;
+}
+
+// Reload and Touch show the archive anew: the same entries stay selected, by identity (two
+// entries of one name are told apart), and the first of them in view.
+TEST_F(TouchCommand, SelectionSurvivesTheReloadAfterTouchAndF5) {
+  TZipBuilder Builder;
+  for (int I = 0; I < 200; ++I) {
+    char Name[16];
+    std::snprintf(Name, sizeof Name, "f%03d.txt", I);
+    Builder.Add({.Name = Name, .Data = BytesOf(Name)});
+  }
+  Builder.Add({.Name = "f150.txt", .Data = BytesOf("twin")});  // the same name again, after the rest
+  TfrmMain& W = StartLoaded("many.zip", Builder.Build());
+  const HWND List = W.lviewFiles.Handle();
+  // Rows 150 and 151 both show f150.txt; the second is the later entry.
+  ASSERT_EQ(W.lviewFiles.Caption(151), "f150.txt");
+  W.lviewFiles.Select(151, true);
+  W.lviewFiles.Select(170, true);
+  const size_t Twin = W.lviewFiles.Data(151);
+  SendMessageW(List, LVM_ENSUREVISIBLE, 0, FALSE);
+  PumpMessages();
+
+  auto ExpectKept = [&](const char* After) {
+    EXPECT_EQ(SelectedNames(W), (std::vector<std::string>{"f150.txt", "f169.txt"})) << After;
+    ASSERT_EQ(W.lviewFiles.SelectedRows().size(), 2u) << After;
+    EXPECT_EQ(W.lviewFiles.Data(W.lviewFiles.SelectedRows()[0]), Twin) << After;
+    const int First = W.lviewFiles.SelectedRows()[0];
+    EXPECT_EQ(SendMessageW(List, LVM_GETNEXTITEM, -1, LVNI_FOCUSED), First) << After;
+    const int Top = static_cast<int>(SendMessageW(List, LVM_GETTOPINDEX, 0, 0));
+    EXPECT_LE(Top, First) << After;
+    EXPECT_LT(First, Top + RowsPerPage(W)) << After;
+    EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "201 entries, 2 selected") << After;
+  };
+  PressKeys({VK_F5});
+  PumpMessages([&W](MSG& M) { return W.TranslateKeys(M); });
+  ExpectKept("F5");
+
+  Click(W.chkDate);
+  Click(W.chkOnlySelected);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  SendMessageW(List, LVM_ENSUREVISIBLE, 0, FALSE);
+  Click(W.sbtnTouch);
+  PumpMessages();
+  ExpectKept("Touch");
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "2 entries touched, 4 headers");
+
+  // Another archive starts with nothing selected.
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("three.zip", ThreeEntries())}));
+  EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
 }
 
 }  // namespace
