@@ -55,6 +55,7 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
   if (Message == WM_NCDESTROY) Window = nullptr;
   if (Message == WM_NOTIFY) {
     const auto& Header = *reinterpret_cast<const NMHEADERW*>(LParam);
+    if (Header.hdr.code == HDN_BEGINTRACKW || Header.hdr.code == HDN_BEGINTRACKA) Chosen = true;
     if ((Header.hdr.code == HDN_ITEMCHANGEDW || Header.hdr.code == HDN_ITEMCHANGEDA) && Header.pitem &&
         (Header.pitem->mask & HDI_WIDTH) && Header.iItem >= 0 && Header.iItem < ColumnCount() &&
         Header.pitem->cxy < HeaderWidth(Header.iItem))
@@ -95,6 +96,7 @@ int TSortableListView::TextWidth(const std::string& Text) const {
 }
 
 void TSortableListView::SetColumnWidth(int Column, int Width) {
+  if (Column == ColumnCount() - 1) LastColumnWidth = Width;
   if (ColumnUpdateCount > 0)
     PendingWidths.emplace_back(Column, Width);
   else
@@ -146,6 +148,8 @@ void TSortableListView::FitColumnsWithin(int Width) {
   }
   for (int Column = 0; Column < ColumnCount(); ++Column)
     if (Widths[Column] != ColumnWidth(Column)) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Widths[Column]);
+  // A last column asked to fit its header reaches the right edge again.
+  if (LastColumnWidth == FitHeader && ColumnCount() > 0) ApplyColumnWidth(ColumnCount() - 1, FitHeader);
 }
 
 void TSortableListView::FitWidestCell(int Column) {
@@ -507,9 +511,8 @@ void TSortableListView::LoadSettings(const std::string& Key) {
       if (const auto Widths = DecodeColumnSizes(*Text))
         for (int I = 0; I < std::min<int>(static_cast<int>(Widths->size()), ColumnCount()); ++I)
           SetColumnWidth(I, ScaledTo((*Widths)[I], WindowDpi(Window)));
-  SavedWidths = false;
   if (const auto Columns = TRegistryKey::OpenCurrentUser(Key + "\\Columns"))
-    SavedWidths = Columns->ReadString("Sizes").has_value();
+    Chosen = Columns->ReadString("Sizes").has_value();
   bool Ascending = true;
   int Column = 0;
   if (const auto Sort = TRegistryKey::OpenCurrentUser(Key + "\\Sort")) {

@@ -50,10 +50,12 @@ public:
   void BeginColumnUpdate();
   void EndColumnUpdate();
   // Every column fitted to its widest cell, then the widest ones narrowed until all fit
-  // into Width pixels together; never one narrower than its header's text.
+  // into Width pixels together; never one narrower than its header's text. A last column
+  // asked to fit its header still reaches the right edge.
   void FitColumnsWithin(int Width);
-  // Whether LoadSettings found widths saved before.
-  bool HasSavedWidths() const { return SavedWidths; }
+  // Whether the widths are the user's: LoadSettings found widths saved before, or the user
+  // dragged a column's edge.
+  bool WidthsChosen() const { return Chosen; }
 
   // Rows. Outside the update bracket every change re-sorts at once, so a row index is
   // good until the next change; build rows inside BeginUpdate/EndUpdate, where rows keep
@@ -155,7 +157,8 @@ private:
   HWND Window = nullptr;
   size_t Columns = 0;
   std::vector<std::string> Captions;
-  bool SavedWidths = false;
+  bool Chosen = false;
+  int LastColumnWidth = 0;  // what the last column was last asked for
   std::vector<TRow> Rows;
   int MeasuredRow = -1;  // while fitting a column: the row the control's one row shows
 

@@ -584,8 +584,9 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
       const TEntryIdentities Selected = Again ? ChosenEntries(true).Selected : TEntryIdentities();
       ShowEntries(std::move(Entries));
       if (!Selected.Empty()) SelectEntries(Selected);
-      // At first start the columns fit what the first archive holds, within the list.
-      if (!lviewFiles.HasSavedWidths() && !std::exchange(ColumnsFitted, true)) {
+      // Until the user has widths of their own, the columns fit what the archive holds,
+      // within the list.
+      if (!lviewFiles.WidthsChosen()) {
         RECT Client;
         GetClientRect(lviewFiles.Handle(), &Client);
         lviewFiles.FitColumnsWithin(Client.right);

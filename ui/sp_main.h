@@ -133,7 +133,6 @@ private:
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;
-  bool ColumnsFitted = false;  // once, when no widths were saved
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
   int Dpi = 96;  // what the layout is scaled for
   TUniqueGdiObject<HFONT> Font;

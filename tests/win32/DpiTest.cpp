@@ -10,6 +10,8 @@
 #include <iostream>
 
 #include "gui/Dpi.h"
+#include "platform/WideText.h"
+#include "ui/sp_about.h"
 #include "tests/win32/MainWindowFixture.h"
 
 namespace {
@@ -76,6 +78,56 @@ TBytes ManyEntries() {
 }
 
 using AtThisDpi = TMainWindowTest;
+
+// After a Touch: the status bar along the bottom at this DPI's height, both its texts
+// there, the list above it; and the about box, whose links show their whole text.
+TEST_F(AtThisDpi, StatusBarAfterATouchAndTheAboutBox) {
+  TfrmMain& W = Start();
+  Archive = Dir.Write("many.zip", ManyEntries());
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+  Click(W.chkDate);
+  Click(W.sbtnTouch);
+  PumpMessages();
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "30 entries touched, 60 headers");
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "30 entries");
+  RECT Client;
+  GetClientRect(W.Handle(), &Client);
+  const RECT Status = PlaceIn(W.sbStatus.Handle(), W.Handle()), List = PlaceIn(W.lviewFiles.Handle(), W.Handle());
+  EXPECT_EQ(Status.bottom, Client.bottom);
+  EXPECT_EQ(List.bottom, Status.top);
+  // Tall enough for its font's text.
+  const HDC Canvas = GetDC(W.sbStatus.Handle());
+  const HGDIOBJ Old = SelectObject(Canvas, reinterpret_cast<HGDIOBJ>(SendMessageW(W.sbStatus.Handle(), WM_GETFONT, 0, 0)));
+  TEXTMETRICW Metrics{};
+  GetTextMetricsW(Canvas, &Metrics);
+  SelectObject(Canvas, Old);
+  ReleaseDC(W.sbStatus.Handle(), Canvas);
+  EXPECT_GE(Status.bottom - Status.top, Metrics.tmHeight) << "status bar";
+  Screenshot(W, "-touched");
+
+  TfrmAbout About;
+  ASSERT_TRUE(About.Create(W.Handle()));
+  ShowWindow(About.Handle(), SW_SHOWNA);
+  PumpMessages();
+  for (const TUrlLabel* Link : {&About.urlEmail, &About.urlWebpage}) {
+    // The text as the label draws it, in the font it draws with, fits its client area.
+    const HDC Drawn = GetDC(Link->Handle());
+    const HGDIOBJ Was = SelectObject(Drawn, Link->DrawnFont());
+    const std::wstring Text = WideFromUtf8(Link->Caption());
+    SIZE Size{};
+    GetTextExtentPoint32W(Drawn, Text.c_str(), static_cast<int>(Text.size()), &Size);
+    SelectObject(Drawn, Was);
+    ReleaseDC(Link->Handle(), Drawn);
+    RECT Area;
+    GetClientRect(Link->Handle(), &Area);
+    EXPECT_GE(Area.right, Size.cx) << Link->Caption();
+    EXPECT_GE(Area.bottom, Size.cy) << Link->Caption();
+  }
+  const std::string Name = STAMPORA_ARTIFACT_DIR "\\about-box-" + std::to_string(ScreenDpi()) + "dpi.bmp";
+  EXPECT_TRUE(SaveScreenshot(About.Handle(), Name)) << Name;
+  std::cout << "screenshot: " << Name << "\n";
+  ShowWindow(About.Handle(), SW_HIDE);
+}
 
 TEST_F(AtThisDpi, TheProgramRunsAtThePrefixesDpi) {
   EXPECT_EQ(ScreenDpi(), ExpectedDpi());

@@ -154,8 +154,8 @@ TEST_F(Listing, AFolderEntryShowsTheFoldersNameIconAndType) {
   EXPECT_EQ(Rows[2].Cells[6], "");
 }
 
-// No widths saved: the first archive's cells decide, within the list's width; the next
-// archive keeps the widths the first gave.
+// No widths saved: each archive's cells decide, within the list's width, until the user
+// drags a column's edge.
 TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
   TfrmMain& W = Start();
   const HWND List = W.lviewFiles.Handle();
@@ -165,7 +165,7 @@ TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
     return Result;
   };
   const std::string Long(60, 'n');
-  ASSERT_TRUE(DropOnto(List, {Dir.Write("fit.zip", TZipBuilder()
+  ASSERT_TRUE(DropOnto(List, {Archive = Dir.Write("fit.zip", TZipBuilder()
                                                        .Add({.Name = "docs/" + Long + ".txt", .Data = BytesOf("c")})
                                                        .Add({.Name = "short.txt", .Data = BytesOf("r")})
                                                        .Build())}));
@@ -184,9 +184,16 @@ TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
   EXPECT_GT(Fitted[0], Fitted[6]);
 
   ASSERT_TRUE(DropOnto(List, {Dir.Write("next.zip", ThreeEntries())}));
+  const std::vector<int> Next = Widths();
+  EXPECT_LT(Next[0], Fitted[0]);  // the long name is gone
+  // A drag of an edge, as the header tells it: the user's widths stay from then on.
+  const HWND Header = reinterpret_cast<HWND>(SendMessageW(List, LVM_GETHEADER, 0, 0));
+  NMHEADERW Track{{Header, 0, static_cast<UINT>(HDN_BEGINTRACKW)}, 1, 0, nullptr};
+  SendMessageW(List, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&Track));
+  ASSERT_TRUE(DropOnto(List, {Archive}));
   std::vector<int> After = Widths();
-  After[TfrmMain::PathColumn] = Fitted[TfrmMain::PathColumn];  // fitted by every load
-  EXPECT_EQ(After, Fitted);
+  After[TfrmMain::PathColumn] = Next[TfrmMain::PathColumn];  // fitted by every load
+  EXPECT_EQ(After, Next);
 }
 
 TEST_F(Listing, PathCellOnlyForEntriesInADirectoryAndThePathColumnFitted) {
