@@ -25,5 +25,9 @@ bool RemoveFile(const std::string& FileName, TSystemError& Error);
 // What was created or removed in the folder that holds FileName is on the disk, not only in
 // the system's cache.
 bool FlushFolderOf(const std::string& FileName);
+// A new, empty file of a name no other has, in the user's folder for temporary files,
+// its name starting with Prefix; empty when none can be made.
+std::string NewTemporaryFile(const std::string& Prefix);
+
 // Renames From to To, replacing To; across volumes, a copy and a removal.
 bool MoveFileReplacing(const std::string& From, const std::string& To, TSystemError& Error);

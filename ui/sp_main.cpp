@@ -23,6 +23,7 @@
 #include "touch/StampComposition.h"
 #include "touch/TouchCommand.h"
 #include "touch/TouchSummary.h"
+#include "touch/Undo.h"
 #include "ui/DesignFont.h"
 #include "ui/EntryCells.h"
 #include "ui/resource.h"
@@ -116,6 +117,9 @@ TfrmMain::TfrmMain(std::vector<std::string> Arguments)
 // (the list writes its settings then).
 TfrmMain::~TfrmMain() {
   if (Handle()) DestroyWindow(Handle());
+  // The last touch's record is of no use once the window has gone.
+  TSystemError Ignored;
+  if (!UndoRecord.empty()) RemoveFile(UndoRecord, Ignored);
 }
 
 bool TfrmMain::Create() {
@@ -148,6 +152,7 @@ bool TfrmMain::Create() {
   ACCEL KeyTable[] = {
       {FVIRTKEY | FCONTROL, 'O', idSbtnOpen},  {FVIRTKEY, VK_F5, idSbtnReload},
       {FVIRTKEY | FCONTROL, 'A', cmSelectAll}, {FVIRTKEY | FCONTROL, 'T', idSbtnTouch},
+      {FVIRTKEY | FCONTROL, 'Z', cmUndoTouch},
       {FVIRTKEY, VK_F1, idSbtnAbout},
   };
   Keys.Reset(CreateAcceleratorTableW(KeyTable, static_cast<int>(std::size(KeyTable))));
@@ -361,6 +366,10 @@ void TfrmMain::KeyCommand(int Id) {
     lviewFiles.SelectAll();
     return;
   }
+  if (Id == cmUndoTouch) {
+    if (CanUndoTouch()) UndoLastTouch();
+    return;
+  }
   const TEnabledControls Enabled = Rules();
   switch (Id) {
     case idSbtnOpen: sbtnOpenClick(Handle()); break;
@@ -393,6 +402,7 @@ void TfrmMain::lviewFilesContextPopup(POINT Where) {
   Menu.Add("Select &all", [this] { KeyCommand(cmSelectAll); }, false,
            lviewFiles.RowCount() > 0);
   Menu.Add("&Copy names", [this] { CopyNames(); }, false, Selected);
+  Menu.Add("&Undo touch", [this] { UndoLastTouch(); }, false, CanUndoTouch());
   Menu.Add("&Open archive...", [this] { sbtnOpenClick(Handle()); });
   Menu.Popup(Handle(), Where);
 }
@@ -531,15 +541,44 @@ void TfrmMain::Touch(bool OnlySelected) {
                                     .NewTime = dtpTime.DateTime()},
                         .TouchArchive = chkTouchArchive.Checked()};
   Request.Entries = ChosenEntries(OnlySelected);
+  // Its record, kept for Undo touch: one file for the window's life, each touch's in place
+  // of the last one's.
+  if (UndoRecord.empty()) UndoRecord = NewTemporaryFile("spu");
+  Request.Settings.UndoFile = UndoRecord;
+  UndoArchive.clear();
   const TTouchCommandResult Result = TouchCommand(Request);
   sbStatus.SetText(StatusTouchPart, "");
   if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
   if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
   // The list shows what is on disk once the walk is through; after a failure it stays.
   if (Result.Outcome == TTouchOutcome::Completed) {
+    if (!UndoRecord.empty()) UndoArchive = ArchiveName;
     sbtnReloadClick(Handle());
     sbStatus.SetText(StatusTouchPart, TouchSummaryText(Result));
   }
+}
+
+bool TfrmMain::CanUndoTouch() const { return !UndoArchive.empty() && UndoArchive == ArchiveName; }
+
+void TfrmMain::UndoLastTouch() {
+  if (!CanUndoTouch()) return;
+  TUndoResult Result;
+  {
+    const TWaitCursor Wait;
+    Result = UndoTouch(UndoRecord, ArchiveName);
+  }
+  if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
+  if (Result.Outcome != TTouchOutcome::Completed) {
+    // Refused or failed, the archive is as it was: the record stays for another try.
+    ShowError(Result.NotARecord && Result.Outcome == TTouchOutcome::ReadFailure ? TArchiveMessage::NotARecord
+              : Result.ArchiveChanged                                           ? TArchiveMessage::ArchiveChanged
+                                                                                : TouchMessage(Result.Outcome),
+              ArchiveName);
+    return;
+  }
+  UndoArchive.clear();
+  sbtnReloadClick(Handle());
+  sbStatus.SetText(StatusTouchPart, "The last touch undone");
 }
 
 TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {

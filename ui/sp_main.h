@@ -44,7 +44,7 @@ public:
     idChkOnlySelected, idChkTouchArchive, idLviewFiles, idSbStatus,
   };
   // Commands of the keys that no button gives.
-  enum TCommandId : int { cmSelectAll = 200 };
+  enum TCommandId : int { cmSelectAll = 200, cmUndoTouch };
   TToolBar ToolBar1;
   TSpeedButton sbtnOpen, sbtnTouch, sbtnReload, sbtnAbout, SpeedButton2, sbtnQuit;
   TDropFilesPanel pnlTop;
@@ -82,6 +82,11 @@ public:
   void lviewFilesContextPopup(POINT Where);
   // The shown names (path and file name) of the selected rows, one a line, to the clipboard.
   void CopyNames();
+  // Undo touch (Ctrl+Z, the list's menu): the last touch's old stamps and the archive's
+  // old time back, when the archive shown is the one it touched and still holds what it
+  // wrote; otherwise a box says why, and nothing changes.
+  bool CanUndoTouch() const;
+  void UndoLastTouch();
 
   void LoadArchive(const std::string& FileName);
   // What Touch is for: every entry, or the entries of the selected rows.
@@ -133,6 +138,8 @@ private:
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;
+  // The last touch's record (a temporary file) and, once that touch completed, its archive.
+  std::string UndoRecord, UndoArchive;
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
   int Dpi = 96;  // what the layout is scaled for
   TUniqueGdiObject<HFONT> Font;

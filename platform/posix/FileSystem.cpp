@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,6 +30,15 @@ std::optional<double> FileLastWriteLocal(const std::string& FileName) {
   struct stat Info {};
   if (stat(FileName.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) return std::nullopt;
   return UnixTimeToLocalDateTime(Info.st_mtim.tv_sec, Info.st_mtim.tv_nsec / 1'000'000);
+}
+
+std::string NewTemporaryFile(const std::string& Prefix) {
+  const char* Folder = std::getenv("TMPDIR");
+  std::string Name = std::string(Folder && *Folder ? Folder : "/tmp") + "/" + Prefix + "XXXXXX";
+  const int File = mkstemp(Name.data());
+  if (File < 0) return {};
+  close(File);
+  return Name;
 }
 
 bool RemoveFile(const std::string& FileName, TSystemError& Error) {

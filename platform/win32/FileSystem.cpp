@@ -45,6 +45,13 @@ std::optional<double> FileLastWriteLocal(const std::string& FileName) {
   return SystemTimeToDateTime(Split);
 }
 
+std::string NewTemporaryFile(const std::string& Prefix) {
+  wchar_t Folder[MAX_PATH + 1] = L"", Name[MAX_PATH + 1] = L"";
+  if (!GetTempPathW(MAX_PATH + 1, Folder) || !GetTempFileNameW(Folder, WideFromUtf8(Prefix).c_str(), 0, Name))
+    return {};
+  return Utf8FromWide(Name);
+}
+
 bool RemoveFile(const std::string& FileName, TSystemError& Error) {
   if (!FaultAllowsCall()) {
     Error = InjectedSystemError();

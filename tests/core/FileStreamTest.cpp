@@ -7,6 +7,7 @@
 
 #include "platform/FaultInjection.h"
 #include "platform/FileStream.h"
+#include "platform/FileSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -204,6 +205,25 @@ TEST_F(FileStreamBuffer, AgreesWithTheFileUnderRandomUse) {
     ASSERT_TRUE(Stream.MoveTo(At));
     const size_t Count = Random() % 4 == 0 ? Random() % (2 * Ahead) : Random() % 300;
     ASSERT_EQ(ReadFrom(Stream, Count), Slice(Content, At, Count)) << "step " << Step;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's undo record lives in such a file: new, empty, its own.
+TEST(NewTemporaryFile, MakesAnEmptyFileOfItsOwnName) {
+  const std::string First = NewTemporaryFile("spt"), Second = NewTemporaryFile("spt");
+  ASSERT_FALSE(First.empty());
+  ASSERT_FALSE(Second.empty());
+  EXPECT_NE(First, Second);
+  for (const std::string& Name : {First, Second}) {
+    EXPECT_EQ(PathKindOf(Name), TPathKind::RegularFile) << Name;
+    EXPECT_TRUE(ReadBytes(Name).empty()) << Name;
+    EXPECT_NE(PathOf(Name).filename().u8string().find(u8"spt"), std::u8string::npos) << Name;
+    TSystemError Ignored;
+    EXPECT_TRUE(RemoveFile(Name, Ignored)) << Name;
   }
 }
 

@@ -450,3 +450,48 @@ TEST_F(TouchCommand, SelectionSurvivesTheReloadAfterTouchAndF5) {
 }
 
 }  // namespace
+
+namespace {
+
+// Undo touch puts the archive back byte for byte, the archive's own time too, and keeps
+// the selection; once the archive was touched from outside it is refused, and nothing
+// changes.
+TEST_F(TouchCommand, UndoPutsTheArchiveBackOrIsRefused) {
+  TfrmMain& W = StartLoaded("python.zip", ReadBytes(FixturePath("python.zip")));
+  const TBytes Original = ReadBytes(Archive);
+  const SYSTEMTIME Written = LastWriteLocal(Archive);
+  for (int Row : {0, 1, 2}) W.lviewFiles.Select(Row, true);
+  Click(W.chkDate);
+  Click(W.chkOnlySelected);
+  Click(W.chkTouchArchive);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  EXPECT_FALSE(W.CanUndoTouch());
+  Click(W.sbtnTouch);
+  PumpMessages();
+  ASSERT_NE(ReadBytes(Archive), Original);
+  ASSERT_TRUE(W.CanUndoTouch());
+
+  SetFocus(W.lviewFiles.Handle());
+  PressKeys({VK_CONTROL, 'Z'});
+  PumpMessages([&W](MSG& M) { return W.TranslateKeys(M); });
+  EXPECT_EQ(ReadBytes(Archive), Original);
+  EXPECT_EQ(Shown(LastWriteLocal(Archive)), Shown(Written));
+  EXPECT_FALSE(W.CanUndoTouch());
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "The last touch undone");
+  EXPECT_EQ(W.lviewFiles.SelectedRows(), (std::vector<int>{0, 1, 2}));
+
+  // Touched again, then from outside: the archive no longer holds what the window wrote.
+  Click(W.sbtnTouch);
+  PumpMessages();
+  ASSERT_TRUE(W.CanUndoTouch());
+  TEntryChoice Everything;
+  ASSERT_EQ(TouchEntries(Archive, DateOnly(2012, 12, 12), Everything).Outcome, TTouchOutcome::Completed);
+  const TBytes Outside = ReadBytes(Archive);
+  TBoxWatcher Boxes;
+  W.UndoLastTouch();
+  ASSERT_EQ(Boxes.Boxes().size(), 1u);
+  EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(ArchiveChangedText, Archive));
+  EXPECT_EQ(ReadBytes(Archive), Outside);
+}
+
+}  // namespace

@@ -207,9 +207,9 @@ TEST_F(WindowKeys, RightClickShowsTheMenuWithTheButtonsRules) {
     RightClickFirstRow();
     ASSERT_EQ(Watch.Shown.size(), 2u);
     EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all",
-                                          "&Copy names", "&Open archive..."}));
-    EXPECT_EQ(Watch.Shown[1],
-              (TMenuItems{"&Touch selected", "Select &all", "&Copy names", "&Open archive..."}));
+                                          "&Copy names", "&Undo touch (greyed)", "&Open archive..."}));
+    EXPECT_EQ(Watch.Shown[1], (TMenuItems{"&Touch selected", "Select &all", "&Copy names",
+                                          "&Undo touch (greyed)", "&Open archive..."}));
   }
   // An empty list: only Open archive.
   TfrmMain& Empty = Start();
@@ -219,7 +219,21 @@ TEST_F(WindowKeys, RightClickShowsTheMenuWithTheButtonsRules) {
   Pump();
   ASSERT_EQ(Watch.Shown.size(), 1u);
   EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all (greyed)",
-                                        "&Copy names (greyed)", "&Open archive..."}));
+                                        "&Copy names (greyed)", "&Undo touch (greyed)", "&Open archive..."}));
+}
+
+TEST_F(WindowKeys, UndoTouchInTheMenuPutsTheArchiveBack) {
+  TfrmMain& W = StartLoaded();
+  const TBytes Before = ReadBytes(Archive);
+  Click(W.chkDate);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  Click(W.sbtnTouch);
+  ASSERT_NE(ReadBytes(Archive), Before);
+  TMenuWatch Watch(W.Handle(), 'u');
+  RightClickFirstRow();
+  ASSERT_EQ(Watch.Shown.size(), 1u);
+  EXPECT_EQ(Watch.Shown[0][3], "&Undo touch");
+  EXPECT_EQ(ReadBytes(Archive), Before);
 }
 
 TEST_F(WindowKeys, MenuKeyAndShiftF10OpenTheMenuInTheListOnly) {
