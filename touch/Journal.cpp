@@ -44,18 +44,22 @@ bool TJournalWriter::Spill() {
 bool TJournalWriter::Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
   if (Failed || Length == 0 || Length > MaxRegionLength || Offset < PreviousEnd) return false;
   const bool LengthAsBefore = Count > 0 && Length == Previous.Length;
-  const bool OldAsBefore = LengthAsBefore && std::memcmp(Old, Previous.Old.data(), Length) == 0;
-  const bool NewAsBefore = LengthAsBefore && std::memcmp(New, Previous.New.data(), Length) == 0;
-  Buffer.push_back(static_cast<uint8_t>(Length | (OldAsBefore ? SameOld : 0) | (NewAsBefore ? SameNew : 0)));
+  const bool OldAsBefore = LengthAsBefore && std::equal(Old, Old + Length, Previous.Old.data());
+  const bool NewAsBefore = LengthAsBefore && std::equal(New, New + Length, Previous.New.data());
+  // The record is laid out here, then appended in one piece.
+  uint8_t Record[1 + 10 + 2 * MaxRegionLength];
+  size_t Size = 0;
+  Record[Size++] = static_cast<uint8_t>(Length | (OldAsBefore ? SameOld : 0) | (NewAsBefore ? SameNew : 0));
   for (uint64_t Gap = Offset - PreviousEnd;; Gap >>= 7) {
-    Buffer.push_back(static_cast<uint8_t>((Gap & 0x7F) | (Gap >= 0x80 ? 0x80 : 0)));
+    Record[Size++] = static_cast<uint8_t>((Gap & 0x7F) | (Gap >= 0x80 ? 0x80 : 0));
     if (Gap < 0x80) break;
   }
-  if (!OldAsBefore) Put(Old, Length);
-  if (!NewAsBefore) Put(New, Length);
+  if (!OldAsBefore) Size = static_cast<size_t>(std::copy(Old, Old + Length, Record + Size) - Record);
+  if (!NewAsBefore) Size = static_cast<size_t>(std::copy(New, New + Length, Record + Size) - Record);
+  Put(Record, Size);
   Previous.Length = Length;
-  std::memcpy(Previous.Old.data(), Old, Length);
-  std::memcpy(Previous.New.data(), New, Length);
+  std::copy(Old, Old + Length, Previous.Old.data());
+  std::copy(New, New + Length, Previous.New.data());
   PreviousEnd = Offset + Length;
   ++Count;
   return Buffer.size() < ChunkSize || Spill();
@@ -73,9 +77,13 @@ bool TJournalWriter::Finish(bool Durable) {
   return Spill() && (!Durable || File.Flush());
 }
 
-bool TJournalReader::Byte(uint8_t& Value) { return Bytes(&Value, 1); }
-
 bool TJournalReader::Bytes(uint8_t* Data, size_t Length) {
+  // Most regions lie wholly in the buffer: one copy, no loop.
+  if (Length <= Held - At) {
+    std::copy(Buffer.get() + At, Buffer.get() + At + Length, Data);
+    At += Length;
+    return true;
+  }
   while (Length > 0) {
     if (At == Held) {
       if (ReadFailed) return false;

@@ -12,6 +12,7 @@
 // the new ones), the distance from the previous region's end as an unsigned LEB128 number,
 // and the bytes that differ from the previous region's. Neighbouring headers mostly share
 // their old and their new stamps, so most regions cost two bytes.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,9 @@
 
 #include "platform/FileHandle.h"
 
-constexpr size_t MaxRegionLength = 63;
+// The widest region: an NTFS time; a stamp takes 4. Regions are copied about a great deal,
+// so they hold no more.
+constexpr size_t MaxRegionLength = 8;
 
 struct TJournalRegion {
   uint64_t Offset = 0;
@@ -101,7 +104,11 @@ private:
 
   // Back to the start and past the head; true when the head is one of ours, read into Head.
   bool ReadHead(TJournalHead& Head);
-  bool Byte(uint8_t& Value);
+  bool Byte(uint8_t& Value) {
+    if (At == Held) return Bytes(&Value, 1);
+    Value = Buffer[At++];
+    return true;
+  }
   bool Bytes(uint8_t* Data, size_t Length);
   bool Number(uint64_t& Value);
 };
