@@ -14,44 +14,48 @@ struct TTimeSlot {
   TTimeFormat Format;
 };
 
+using TSlots = std::vector<TTimeSlot>;
+
 size_t OffsetIn(const uint8_t* Extra, const uint8_t* Data, size_t Within) {
   return static_cast<size_t>(Data - Extra) + Within;
 }
 
-std::optional<TTimeSlot> ExtendedTimestampSlot(const uint8_t* Extra, size_t Length,
-                                               THeaderKind Kind) {
+void AddExtendedTimestampSlots(const uint8_t* Extra, size_t Length, THeaderKind Kind, TSlots& Slots) {
   size_t Size = 0;
   const uint8_t* Data = FindExtraField(Extra, Length, ExtendedTimestampTag, Size);
-  if (!Data || Size < 1 || !(Data[0] & ExtendedTimestampHasModTime)) return std::nullopt;
+  if (!Data || Size < 1) return;
+  const unsigned Flags = Data[0] & ExtendedTimestampFlagsMask;
   // A local copy holds every time its flags name; the central copy the modification time.
-  const size_t Times =
-      Kind == THeaderKind::Local ? std::popcount(static_cast<unsigned>(Data[0] & ExtendedTimestampFlagsMask)) : 1u;
-  if (Size < ExtendedTimestampModTime + 4 * Times) return std::nullopt;
-  return TTimeSlot{OffsetIn(Extra, Data, ExtendedTimestampModTime), TTimeFormat::Unix32};
+  const size_t Times = Kind == THeaderKind::Local ? std::popcount(Flags) : (Flags & ExtendedTimestampHasModTime);
+  if (Size < ExtendedTimestampModTime + 4 * Times) return;
+  for (size_t I = 0; I < Times; ++I)
+    Slots.push_back({OffsetIn(Extra, Data, ExtendedTimestampModTime + 4 * I), TTimeFormat::Unix32});
 }
 
-std::optional<TTimeSlot> NtfsSlot(const uint8_t* Extra, size_t Length) {
+void AddNtfsSlots(const uint8_t* Extra, size_t Length, TSlots& Slots) {
   size_t Size = 0;
   const uint8_t* Data = FindExtraField(Extra, Length, NtfsExtraTag, Size);
-  if (!Data || Size < NtfsReservedSize) return std::nullopt;
+  if (!Data || Size < NtfsReservedSize) return;
   for (size_t P = NtfsReservedSize; Size - P >= ExtraFieldHeaderSize;) {
     const size_t Tag = ReadLE16(Data + P), AttributeSize = ReadLE16(Data + P + 2);
     const size_t Body = P + ExtraFieldHeaderSize;
-    if (AttributeSize > Size - Body) return std::nullopt;
+    if (AttributeSize > Size - Body) return;
     if (Tag == NtfsTimesTag) {
-      if (AttributeSize != NtfsTimesSize) return std::nullopt;
-      return TTimeSlot{OffsetIn(Extra, Data, Body + NtfsModTime), TTimeFormat::NtfsTime};
+      if (AttributeSize != NtfsTimesSize) return;
+      for (size_t I = 0; I < NtfsTimeCount; ++I)
+        Slots.push_back({OffsetIn(Extra, Data, Body + NtfsModTime + 8 * I), TTimeFormat::NtfsTime});
+      return;
     }
     P = Body + AttributeSize;
   }
-  return std::nullopt;
 }
 
-std::optional<TTimeSlot> InfoZipUnixSlot(const uint8_t* Extra, size_t Length) {
+void AddInfoZipUnixSlots(const uint8_t* Extra, size_t Length, TSlots& Slots) {
   size_t Size = 0;
   const uint8_t* Data = FindExtraField(Extra, Length, InfoZipUnixTag, Size);
-  if (!Data || Size < InfoZipUnixTimesSize) return std::nullopt;
-  return TTimeSlot{OffsetIn(Extra, Data, InfoZipUnixModTime), TTimeFormat::Unix32};
+  if (!Data || Size < InfoZipUnixTimesSize) return;
+  for (const size_t At : {InfoZipUnixAccessTime, InfoZipUnixModTime})
+    Slots.push_back({OffsetIn(Extra, Data, At), TTimeFormat::Unix32});
 }
 
 std::optional<TExtraTimePatch> Encode(const TTimeSlot& Slot, int64_t UnixSeconds) {
@@ -73,14 +77,24 @@ std::optional<TExtraTimePatch> Encode(const TTimeSlot& Slot, int64_t UnixSeconds
   return Patch;
 }
 
+// Both encodings grow with the moment, so the stored value and the patch's compare as numbers.
+bool IsLater(const uint8_t* Extra, const TExtraTimePatch& Patch) {
+  const uint8_t* Old = Extra + Patch.Offset;
+  return Patch.Width == 4 ? ReadLE32(Old) > ReadLE32(Patch.Bytes.data())
+                          : ReadLE64(Old) > ReadLE64(Patch.Bytes.data());
+}
+
 }  // namespace
 
-std::vector<TExtraTimePatch> ModificationTimePatches(const uint8_t* Extra, size_t Length,
-                                                     THeaderKind Kind, int64_t UnixSeconds) {
+std::vector<TExtraTimePatch> TimePatches(const uint8_t* Extra, size_t Length, THeaderKind Kind,
+                                         int64_t UnixSeconds, bool OnlyLater) {
+  TSlots Slots;
+  AddExtendedTimestampSlots(Extra, Length, Kind, Slots);
+  AddNtfsSlots(Extra, Length, Slots);
+  AddInfoZipUnixSlots(Extra, Length, Slots);
   std::vector<TExtraTimePatch> Patches;
-  for (const auto& Slot : {ExtendedTimestampSlot(Extra, Length, Kind), NtfsSlot(Extra, Length),
-                           InfoZipUnixSlot(Extra, Length)})
-    if (Slot)
-      if (const auto Patch = Encode(*Slot, UnixSeconds)) Patches.push_back(*Patch);
+  for (const TTimeSlot& Slot : Slots)
+    if (const auto Patch = Encode(Slot, UnixSeconds); Patch && (!OnlyLater || IsLater(Extra, *Patch)))
+      Patches.push_back(*Patch);
   return Patches;
 }

@@ -47,11 +47,11 @@ constexpr size_t ExtendedTimestampModTime = 1;
 constexpr uint16_t NtfsExtraTag = 0x000A;
 constexpr size_t NtfsReservedSize = 4;
 constexpr uint16_t NtfsTimesTag = 0x0001;
-constexpr size_t NtfsTimesSize = 24, NtfsModTime = 0;
+constexpr size_t NtfsTimesSize = 24, NtfsModTime = 0, NtfsTimeCount = 3;
 // The old Info-ZIP Unix field "UX": 32-bit access and modification times, then (in a local
 // header only) user and group.
 constexpr uint16_t InfoZipUnixTag = 0x5855;
-constexpr size_t InfoZipUnixTimesSize = 8, InfoZipUnixModTime = 4;
+constexpr size_t InfoZipUnixTimesSize = 8, InfoZipUnixAccessTime = 0, InfoZipUnixModTime = 4;
 
 // Info-ZIP Unicode Path: a version byte (1), the CRC-32 of the stored name field, then
 // the name in UTF-8.

@@ -120,6 +120,7 @@ constexpr TKeepReasonName KeepReasonNames[KeepReasonCount] = {
     {"out_of_range", "stamp outside 1980-2099"},
     {"password_check", "encrypted, its password checked against the old time"},
     {"not_later", "not later than the new stamp"},
+    {"unreadable", "old stamp unreadable, and the new one keeps part of it"},
 };
 
 const TKeepReasonName& NameOf(TKeepReason Reason) { return KeepReasonNames[static_cast<size_t>(Reason)]; }

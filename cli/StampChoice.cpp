@@ -38,10 +38,13 @@ TResult Both(double Value, const std::string& Source) {
   return StampOptions{.ModifyDate = true, .NewDate = Value, .ModifyTime = true, .NewTime = Value};
 }
 
+// A moment: the stamps get its UTC wall-clock time, the times counted from 1970 the moment.
 TResult FromEpoch(const std::string& Text, const std::string& Source) {
   const auto Seconds = ParseEpoch(Text);
   if (!Seconds) return Source + ": " + Quoted(Text) + " is not a whole number of seconds since 1970";
-  return Both(EpochToDateTime(*Seconds), Source + " " + Text);
+  auto Result = Both(EpochToDateTime(*Seconds), Source + " " + Text);
+  if (auto* Options = std::get_if<StampOptions>(&Result)) Options->Instant = EpochInstant(*Seconds);
+  return Result;
 }
 
 // The file's last-write time as a dropped file gives it to the window: through its local
@@ -100,6 +103,11 @@ std::optional<int64_t> ParseEpoch(const std::string& Text) {
     Value = Value * 10 + (C - '0');
   }
   return Value;
+}
+
+int64_t EpochInstant(int64_t Seconds) {
+  constexpr int64_t FirstStampSecond = (29'221 - 25'569) * SecondsPerDay;  // 1980-01-01 since 1970
+  return Seconds < FirstStampSecond ? FirstStampSecond : Seconds;
 }
 
 double EpochToDateTime(int64_t Seconds) {

@@ -28,6 +28,8 @@ std::optional<int64_t> ParseEpoch(const std::string& Text);
 // The UTC wall-clock time of Seconds, with no local-time conversion (the reproducible-builds
 // convention), raised to 1980-01-01 00:00:00 when earlier.
 double EpochToDateTime(int64_t Seconds);
+// The moment itself, raised to 1980-01-01 00:00:00 UTC in the same way.
+int64_t EpochInstant(int64_t Seconds);
 
 // The options, or the text of a usage error. SourceDateEpoch is the environment's setting
 // (null when unset); the clock and the --from file are asked only when chosen.

@@ -1,6 +1,6 @@
 // The extra-field times on any bytes as an extra field and any moment: nothing outside the
 // field is read (it lies in a buffer of its own size); each patch lies inside it, is one of
-// the well-formed modification times that this harness finds on its own and holds the
+// the well-formed times that this harness finds on its own and holds the
 // moment; every such time that can hold the moment gets one; and the patched field gives
 // the same patches again, so writing them changes no structure.
 #include <algorithm>
@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const THeaderKind Kind = Central ? THeaderKind::Central : THeaderKind::Local;
   const auto Moment = static_cast<int64_t>(Fields.Moment);
 
-  const auto Patches = ModificationTimePatches(Extra.data(), Extra.size(), Kind, Moment);
+  const auto Patches = TimePatches(Extra.data(), Extra.size(), Kind, Moment);
   std::vector<TModTimeSlot> Expected, Found;
-  for (const TModTimeSlot& Slot : ModTimeSlots(Extra.data(), Extra.size(), Central))
+  for (const TModTimeSlot& Slot : TimeSlots(Extra.data(), Extra.size(), Central))
     if (SlotBytes(Slot.Width, Moment)) Expected.push_back(Slot);
   TFuzzBytes Patched = Extra;
   for (const TExtraTimePatch& P : Patches) {
@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   std::sort(Found.begin(), Found.end(),
             [](const TModTimeSlot& A, const TModTimeSlot& B) { return A.Offset < B.Offset; });
   Check(Found == Expected);
-  Check(SamePatches(ModificationTimePatches(Patched.data(), Patched.size(), Kind, Moment), Patches));
+  Check(SamePatches(TimePatches(Patched.data(), Patched.size(), Kind, Moment), Patches));
   return 0;
 }

@@ -23,15 +23,15 @@ std::optional<TSubField> FirstSubField(const uint8_t* Extra, size_t Length, uint
 
 }  // namespace
 
-std::vector<TModTimeSlot> ModTimeSlots(const uint8_t* Extra, size_t Length, bool Central) {
+std::vector<TModTimeSlot> TimeSlots(const uint8_t* Extra, size_t Length, bool Central) {
   std::vector<TModTimeSlot> Slots;
   // UT: flags, then one 32-bit time per flag of bits 0-2 (modification first); the central
   // copy holds the modification time alone.
   if (const auto UT = FirstSubField(Extra, Length, ExtendedTimestampTag); UT && UT->Size >= 1) {
     const uint8_t Flags = Extra[UT->Data];
-    const size_t Times = Central ? 1 : (Flags & 1) + (Flags >> 1 & 1) + (Flags >> 2 & 1);
-    if ((Flags & 1) && UT->Size >= ExtendedTimestampModTime + 4 * Times)
-      Slots.push_back({UT->Data + ExtendedTimestampModTime, 4});
+    const size_t Times = Central ? (Flags & 1) : (Flags & 1) + (Flags >> 1 & 1) + (Flags >> 2 & 1);
+    if (UT->Size >= ExtendedTimestampModTime + 4 * Times)
+      for (size_t I = 0; I < Times; ++I) Slots.push_back({UT->Data + ExtendedTimestampModTime + 4 * I, 4});
   }
   // NTFS: 4 reserved bytes, then attributes (tag, size, data); the first of tag 1 holds the
   // modification, access and creation times when it has exactly their 24 bytes.
@@ -42,7 +42,8 @@ std::vector<TModTimeSlot> ModTimeSlots(const uint8_t* Extra, size_t Length, bool
       const size_t Data = At + ExtraFieldHeaderSize;
       if (Data + Size > End) break;
       if (Tag == NtfsTimesTag) {
-        if (Size == NtfsTimesSize) Slots.push_back({Data + NtfsModTime, 8});
+        if (Size == NtfsTimesSize)
+          for (size_t I = 0; I < 3; ++I) Slots.push_back({Data + 8 * I, 8});
         break;
       }
       At = Data + Size;
@@ -50,7 +51,7 @@ std::vector<TModTimeSlot> ModTimeSlots(const uint8_t* Extra, size_t Length, bool
   }
   // UX: access time, then modification time.
   if (const auto UX = FirstSubField(Extra, Length, InfoZipUnixTag); UX && UX->Size >= InfoZipUnixTimesSize)
-    Slots.push_back({UX->Data + InfoZipUnixModTime, 4});
+    for (const size_t At : {0, 4}) Slots.push_back({UX->Data + At, 4});
   std::sort(Slots.begin(), Slots.end(),
             [](const TModTimeSlot& A, const TModTimeSlot& B) { return A.Offset < B.Offset; });
   return Slots;

@@ -1,5 +1,5 @@
 #pragma once
-// Where an extra field keeps modification times of its own ("UT", NTFS, "UX"), found by the
+// Where an extra field keeps times of its own ("UT", NTFS, "UX"), found by the
 // fuzz targets' own plain parse, and what such a time holds for a moment: the judge of
 // which extra-field bytes a touch may change.
 #include <cstddef>
@@ -15,9 +15,9 @@ struct TModTimeSlot {
   bool operator==(const TModTimeSlot&) const = default;
 };
 
-// In the first sub-field of each kind, when it is well formed and lies before any sub-field
+// Every time (modification, access, creation) in the first sub-field of each kind, when it is well formed and lies before any sub-field
 // that runs past the end; in offset order.
-std::vector<TModTimeSlot> ModTimeSlots(const uint8_t* Extra, size_t Length, bool Central);
+std::vector<TModTimeSlot> TimeSlots(const uint8_t* Extra, size_t Length, bool Central);
 
 // The bytes a slot of Width holds for a moment (seconds since 1970, UTC), or none when it
 // cannot hold it.

@@ -1,6 +1,6 @@
 // The touch pass on any input, options and selection drawn from its first bytes: the file
 // keeps its length, a byte changes only where it is a stamp byte of a local or central
-// header or, for a header given its composed stamp, a modification time in a well-formed
+// header or, for a header given its composed stamp, a time in a well-formed
 // sub-field of its extra field; a new stamp is the one composed from the stamp it replaced,
 // a new time holds the composed moment, and after a failure (or a dry run) nothing has
 // changed at all.
@@ -101,26 +101,29 @@ TEntryIdentities Selection(const THeaderWalk& W, uint32_t Mask) {
 
 // Marks what a touch may have changed in one header and checks, where the walk is exact,
 // what it wrote there. A header whose stamp now is the composed one may have been touched:
-// then each well-formed modification time of its extra field may hold the composed moment,
-// and must, when its stamp changed (it surely was touched).
+// then each well-formed time of its extra field may hold the composed moment, and must,
+// when its stamp changed (it surely was touched) and no clamp judged each time on its own.
 void CheckHeader(const THeaderSite& H, const TFuzzBytes& Before, const TFuzzBytes& After,
                  const StampOptions& Options, const TTouchSettings& Settings, bool Exact,
                  std::vector<bool>& Allowed) {
   for (size_t K = 0; K < 4; ++K) Allowed[H.Stamp + K] = true;
   const uint32_t Old = LE32(Before, H.Stamp), New = LE32(After, H.Stamp);
   const auto OldValue = DosStampToDateTime(Old);
-  const double Value = OldValue ? ComposeStamp(*OldValue, Options) : 0;
-  const auto Composed = OldValue ? DateTimeToDosStamp(Value) : std::nullopt;
+  // A stamp that cannot be read takes a new one only when the new one owes it nothing.
+  const bool Composes = OldValue || IgnoresOldStamp(Options);
+  const double Value = Composes ? ComposeStamp(OldValue.value_or(0), Options) : 0;
+  const auto Composed = Composes ? DateTimeToDosStamp(Value) : std::nullopt;
   if (Exact && New != Old) Check(Composed && New == *Composed);
-  if (Settings.DosOnly || !Composed || New != *Composed) return;
-  const auto Moment = LocalDateTimeToUtcUnix(Value);
+  // With OnlyIfNewer each time is clamped on its own, whatever became of the stamp.
+  if (Settings.DosOnly || !Composed || (New != *Composed && !Settings.OnlyIfNewer)) return;
+  const auto Moment = Options.Instant ? Options.Instant : LocalDateTimeToUtcUnix(Value);
   if (!Moment) return;
-  for (const TModTimeSlot& Slot : ModTimeSlots(Before.data() + H.Extra, H.ExtraLength, H.Central)) {
+  for (const TModTimeSlot& Slot : TimeSlots(Before.data() + H.Extra, H.ExtraLength, H.Central)) {
     const auto Bytes = SlotBytes(Slot.Width, *Moment);
     if (!Bytes) continue;
     const auto At = After.begin() + static_cast<std::ptrdiff_t>(H.Extra + Slot.Offset);
     const bool Holds = std::equal(Bytes->begin(), Bytes->end(), At);
-    if (Exact && New != Old) Check(Holds);
+    if (Exact && New != Old && !Settings.OnlyIfNewer) Check(Holds);
     if (Holds) std::fill_n(Allowed.begin() + (At - After.begin()), Slot.Width, true);
   }
 }

@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev
-  zip unzip p7zip-full libarchive-tools python3 default-jdk-headless
+  zip unzip p7zip-full libarchive-tools python3 default-jdk-headless tzdata
   mandoc man-db lintian bash-completion zsh fish dpkg-dev
   "$@"
 )

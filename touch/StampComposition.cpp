@@ -20,6 +20,10 @@ double ComposeStamp(double Old, const StampOptions& Options) {
   return WholeDays(Options.NewDate) + DayFraction(Options.NewTime);
 }
 
+bool IgnoresOldStamp(const StampOptions& Options) {
+  return !Options.Shift && Options.ModifyDate == Options.ModifyTime;
+}
+
 std::optional<TCalendarTime> DosStampToCalendar(uint32_t Stamp) {
   const uint32_t Time = Stamp & 0xFFFF, Date = Stamp >> 16;
   TCalendarTime C;

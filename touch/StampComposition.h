@@ -15,7 +15,15 @@ struct StampOptions {
   // that ran in the wrong zone).
   bool Shift = false;
   int64_t ShiftSeconds = 0;
+  // A moment given as such (seconds since 1970, UTC), with NewDate and NewTime its UTC
+  // wall-clock time: the times that count from 1970 in UTC, in the extra fields and on the
+  // archive file, carry the moment itself, whatever the local zone.
+  std::optional<int64_t> Instant;
 };
+
+// Whether ComposeStamp gives the same value whatever the old stamp: a stamp that cannot be
+// read can still take such a one.
+bool IgnoresOldStamp(const StampOptions& Options);
 
 // x truncated toward zero, and x minus that.
 double WholeDays(double Value);

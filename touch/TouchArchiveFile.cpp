@@ -6,10 +6,17 @@
 #include "platform/FileTimes.h"
 
 bool TouchArchiveFile(const std::string& FileName, const StampOptions& Options, std::optional<double> Old) {
+  // A moment given as such is the file's time, whatever the local zone makes of it.
+  if (Options.Instant) return SetLastWriteUnix(FileName, *Options.Instant);
   return ReplaceLastWriteTime(FileName, [&](double Now) { return ComposeStamp(Old.value_or(Now), Options); });
 }
 
 std::optional<bool> ArchiveFileTimeChanges(const std::string& FileName, const StampOptions& Options) {
+  if (Options.Instant) {
+    const auto Seconds = FileLastWriteUnix(FileName);
+    if (!Seconds) return std::nullopt;
+    return *Seconds != *Options.Instant;
+  }
   const auto Old = FileLastWriteLocal(FileName);
   if (!Old) return std::nullopt;
   const auto Was = DateTimeToCalendar(*Old), Would = DateTimeToCalendar(ComposeStamp(*Old, Options));

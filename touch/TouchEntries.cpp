@@ -12,7 +12,7 @@
 #include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "platform/FileSystem.h"
-#include "platform/UtcTime.h"
+#include "touch/ComposedMoment.h"
 #include "touch/JournaledChange.h"
 #include "touch/Recovery.h"
 
@@ -28,14 +28,16 @@ namespace {
 struct TComposed {
   uint32_t Old = 0;
   std::optional<double> OldValue;  // nothing for a stamp that does not convert
+  bool Composed = false;  // false for such a stamp when the new one would keep part of it
   double Value = 0;
   std::optional<uint32_t> New;  // nothing outside the years a stamp can hold
 };
 
 TComposed Compose(const StampOptions& Options, uint32_t Old) {
   TComposed Result{Old, DosStampToDateTime(Old)};
-  if (!Result.OldValue) return Result;
-  Result.Value = ComposeStamp(*Result.OldValue, Options);
+  Result.Composed = Result.OldValue || IgnoresOldStamp(Options);
+  if (!Result.Composed) return Result;
+  Result.Value = ComposeStamp(Result.OldValue.value_or(0), Options);
   Result.New = DateTimeToDosStamp(Result.Value);
   return Result;
 }
@@ -92,7 +94,7 @@ bool TellProgress(TPass& Pass) {
   return false;
 }
 
-enum class TStampFate { Unreadable, Kept, Rewritten };
+enum class TStampFate { Kept, Rewritten };
 
 struct TNewStamp {
   TStampFate Fate;
@@ -113,11 +115,12 @@ bool ChecksPasswordAgainstTime(uint16_t Flags, uint16_t Method) {
 TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t Method) {
   if (!Pass.LastComposed || Pass.LastComposed->Old != Old) Pass.LastComposed = Compose(Pass.Options, Old);
   const TComposed& C = *Pass.LastComposed;
-  if (!C.OldValue) return {TStampFate::Unreadable};
+  if (!C.Composed) return {.Fate = TStampFate::Kept, .Reason = TKeepReason::Unreadable};
   // Outside the years a stamp can hold, the old stamp stays: no reader could take the new one.
   if (!C.New) return {.Fate = TStampFate::Kept, .Reason = TKeepReason::OutOfRange};
-  if (Pass.Settings.OnlyIfNewer && !(*C.OldValue > C.Value))
-    return {.Fate = TStampFate::Kept, .Reason = TKeepReason::NotLater};
+  // A stamp that cannot be read is no time earlier than the new one.
+  if (Pass.Settings.OnlyIfNewer && C.OldValue && !(*C.OldValue > C.Value))
+    return {.Fate = TStampFate::Kept, .Value = C.Value, .Reason = TKeepReason::NotLater};
   if (ChecksPasswordAgainstTime(Flags, Method) && HighTimeByte(*C.New) != HighTimeByte(Old))
     return {.Fate = TStampFate::Kept, .Reason = TKeepReason::PasswordCheck};
   return {TStampFate::Rewritten, *C.New, C.Value};
@@ -194,12 +197,16 @@ bool SkipToNext(TPass& Pass, const TCentralHeader& Header) {
   return SkipToNextRecord(Pass.Stream, Header);
 }
 
-// A local header only when the list shows its entry; a central header always.
-bool IsCandidate(const TLocalHeader& Header) { return IsListedHeader(Header); }
-bool IsCandidate(const TCentralHeader&) { return true; }
+// A central header always. A local header when the list shows its entry, or when every
+// entry is touched: then both headers of a directory or an empty stored file agree too.
+bool IsCandidate(const TPass& Pass, const TLocalHeader& Header) {
+  return !Pass.Entries.OnlySelected || IsListedHeader(Header);
+}
+bool IsCandidate(const TPass&, const TCentralHeader&) { return true; }
 
 // Readers show and extract the extra field's own modification times in preference to the
-// stamp, so they follow it, to the second: their new bytes go into Pass.Patches. From right
+// stamp, so they follow it, to the second, and the access and creation times with them
+// (each on its own under OnlyIfNewer): their new bytes go into Pass.Patches. From right
 // after the name, back there; Changes is set when a time's bytes differ from the new ones.
 bool ReadExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
   TFileStream& Stream = Pass.Stream;
@@ -207,11 +214,11 @@ bool ReadExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, d
   Pass.Extra.resize(ExtraLength);
   if (Stream.Read(Pass.Extra.data(), ExtraLength) != ExtraLength) return false;
   if (Value != Pass.LastValue) {
-    Pass.LastMoment = LocalDateTimeToUtcUnix(Value);
+    Pass.LastMoment = ComposedMoment(Pass.Options, Value);
     Pass.LastValue = Value;
   }
   if (const auto& Moment = Pass.LastMoment) {
-    Pass.Patches = ModificationTimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment);
+    Pass.Patches = TimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment, Pass.Settings.OnlyIfNewer);
     for (const auto& Patch : Pass.Patches)
       if (std::memcmp(Pass.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width) != 0) Changes = true;
   }
@@ -278,16 +285,21 @@ bool NoteEntry(TPass& Pass, const THeader& Header, const std::optional<TKeepReas
 template <typename THeader>
 bool TouchHeader(TPass& Pass, THeader& Header, uint64_t Start) {
   constexpr bool Local = std::is_same_v<THeader, TLocalHeader>;
-  const TNewStamp New = ComposeHeaderStamp(Pass, Header.Stamp(), Header.Flags(), Header.Method());
-  if (New.Fate == TStampFate::Unreadable) return false;
+  TNewStamp New = ComposeHeaderStamp(Pass, Header.Stamp(), Header.Flags(), Header.Method());
+  // A stamp not later than the new one stays, and the extra field's later times still go.
+  const bool Clamped = New.Fate == TStampFate::Kept && New.Reason == TKeepReason::NotLater;
+  bool Changes = false;
+  if (New.Fate == TStampFate::Rewritten || Clamped) {
+    if (!ExtraTimePatches(Pass, Header.ExtraLength(), KindOf(Header), New.Value, Changes)) return false;
+    if (Clamped && Changes) New = {TStampFate::Rewritten, Header.Stamp(), New.Value};
+  }
   if (New.Fate == TStampFate::Kept) {
     ++Pass.Counts.Kept;
     ++Pass.Counts.KeptFor[static_cast<size_t>(New.Reason)];
     if constexpr (Local) ++Pass.Counts.KeptEntriesFor[static_cast<size_t>(New.Reason)];
     return !Pass.Settings.NoteEntries || NoteEntry(Pass, Header, New.Reason);
   }
-  bool Changes = New.Stamp != Header.Stamp();
-  if (!ExtraTimePatches(Pass, Header.ExtraLength(), KindOf(Header), New.Value, Changes)) return false;
+  Changes = Changes || New.Stamp != Header.Stamp();
   if (Changes && !Pass.Settings.DryRun && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
   ++Pass.Counts.Rewritten;
   if constexpr (Local) ++Pass.Counts.RewrittenEntries;
@@ -301,7 +313,7 @@ bool HandleHeader(TPass& Pass) {
   const uint64_t Start = Pass.Stream.Position() - SignatureSize;
   THeader Header;
   if (!ReadHeader(Pass, Header)) return false;
-  if (IsCandidate(Header)) {
+  if (IsCandidate(Pass, Header)) {
     bool Selected = false;
     if (!IsSelected(Pass, Header, Start, Selected)) return false;
     if (Selected && !TouchHeader(Pass, Header, Start)) return false;

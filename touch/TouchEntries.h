@@ -20,8 +20,9 @@ enum class TKeepReason {
   OutOfRange,     // the composed stamp falls outside 1980-2099
   PasswordCheck,  // encrypted, and readers check the password against the old time
   NotLater,       // with OnlyIfNewer: the stamp is not later than the new one
+  Unreadable,     // the old stamp is no date and time, and the new one is composed from it
 };
-inline constexpr size_t KeepReasonCount = 3;
+inline constexpr size_t KeepReasonCount = 4;
 
 // One header that keeps its stamp, or that changes (in a dry run: would change).
 struct TEntryNote {
@@ -35,8 +36,9 @@ struct TTouchResult {
   // since a failed touch leaves the file as it was.
   size_t Rewritten = 0;
   // Headers chosen for touching that keep their stamp: a composed stamp outside 1980-2099,
-  // an encrypted entry whose password check needs the old time, or, with OnlyIfNewer, a
-  // stamp not later than the new one.
+  // an encrypted entry whose password check needs the old time, with OnlyIfNewer a stamp
+  // not later than the new one (and no later time in the extra field), or an old stamp that
+  // cannot be read when the new one keeps part of it.
   size_t Kept = 0;
   std::array<size_t, KeepReasonCount> KeptFor{};  // Kept, by TKeepReason
   // The same of the entries themselves, counted at their local headers: what a user asked

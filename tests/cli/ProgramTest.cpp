@@ -383,7 +383,8 @@ std::string ChangedStamps(const TBytes& Before, const TBytes& After, const Stamp
 // "bär.txt" as typed: UTF-8, whatever the system's code page.
 const char* const TypedOemName = "b\xC3\xA4r.txt";
 
-const std::string AllHeaders = "L0 L1 L2 L3 C0 C1 C2 C3 C4";
+// The directory's local header too: every entry is touched.
+const std::string AllHeaders = "L0 L1 L2 L3 L4 C0 C1 C2 C3 C4";
 
 }  // namespace
 
@@ -414,7 +415,7 @@ TEST(ProgramTouch, StampChoicesAndSelections) {
        "L0 L3 C0 C3"},
       {{"--only", "README.TXT", "--time", "12:00"}, {}, TimeOnly(12, 0, 0), ""},
       // 2005-01-01 00:00:00: only the entries of 2010 are later.
-      {{"--clamp", "--epoch", "1104537600"}, {}, DateAndTime(2005, 1, 1, 0, 0, 0), "L1 L3 C1 C3 C4"},
+      {{"--clamp", "--epoch", "1104537600"}, {}, DateAndTime(2005, 1, 1, 0, 0, 0), "L1 L3 L4 C1 C3 C4"},
       {{"--clamp", "--epoch", "1104537600", "--only", "*.gif"}, {}, DateAndTime(2005, 1, 1, 0, 0, 0),
        "L1 C1"},
       {{"--dry-run", "--date", "2012-03-04"}, {}, DateOnly(2012, 3, 4), ""},
@@ -465,11 +466,11 @@ TEST(ProgramTouch, ReportsCountsAndWhatADryRunWouldDo) {
   const std::string Archive = Dir.Write("t.zip", Before);
   const auto Dry = Stampora({"touch", "--dry-run", "--clamp", "--epoch", "1104537600", Archive});
   EXPECT_EQ(Dry.ExitStatus, 0) << Dry.Err;
-  EXPECT_EQ(Dry.Out, Archive + ": 5 headers would be rewritten, 4 kept: 4 not later than the new stamp (dry run)\n");
+  EXPECT_EQ(Dry.Out, Archive + ": 6 headers would be rewritten, 4 kept: 4 not later than the new stamp (dry run)\n");
   EXPECT_TRUE(ReadBytes(Archive) == Before);
 
   const auto Real = Stampora({"touch", "--clamp", "--epoch", "1104537600", Archive});
-  EXPECT_EQ(Real.Out, Archive + ": 5 headers rewritten, 4 kept: 4 not later than the new stamp\n");
+  EXPECT_EQ(Real.Out, Archive + ": 6 headers rewritten, 4 kept: 4 not later than the new stamp\n");
 
   const auto Unmatched = Stampora({"touch", "--only", "nothing*", "--now", Archive});
   EXPECT_EQ(Unmatched.ExitStatus, 0);
@@ -535,13 +536,13 @@ TEST(ProgramTouch, ArchiveTimeByTheSameRule) {
   EXPECT_EQ(LastWrite(), Untouched);
 
   const auto Without = Run({});
-  EXPECT_EQ(Without.Out, Archive + ": 9 headers rewritten, 0 kept\n");
+  EXPECT_EQ(Without.Out, Archive + ": 10 headers rewritten, 0 kept\n");
   EXPECT_NE(std::get<0>(LastWrite()), 2001);
 
   // The file's own time is a whole second, with no 2-second grain: 27 stays odd.
   const auto With = Run({"--archive-time"});
   EXPECT_EQ(With.ExitStatus, 0) << With.Err;
-  EXPECT_EQ(With.Out, Archive + ": 9 headers rewritten, 0 kept; archive time set\n");
+  EXPECT_EQ(With.Out, Archive + ": 10 headers rewritten, 0 kept; archive time set\n");
   EXPECT_EQ(LastWrite(), std::make_tuple(2001, 6, 1, 16, 40, 27, 0));
 }
 

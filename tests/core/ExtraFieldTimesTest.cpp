@@ -28,7 +28,8 @@ uint64_t NtfsOf(int64_t UnixSeconds) {
 
 }  // namespace
 
-TEST(ExtraFieldTimes, ModificationTimesFoundOnlyInWellFormedFields) {
+// Modification, access and creation times alike: the access and creation times follow.
+TEST(ExtraFieldTimes, TimesFoundOnlyInWellFormedFields) {
   struct TSlot {
     size_t Offset, Width;
     bool operator==(const TSlot&) const = default;
@@ -37,6 +38,8 @@ TEST(ExtraFieldTimes, ModificationTimesFoundOnlyInWellFormedFields) {
   const TBytes UtPastEnd = LE16(0x5455) + LE16(9) + TBytes{1} + LE32(OldUnix);
   const TBytes All = UnixOwner + UT(3, {OldUnix, OldUnix}) + Ntfs(NtfsTimes(OldNtfs, OldNtfs, OldNtfs)) +
                      UX(OldUnix, OldUnix, true);
+  const std::vector<TSlot> NtfsSlots = {{40, 8}, {48, 8}, {56, 8}};
+  const std::vector<TSlot> AllSlots = {{20, 4}, {24, 4}, {40, 8}, {48, 8}, {56, 8}, {68, 4}, {72, 4}};
   struct TCase {
     const char* What;
     TBytes Extra;
@@ -45,41 +48,39 @@ TEST(ExtraFieldTimes, ModificationTimesFoundOnlyInWellFormedFields) {
     std::vector<TSlot> Slots;
   } Cases[] = {
       {"no extra field", {}, THeaderKind::Local, 1'330'870'956, {}},
-      {"UT, modification and access", UT(3, {1, 2}), THeaderKind::Local, 1'330'870'956, {{5, 4}}},
+      {"UT, modification and access", UT(3, {1, 2}), THeaderKind::Local, 1'330'870'956, {{5, 4}, {9, 4}}},
       {"UT, modification alone", UT(1, {1}), THeaderKind::Local, 1'330'870'956, {{5, 4}}},
-      {"UT, all three", UT(7, {1, 2, 3}), THeaderKind::Local, 1'330'870'956, {{5, 4}}},
+      {"UT, all three", UT(7, {1, 2, 3}), THeaderKind::Local, 1'330'870'956, {{5, 4}, {9, 4}, {13, 4}}},
       {"UT, flags promise more than its size", UT(7, {1, 2}), THeaderKind::Local, 1'330'870'956, {}},
-      {"UT, access time alone", UT(2, {2}), THeaderKind::Local, 1'330'870'956, {}},
+      {"UT, access time alone", UT(2, {2}), THeaderKind::Local, 1'330'870'956, {{5, 4}}},
       {"UT central: the modification time alone", UT(7, {1}), THeaderKind::Central, 1'330'870'956,
        {{5, 4}}},
       {"UT central without it", UT(1, {}), THeaderKind::Central, 1'330'870'956, {}},
       {"UT whose size runs past the field", UtPastEnd, THeaderKind::Local, 1'330'870'956, {}},
-      {"NTFS", Ntfs(NtfsTimes(1, 2, 3)), THeaderKind::Central, 1'330'870'956, {{12, 8}}},
+      {"NTFS", Ntfs(NtfsTimes(1, 2, 3)), THeaderKind::Central, 1'330'870'956, {{12, 8}, {20, 8}, {28, 8}}},
       {"NTFS, times after another attribute", Ntfs(LE16(2) + LE16(4) + LE32(7) + NtfsTimes(1, 2, 3)),
-       THeaderKind::Central, 1'330'870'956, {{20, 8}}},
+       THeaderKind::Central, 1'330'870'956, {{20, 8}, {28, 8}, {36, 8}}},
       {"NTFS, truncated times attribute", Ntfs(LE16(1) + LE16(24) + LE64(1) + LE64(2)),
        THeaderKind::Central, 1'330'870'956, {}},
       {"NTFS, times attribute of another size", Ntfs(LE16(1) + LE16(16) + LE64(1) + LE64(2)),
        THeaderKind::Central, 1'330'870'956, {}},
       {"NTFS, reserved bytes cut", SubField(0x000A, {0, 0}), THeaderKind::Central, 1'330'870'956, {}},
-      {"UX with owner", UX(1, 2, true), THeaderKind::Local, 1'330'870'956, {{8, 4}}},
-      {"UX without", UX(1, 2, false), THeaderKind::Central, 1'330'870'956, {{8, 4}}},
+      {"UX with owner", UX(1, 2, true), THeaderKind::Local, 1'330'870'956, {{4, 4}, {8, 4}}},
+      {"UX without", UX(1, 2, false), THeaderKind::Central, 1'330'870'956, {{4, 4}, {8, 4}}},
       {"UX too short", SubField(0x5855, LE32(1) + LE16(2)), THeaderKind::Local, 1'330'870'956, {}},
-      {"all three after another field", All, THeaderKind::Local, 1'330'870'956,
-       {{20, 4}, {40, 8}, {72, 4}}},
+      {"all three after another field", All, THeaderKind::Local, 1'330'870'956, AllSlots},
       {"a field past the end ends the parse", Truncated, THeaderKind::Local, 1'330'870'956, {}},
-      {"before 1970: only NTFS holds it", All, THeaderKind::Local, -86'400, {{40, 8}}},
-      {"after 2106: only NTFS holds it", All, THeaderKind::Local, 0x1'0000'0000, {{40, 8}}},
-      {"the last second 32 bits hold", All, THeaderKind::Local, 0xFFFF'FFFF,
-       {{20, 4}, {40, 8}, {72, 4}}},
+      {"before 1970: only NTFS holds it", All, THeaderKind::Local, -86'400, NtfsSlots},
+      {"after 2106: only NTFS holds it", All, THeaderKind::Local, 0x1'0000'0000, NtfsSlots},
+      {"the last second 32 bits hold", All, THeaderKind::Local, 0xFFFF'FFFF, AllSlots},
       // 64 bits of 100 ns since 1601 end in the year 60056; past that nothing holds it.
-      {"the last second NTFS holds", All, THeaderKind::Local, 1'833'029'933'770, {{40, 8}}},
+      {"the last second NTFS holds", All, THeaderKind::Local, 1'833'029'933'770, NtfsSlots},
       {"past the last second NTFS holds", All, THeaderKind::Local, 1'833'029'933'771, {}},
       {"the largest moment", All, THeaderKind::Local, INT64_MAX, {}},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
-    const auto Patches = ModificationTimePatches(C.Extra.data(), C.Extra.size(), C.Kind, C.Moment);
+    const auto Patches = TimePatches(C.Extra.data(), C.Extra.size(), C.Kind, C.Moment);
     std::vector<TSlot> Found;
     for (const auto& P : Patches) {
       Found.push_back({P.Offset, P.Width});
@@ -88,6 +89,18 @@ TEST(ExtraFieldTimes, ModificationTimesFoundOnlyInWellFormedFields) {
     }
     EXPECT_TRUE(Found == C.Slots);
   }
+}
+
+// Under a clamp each time is judged on its own: only those later than the moment go.
+TEST(ExtraFieldTimes, OnlyLaterTimesUnderAClamp) {
+  constexpr uint32_t Moment = 1'330'870'956;
+  const TBytes Extra = UT(7, {Moment - 1, Moment + 1, Moment}) + Ntfs(NtfsTimes(NtfsOf(Moment + 1), NtfsOf(Moment - 1), 0)) +
+                       UX(Moment + 5, Moment - 5, false);
+  std::vector<size_t> Offsets;
+  for (const auto& P : TimePatches(Extra.data(), Extra.size(), THeaderKind::Local, Moment, true))
+    Offsets.push_back(P.Offset);
+  // UT's access time, NTFS's modification time, UX's access time.
+  EXPECT_EQ(Offsets, (std::vector<size_t>{9, 29, 57}));
 }
 
 TEST(LocalDateTimeToUtcUnix, NowIsTheSystemsNow) {
@@ -149,8 +162,9 @@ TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
     std::string Changed;
     size_t ExtraTimes;
   } Cases[] = {
-      {"UT, UX and NTFS follow", Every, DateOnly(2012, 3, 4), {}, TTouchOutcome::Completed, "L0 C0", 4},
-      {"time only, to the second", Every, TimeOnly(9, 5, 7), {}, TTouchOutcome::Completed, "L0 C0", 4},
+      // Modification, access and creation times: 4 in each header.
+      {"UT, UX and NTFS follow", Every, DateOnly(2012, 3, 4), {}, TTouchOutcome::Completed, "L0 C0", 8},
+      {"time only, to the second", Every, TimeOnly(9, 5, 7), {}, TTouchOutcome::Completed, "L0 C0", 8},
       {"DOS stamps only", Every, DateOnly(2012, 3, 4), {.DosOnly = true}, TTouchOutcome::Completed,
        "L0 C0", 0},
       {"malformed fields left, stamps rewritten", Malformed, DateOnly(2012, 3, 4), {},
@@ -219,8 +233,10 @@ TEST(TouchWriterArchives, ReadersShowAndExtractTheNewDate) {
                                           "a-rather-long-file-name.html"};
   struct TCase {
     const char* Archive;
-    size_t ExtraTimes;  // infozip: UT in all 14 touched headers; 7z: NTFS in the 9 central ones
-  } Cases[] = {{"infozip-extra.zip", 14}, {"7z.zip", 9}};
+    // infozip: UT in all 18 headers, modification and access time in the 9 local ones; 7z:
+    // NTFS in the 9 central ones, modification, access and creation time.
+    size_t ExtraTimes;
+  } Cases[] = {{"infozip-extra.zip", 27}, {"7z.zip", 27}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Archive);
     for (const bool DosOnly : {true, false}) {

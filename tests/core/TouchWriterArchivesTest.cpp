@@ -12,12 +12,13 @@ std::string Copy(const TTempDir& Dir, const std::string& Archive) {
   return Dir.Write(Archive, ReadBytes(FixturePath(Archive)));
 }
 
-// Every central header, and the local header of every entry the list shows.
+// Every local and every central header: a touch of all entries takes those the list does
+// not show too.
 std::string AllCandidates(const std::string& Archive) {
   const auto Reference = WriterReference(Archive);
   std::string Local, Central;
   for (size_t I = 0; I < Reference.size(); ++I) {
-    if (Reference[I].Listed()) Local.append("L").append(std::to_string(I)).append(" ");
+    Local.append("L").append(std::to_string(I)).append(" ");
     Central.append("C").append(std::to_string(I)).append(" ");
   }
   std::string All = Local + Central;

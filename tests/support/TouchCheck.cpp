@@ -20,8 +20,7 @@ uint32_t LE(const TBytes& B, size_t At, int Width) {
 // 4- or 8-byte value that now holds the composed moment, as a Unix or an NTFS time. Marks
 // those values and counts them.
 size_t ChangedExtraTimes(const TBytes& Before, const TBytes& After, const TStampSite& Site,
-                         double Value, std::vector<bool>& MayDiffer) {
-  const auto Moment = LocalDateTimeToUtcUnix(Value);
+                         std::optional<int64_t> Moment, std::vector<bool>& MayDiffer) {
   if (!Moment) return 0;
   std::vector<TBytes> Encodings;
   auto Encode = [&](uint64_t V, int Width) {
@@ -139,15 +138,20 @@ TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const Stam
   for (const TStampSite& Site : StampSites(Before)) {
     for (size_t K = 0; K < 4; ++K) MayDiffer[Site.Offset + K] = true;
     const uint32_t New = LE(After, Site.Offset, 4);
+    // A stamp that cannot be read takes a new one only when the new one owes it nothing.
+    const auto Old = DosStampToDateTime(Site.Stamp);
+    const bool Composes = Old || IgnoresOldStamp(Options);
+    const double Value = Composes ? ComposeStamp(Old.value_or(0), Options) : 0;
+    const auto Expected = Composes ? DateTimeToDosStamp(Value) : std::nullopt;
+    // Under a clamp an extra field's time may go where the stamp stays.
+    if (Expected && !DosOnly)
+      Check.ExtraTimes += ChangedExtraTimes(Before, After, Site,
+                                            Options.Instant ? Options.Instant : LocalDateTimeToUtcUnix(Value), MayDiffer);
     if (New == Site.Stamp) continue;
     if (!Check.Changed.empty()) Check.Changed += ' ';
     Check.Changed.append(Site.Local ? "L" : "C").append(std::to_string(Site.Index));
-    const auto Old = DosStampToDateTime(Site.Stamp);
-    const auto Expected = Old ? DateTimeToDosStamp(ComposeStamp(*Old, Options)) : std::nullopt;
     EXPECT_TRUE(Expected && New == *Expected)
         << std::hex << "stamp at 0x" << Site.Offset << " was " << Site.Stamp << ", is " << New;
-    if (Old && !DosOnly)
-      Check.ExtraTimes += ChangedExtraTimes(Before, After, Site, ComposeStamp(*Old, Options), MayDiffer);
   }
   for (size_t I = 0; I < Before.size(); ++I)
     if (Before[I] != After[I] && !MayDiffer[I]) {

@@ -1,9 +1,10 @@
 #pragma once
 // Runs the touch pass on a file and checks the rule it keeps: after a failure the file is
 // byte for byte as it was; after a completed pass it has its old length and differs only in
-// the 4 stamp bytes of headers, each holding the stamp composed from the one it replaced,
+// the 4 stamp bytes of headers, each holding the stamp composed from the one it replaced
+// (or, for one that cannot be read, the stamp that owes it nothing),
 // and, unless DosOnly, in time values inside those headers' extra fields, each holding the
-// composed moment (32-bit Unix or 64-bit NTFS time).
+// composed moment (32-bit Unix or 64-bit NTFS time; the options' instant when given).
 #include <string>
 #include <vector>
 
