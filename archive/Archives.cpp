@@ -8,13 +8,13 @@
 #include "archive/ZipRecords.h"
 #include "platform/FileSystem.h"
 
-void AnalyzeName(TZIPFile& Entry) {
+void AnalyzeName(TZIPFile& Entry, char Separator) {
   // Views, not copies: the scanner runs this once for every entry of an archive. The name
   // is UTF-8, where every byte of a character beyond ASCII is 0x80 or more: no part of
   // such a character can pass for "\", ":" or ".". Lengths count characters.
   const std::string_view Name = Entry.FileName;
   size_t NameStart = Name.size();
-  while (NameStart > 0 && Name[NameStart - 1] != '\\' && Name[NameStart - 1] != ':') --NameStart;
+  while (NameStart > 0 && Name[NameStart - 1] != Separator && Name[NameStart - 1] != ':') --NameStart;
   const size_t Dot = Name.rfind('.');
   const bool HasExt = Dot != std::string_view::npos && Dot >= NameStart;
 
@@ -33,7 +33,7 @@ void AnalyzeName(TZIPFile& Entry) {
 
 namespace {
 
-int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry) {
+int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options) {
   uint32_t Signature = 0;
   if (!ReadSignature(Stream, Signature) || Signature != LocalHeaderSignature) return rrNotZIP;
   TLocalHeader Header;
@@ -43,18 +43,21 @@ int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry) {
   while (Signature == LocalHeaderSignature) {
     const uint64_t Offset = Stream.Position() - SignatureSize;
     if (!ReadLocalHeader(Stream, Header, Name)) return rrReadFailed;
-    if (IsListedHeader(Header)) {
+    const bool Listed = IsListedHeader(Header);
+    if (Listed || Options.All) {
       TEntrySizes Sizes;
       if (!Skip.Sizes(Header, Sizes)) return rrReadFailed;
       TZIPFile Entry;
       Entry.Identity = {std::string(Name.Stored()), Offset};
-      if (!ReadShownName(Stream, Name.Stored(), Header.Flags(), Header.ExtraLength(), Extra, Entry.FileName))
+      Entry.Listed = Listed;
+      if (!ReadShownName(Stream, Name.Stored(), Header.NameLength(), Header.Flags(), Header.ExtraLength(), Extra,
+                         Entry.FileName, Options.Names))
         return rrReadFailed;
       Entry.Size = Sizes.Size;
       Entry.PackedSize = Sizes.PackedSize;
       Entry.FileDate = Header.Stamp();
       Entry.Method = Header.Method();
-      AnalyzeName(Entry);
+      AnalyzeName(Entry, Options.Names.Separator);
       OnEntry(std::move(Entry));
     }
     if (!Skip.SkipToNextRecord(Header) || !ReadSignature(Stream, Signature))
@@ -67,7 +70,8 @@ int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry) {
 
 }  // namespace
 
-int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason) {
+int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason,
+                const TScanOptions& Options) {
   switch (PathKindOf(FileName)) {
     case TPathKind::Missing:
     case TPathKind::Folder: return rrNotFound;
@@ -78,7 +82,7 @@ int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSyst
   int Result = rrOpenFailed;
   if (Stream.Open(FileName, TOpenMode::Read)) {
     try {
-      Result = Walk(Stream, OnEntry);
+      Result = Walk(Stream, OnEntry, Options);
     } catch (...) {
       Result = rrReadFailed;
     }

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "archive/EntryIdentity.h"
+#include "archive/ShownName.h"
 #include "platform/SystemError.h"
 
 struct TFile {
   std::string ShortName;  // base part when the name fits 8.3, else empty
   std::string ShortExt;   // extension without its dot when the name fits 8.3, else empty
-  std::string FileName;   // the shown name (ShownName): UTF-8, "/" turned into "\"
+  std::string FileName;   // the shown name (ShownName): UTF-8, "/" turned into "\" unless
+                          // the scan's name form says otherwise
   uint64_t Size = 0;      // uncompressed size: the local header's, or the central directory's
                           // when the local header leaves it to a descriptor or to ZIP64
   uint32_t FileDate = 0;  // DOS date-time: time in the low half, date in the high half
@@ -26,6 +28,7 @@ struct TArchive : TFile {
 struct TZIPFile : TArchive {
   uint16_t Method = 0;  // compression method as stored
   TEntryIdentity Identity;  // what a touch of this entry alone looks for in the headers
+  bool Listed = true;  // false for an entry the listing test leaves out (TScanOptions::All)
 };
 
 // One entry per listed local header, in file order; owned by the caller. A deque grows
@@ -44,14 +47,22 @@ enum TReadResult : int {
   rrJournalMismatch = 7,  // its journal does not fit the archive any more; nothing is read
 };
 
-// Sets HasPath, LongName, ShortName and ShortExt from FileName; only ever sets flags.
-void AnalyzeName(TZIPFile& Entry);
+// Sets HasPath, LongName, ShortName and ShortExt from FileName, whose folders are parted by
+// Separator; only ever sets flags.
+void AnalyzeName(TZIPFile& Entry, char Separator = '\\');
+
+// What a scan hands over: the window's listing by default; the command line may ask for more.
+struct TScanOptions {
+  bool All = false;  // the entries the listing test leaves out too, with Listed false
+  TNameForm Names;   // how the names are shown
+};
 
 // Hands each listed entry to OnEntry as soon as its header is read, in file order; OnEntry
 // may move from it. Entries handed over before a failure stay handed over. After an open or
 // a read that failed, Reason (when given) gets the system's reason.
 using TEntryVisitor = std::function<void(TZIPFile&& Entry)>;
-int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason = nullptr);
+int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason = nullptr,
+                const TScanOptions& Options = {});
 
 // Appends the archive's listed entries to List; entries appended before a failure stay.
 int ReadZIPFile(const std::string& FileName, TEntryList& List);

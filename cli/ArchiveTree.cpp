@@ -74,13 +74,15 @@ void WalkFolder(TWalk& Walk, const fs::path& Folder) {
 }  // namespace
 
 TArchiveSet FindArchives(const TCommandLine& Line, std::ostream& Err) {
-  if (!Line.Recursive) return {Line.Archives};
+  if (!Line.Recursive) return {Line.Archives, std::vector<bool>(Line.Archives.size())};
   TWalk Walk{Line, Err};
   std::vector<std::string> Archives;
+  std::vector<bool> FoundInFolder;
   for (const std::string& Argument : Line.Archives) {
     std::error_code Error;
     if (!fs::is_directory(PathOf(Argument), Error)) {
       Archives.push_back(Argument);
+      FoundInFolder.push_back(false);
       continue;
     }
     Walk.Found.clear();
@@ -89,6 +91,7 @@ TArchiveSet FindArchives(const TCommandLine& Line, std::ostream& Err) {
     std::sort(Walk.Found.begin(), Walk.Found.end());
     const std::vector<std::string> Found = ZipFiles(Walk, Walk.Found);
     Archives.insert(Archives.end(), Found.begin(), Found.end());
+    FoundInFolder.resize(Archives.size(), true);
   }
-  return {Archives, Walk.Complete};
+  return {Archives, FoundInFolder, Walk.Complete};
 }

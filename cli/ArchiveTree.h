@@ -8,6 +8,7 @@
 
 struct TArchiveSet {
   std::vector<std::string> Archives;
+  std::vector<bool> FoundInFolder;  // for each of Archives: found below a folder argument
   bool Complete = true;  // false when a folder could not be read whole
 };
 

@@ -43,7 +43,10 @@ constexpr const char* ExitStatuses =
 void AddListCommand(CLI::App& App, TCommandLine& Line) {
   auto* List = App.add_subcommand("list", "List the entries of ZIP archives, in file order");
   List->callback([&Line] { Line.Command = TCommand::List; });
-  List->add_flag("--json", Line.Json, "Write one JSON document on stdout");
+  List->add_flag("--json", Line.Json, "Write one JSON document on stdout (docs/json.md)");
+  List->add_flag("-a,--all", Line.All,
+                 "Also the entries the window does not list (folders and empty files stored as "
+                 "such), marked as unlisted");
   AddTreeOptions(*List, Line);
   AddArchiveArguments(*List, Line);
   List->footer(ExitStatuses);
@@ -96,12 +99,14 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
                   "change (named), 2 on an error")
       ->excludes(DryRun);
   Touch->add_flag("-v,--verbose", Line.Verbose, "Name each kept entry and why it keeps its stamp");
-  Touch->add_flag("--json", Line.Json, "Write one JSON document on stdout");
+  auto* Json = Touch->add_flag("--json", Line.Json, "Write one JSON document on stdout (docs/json.md)");
   AddTreeOptions(*Touch, Line);
   Touch->add_option("-j,--jobs", Line.Jobs, "Touch N archives side by side (default: one per core)")
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u));
-  Touch->add_flag("-q,--quiet", Line.Quiet, "Show no progress on the terminal");
+  // The document is all --json writes: nothing is left for --quiet to leave out.
+  Touch->add_flag("-q,--quiet", Line.Quiet, "Print nothing but errors: no counts, names or progress")
+      ->excludes(Json);
   auto* NoJournal = Touch->add_flag("--no-journal", Line.NoJournal,
                                     "Keep no journal beside the archive; unsafe: a kill or a crash can "
                                     "leave it half touched");
@@ -182,7 +187,7 @@ bool AsksForJson(const std::vector<std::string>& Arguments) {
 
 int UsageError(const std::string& Message, bool Json, std::ostream& Out, std::ostream& Err) {
   Err << "stampora: " << Message << "\n" << Hint << "\n";
-  if (Json) Out << JsonText({{"error", Message}}) << "\n";
+  if (Json) Out << JsonText({{"format", JsonFormat}, {"error", Message}}) << "\n";
   return esUsage;
 }
 

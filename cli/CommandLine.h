@@ -12,7 +12,10 @@ enum class TCommand { List, Touch, Undo };
 struct TCommandLine {
   TCommand Command = TCommand::List;
   std::vector<std::string> Archives;
+  // For each of Archives once the folders are walked: found below a folder, not named.
+  std::vector<bool> FoundInFolder;
   bool Json = false;
+  bool All = false;  // list: the entries the window does not list too
   // Folder arguments walked for archives
   bool Recursive = false;
   bool AnyFile = false;      // every file that starts as a ZIP archive, whatever its extension
@@ -31,7 +34,7 @@ struct TCommandLine {
   bool Check = false;    // compute, write nothing; the status tells whether anything would change
   bool Verbose = false;  // name each kept entry and its reason
   unsigned Jobs = 0;  // archives touched side by side; 0: one per core
-  bool Quiet = false;  // no progress on the terminal
+  bool Quiet = false;  // nothing on the terminal but errors
   bool NoJournal = false;  // no journal beside the archive: faster, and unsafe against kills
   std::string UndoFile;    // keep the record of the completed touch there
   // undo only

@@ -80,7 +80,10 @@ private:
 
 }  // namespace
 
-TJsonListing::TJsonListing(std::string& Text) : Text(Text) { Text += "{\n  \"archives\": ["sv; }
+TJsonListing::TJsonListing(std::string& Text) : Text(Text) {
+  static_assert(JsonFormat == 1, "the document's opening names the format");
+  Text += "{\n  \"format\": 1,\n  \"archives\": ["sv;
+}
 
 void TJsonListing::BeginArchive(const std::string& Archive) {
   Text += FirstArchive ? "\n    {\n      \"archive\": \""sv : ",\n    {\n      \"archive\": \""sv;
@@ -114,7 +117,7 @@ void TJsonListing::AddEntry(const TZIPFile& E) {
   AppendEscaped(Text, E.ShortName);
   Text += "\",\n          \"short_ext\": \""sv;
   AppendEscaped(Text, E.ShortExt);
-  Text += "\"\n        }"sv;
+  Text += E.Listed ? "\",\n          \"listed\": true\n        }"sv : "\",\n          \"listed\": false\n        }"sv;
 }
 
 void TJsonListing::EndArchive(int ReadResult) {

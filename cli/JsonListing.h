@@ -1,7 +1,7 @@
 #pragma once
 // The listing as one JSON document, written piece by piece while the archives are read, so
 // that no archive's entries are ever held together:
-// {"archives": [{"archive": ..., "entries": [...], "result": ...}, ...]}
+// {"format": 1, "archives": [{"archive": ..., "entries": [...], "result": ...}, ...]}
 #include <string>
 
 #include "archive/Archives.h"

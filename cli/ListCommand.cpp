@@ -4,8 +4,10 @@
 #include <ostream>
 
 #include "archive/Archives.h"
+#include "archive/EmptyArchive.h"
 #include "cli/ExitStatus.h"
 #include "cli/JsonListing.h"
+#include "cli/NameForm.h"
 #include "cli/OutputBatch.h"
 #include "cli/Report.h"
 #include "cli/TerminalText.h"
@@ -20,6 +22,7 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
   std::optional<TJsonListing> Json;
   if (Line.Json) Json.emplace(Batch.Text);
   bool FirstShown = true;
+  const TScanOptions Scan{.All = Line.All, .Names = CommandLineNames(Line.Json)};
   for (const std::string& Archive : Line.Archives) {
     // Several archives are told apart as ls tells directories apart, each headed once
     // something of it is shown.
@@ -40,18 +43,20 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
         Json->AddEntry(Entry);
       } else {
         Head();
-        AppendEntryLine(Batch.Text, Entry);
+        AppendEntryLine(Batch.Text, Entry, Line.All);
         Batch.Text += '\n';
       }
       Batch.Spill();
     };
-    const TArchiveLoad Load = IsNoArchiveFile(Archive) ? TArchiveLoad{rrNotRegular} : LoadZIPFile(Archive, Show);
-    const int Result = Load.Result;
+    const TArchiveLoad Load = IsNoArchiveFile(Archive) ? TArchiveLoad{rrNotRegular} : LoadZIPFile(Archive, Show, Scan);
+    int Result = Load.Result;
     if (Load.RolledBack) {
       Batch.Flush();
       Out.flush();
       Err << MessageLine(TArchiveMessage::RolledBack, EscapeControls(Archive)) << "\n";
     }
+    // The window tells an archive of no entries as no archive; in a pipeline it is just empty.
+    if (Result == rrNotZIP && IsEmptyArchive(Archive)) Result = rrOK;
     if (Json) Json->EndArchive(Result);
     else if (Result == rrOK) Head();
     if (const TArchiveMessage Message = ScanMessage(Result); Message != TArchiveMessage::None) {

@@ -33,6 +33,7 @@ int Run(TCommandLine& Line) {
   }
   const TArchiveSet Found = FindArchives(Line, std::cerr);
   Line.Archives = Found.Archives;
+  Line.FoundInFolder = Found.FoundInFolder;
   const int Status = Line.Command == TCommand::List
                          ? RunList(Line, std::cout, std::cerr)
                          : RunTouch(Line, std::getenv("SOURCE_DATE_EPOCH"), std::cout, std::cerr);

@@ -90,7 +90,7 @@ std::string MethodName(uint16_t Method) {
   return std::to_string(Method);
 }
 
-void AppendEntryLine(std::string& Text, const TZIPFile& Entry) {
+void AppendEntryLine(std::string& Text, const TZIPFile& Entry, bool MarkListed) {
   TColumns Columns;
   char Stamp[StampLength];
   Columns.Add(StampDigits(Stamp, Entry.FileDate, ' ') ? std::string_view(Stamp, StampLength) : InvalidStamp,
@@ -104,6 +104,10 @@ void AppendEntryLine(std::string& Text, const TZIPFile& Entry) {
   Columns.Blanks(2);
   Columns.Add(MethodName(Entry.Method), 9, TAlign::Left);
   Columns.Blanks(1);
+  if (MarkListed) {
+    Columns.Add(Entry.Listed ? "" : "unlisted", 8, TAlign::Left);
+    Columns.Blanks(1);
+  }
   Text += Columns.Text();
   Text += EscapeControls(Entry.FileName);
 }
@@ -172,17 +176,17 @@ std::string NoteLines(const TTouchResult& Result, bool Kept, bool Changes) {
   return Lines;
 }
 
-nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool Kept, bool Changes) {
+nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool WritesNothing, bool Kept, bool Changes) {
   const TTouchCommandResult& R = Touch.Result;
   nlohmann::ordered_json KeptFor = nlohmann::ordered_json::object();
   for (size_t I = 0; I < KeepReasonCount; ++I) KeptFor[KeepReasonNames[I].Key] = R.KeptFor[I];
   nlohmann::ordered_json Document = {
       {"archive", Touch.Archive},
-      {"outcome", OutcomeName(R.Outcome)},
+      {"outcome", Touch.Signed ? "signed" : OutcomeName(R.Outcome)},
       {"reason", R.Reason ? nlohmann::ordered_json(SystemErrorText(R.Reason)) : nlohmann::ordered_json(nullptr)},
       {"rolled_back", R.RolledBack},
-      {"rewritten", R.Rewritten},
-      {"changed", R.Changed},
+      {WritesNothing ? "would_rewrite" : "rewritten", R.Rewritten},
+      {WritesNothing ? "would_change" : "changed", R.Changed},
       {"kept", R.Kept},
       {"kept_for", KeptFor},
       {"archive_time", R.ArchiveTime ? nlohmann::ordered_json(*R.ArchiveTime) : nlohmann::ordered_json(nullptr)},

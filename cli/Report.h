@@ -20,13 +20,18 @@ bool StampDigits(char* Text, uint32_t FileDate, char Between);
 std::string MethodName(uint16_t Method);
 
 // Stamp, size, packed size, ratio, method and full name, for the terminal, appended to
-// Text (a listing builds its lines in one buffer).
-void AppendEntryLine(std::string& Text, const TZIPFile& Entry);
+// Text (a listing builds its lines in one buffer). With MarkListed, a column before the
+// name says whether the window lists the entry: blank, or "unlisted".
+void AppendEntryLine(std::string& Text, const TZIPFile& Entry, bool MarkListed = false);
+
+// The version of the JSON documents' layout (docs/json.md), in each as "format".
+inline constexpr int JsonFormat = 1;
 
 // One archive's touch as the command saw it through.
 struct TArchiveTouch {
   std::string Archive;
   TTouchCommandResult Result;
+  bool Signed = false;  // a signed APK, left as it is: a touch would break its signature
 };
 
 // Counts for the terminal, for a completed walk; kept headers counted by their reasons.
@@ -37,8 +42,11 @@ std::string CheckLine(const TArchiveTouch& Touch);
 // that change when Changes; an entry's two headers are told once.
 std::string NoteLines(const TTouchResult& Result, bool Kept, bool Changes);
 // With Kept, the kept headers' entries and reasons; with Changes (a check), the changing
-// headers' entries and whether the archive time would change. Every header is listed.
-nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool Kept = false, bool Changes = false);
+// headers' entries and whether the archive time would change. Every header is listed. A
+// touch that WritesNothing (a dry run, a check) counts what it would rewrite and change,
+// under names of their own, and never what it wrote.
+nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool WritesNothing = false, bool Kept = false,
+                                 bool Changes = false);
 
 // The document as text; bytes that are no UTF-8 (a file name on POSIX may hold any) are
 // replaced rather than refused.

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Control characters (C0, DEL, and C1 as UTF-8 writes them) as visible escapes such as
-// \x1b, so that a name can neither move the cursor nor retitle or clear the terminal.
+// Control characters (C0 with NUL, DEL, and C1 as UTF-8 writes them) as visible escapes
+// such as \x1b, so that a name can neither move the cursor nor retitle or clear the
+// terminal; and the bidirectional controls, the line and paragraph separators and the
+// invisible format characters as \u202e and the like, so that a name shows what it holds.
 std::string EscapeControls(std::string_view Text);

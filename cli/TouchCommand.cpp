@@ -3,7 +3,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "archive/ApkSigning.h"
 #include "cli/ExitStatus.h"
+#include "cli/NameForm.h"
 #include "cli/NameMatch.h"
 #include "cli/Progress.h"
 #include "cli/Report.h"
@@ -39,6 +41,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
                                      .DosOnly = Line.DosOnly,
                                      .OnlyIfNewer = Line.Clamp,
                                      .NoteEntries = Line.Verbose || Line.Check,
+                                     .Names = CommandLineNames(Line.Json),
                                      .Journal = !Line.NoJournal,
                                      .UndoFile = Line.UndoFile,
                                      .Progress = Progress}};
@@ -48,6 +51,8 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
     Request.Entries = {.OnlySelected = true,
                        .ByShownName = [&Patterns](const std::string& Name) { return Patterns.Matches(Name); }};
   Touch.Result = TouchCommand(Request);
+  // A signing block stops the walk before anything is written; only then is it looked for.
+  Touch.Signed = Touch.Result.Outcome == TTouchOutcome::ReadFailure && HasApkSigningBlock(Archive);
   // Only a walk that reached the end has seen every name.
   if (Touch.Result.Outcome == TTouchOutcome::Completed)
     for (const size_t I : Patterns.Unused())
@@ -88,20 +93,28 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
         Progress.Clear();
         Err << Notes[I];
         if (Touch.Result.RolledBack) Err << MessageLine(TArchiveMessage::RolledBack, EscapeControls(Touch.Archive)) << "\n";
-        // The message says it all: a touch that failed, or an archive time that was not set.
-        if (Touch.Result.Message != TArchiveMessage::None) {
+        // Named below a folder, a signed APK is one of many a build leaves, and told only;
+        // named by itself, it cannot be what was asked.
+        if (Touch.Signed) {
+          Err << "stampora: " << EscapeControls(Touch.Archive)
+              << ": a signed APK; a touch would break its signature, so it is left as it is\n";
+          if (I >= Line.FoundInFolder.size() || !Line.FoundInFolder[I]) ++Refused;
+        } else if (Touch.Result.Message != TArchiveMessage::None) {
+          // The message says it all: a touch that failed, or an archive time that was not set.
           Err << MessageLine(Touch.Result.Message, EscapeControls(Touch.Archive), SystemErrorText(Touch.Result.Reason))
               << "\n";
           ++(IsRefusal(Touch.Result.Message) ? Refused : Failed);
         }
-        if (Line.Json) Records.push_back(TouchJson(Touch, Line.Verbose, Line.Check));
-        else if (Touch.Result.Outcome == TTouchOutcome::Completed)
+        if (Line.Json) Records.push_back(TouchJson(Touch, Line.DryRun || Line.Check, Line.Verbose, Line.Check));
+        else if (Touch.Result.Outcome == TTouchOutcome::Completed && !Line.Quiet)
           Out << (Line.Check ? CheckLine(Touch) : TouchLine(Touch, Line.DryRun)) << "\n"
               << NoteLines(Touch.Result, Line.Verbose, Line.Check);
         if (Touch.Result.Changed > 0 || Touch.Result.ArchiveTimeChanges) ++Changing;
         Progress.Show(I + 1);
       });
   Progress.Clear();
-  if (Line.Json) Out << JsonText({{"dry_run", Line.DryRun}, {"check", Line.Check}, {"archives", Records}}) << "\n";
+  if (Line.Json)
+    Out << JsonText({{"format", JsonFormat}, {"dry_run", Line.DryRun}, {"check", Line.Check}, {"archives", Records}})
+        << "\n";
   return Line.Check ? CheckStatusFor(Failed + Refused, Changing) : ExitStatusFor(Failed, Refused);
 }

@@ -3,7 +3,7 @@
 #include "platform/FileSystem.h"
 #include "touch/Recovery.h"
 
-TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry) {
+TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, const TScanOptions& Options) {
   TArchiveLoad Load;
   if (PathKindOf(FileName) == TPathKind::RegularFile) {
     const TRecovery Recovery = RecoverArchive(FileName);
@@ -14,6 +14,6 @@ TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEnt
       case TRecoveryState::Failed: return {rrUnfinishedTouch, false, Recovery.Reason};
     }
   }
-  Load.Result = ReadZIPFile(FileName, OnEntry, &Load.Reason);
+  Load.Result = ReadZIPFile(FileName, OnEntry, &Load.Reason, Options);
   return Load;
 }

@@ -11,4 +11,4 @@ struct TArchiveLoad {
   TSystemError Reason;
 };
 
-TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry);
+TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, const TScanOptions& Options = {});

@@ -153,7 +153,8 @@ bool ChosenByName(TPass& Pass, const THeader& Header, const TEntryKey& Key, bool
   constexpr bool Local = std::is_same_v<THeader, TLocalHeader>;
   Selected = false;
   if (!Local && !Pass.Named.Contains(Key.LocalHeaderOffset)) return true;
-  if (!ReadShownName(Pass.Stream, Key.StoredName, Header.Flags(), Header.ExtraLength(), Pass.Extra, Pass.Shown))
+  if (!ReadShownName(Pass.Stream, Key.StoredName, Header.NameLength(), Header.Flags(), Header.ExtraLength(),
+                     Pass.Extra, Pass.Shown, Pass.Settings.Names))
     return false;
   Selected = Pass.Entries.ByShownName(Pass.Shown);
   if (Local && Selected) Pass.Named.Starts.push_back(Key.LocalHeaderOffset);
@@ -275,7 +276,8 @@ bool JournalHeader(TPass& Pass, const THeader& Header, uint64_t Start, uint32_t 
 template <typename THeader>
 bool NoteEntry(TPass& Pass, const THeader& Header, const std::optional<TKeepReason>& Kept) {
   TEntryNote Note{.Kept = Kept};
-  if (!ReadShownName(Pass.Stream, Pass.Name.Stored(), Header.Flags(), Header.ExtraLength(), Pass.Extra, Note.Name))
+  if (!ReadShownName(Pass.Stream, Pass.Name.Stored(), Header.NameLength(), Header.Flags(), Header.ExtraLength(),
+                     Pass.Extra, Note.Name, Pass.Settings.Names))
     return false;
   Pass.Counts.Notes.push_back(std::move(Note));
   return true;

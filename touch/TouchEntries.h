@@ -10,6 +10,7 @@
 #include <string>
 
 #include "archive/EntryIdentity.h"
+#include "archive/ShownName.h"
 #include "platform/SystemError.h"
 #include "touch/StampComposition.h"
 #include "touch/TouchOutcome.h"
@@ -26,7 +27,7 @@ inline constexpr size_t KeepReasonCount = 4;
 
 // One header that keeps its stamp, or that changes (in a dry run: would change).
 struct TEntryNote {
-  std::string Name;                 // as the list shows it (ShownName)
+  std::string Name;                 // shown as TTouchSettings::Names says (ShownName)
   std::optional<TKeepReason> Kept;  // nothing: the header changes
 };
 
@@ -60,6 +61,7 @@ struct TTouchSettings {
   bool DosOnly = false;       // leave the extra fields' times alone
   bool OnlyIfNewer = false;   // touch a header only when its stamp is later than the new one
   bool NoteEntries = false;   // name the kept and the changed headers in the result
+  TNameForm Names;            // how the names chosen by and noted are shown
   // The journal beside the archive, flushed before the first write; without it a kill can
   // leave the archive half touched.
   bool Journal = true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -30,16 +32,31 @@ std::string StampFromBits(uint32_t S) {
   return Text;
 }
 
-// The listing's form of a writer's entries: those the listing test passes, "\" separated.
-std::vector<TReference> ListedReference(const std::string& Archive) {
+// Between folders in the plain output: "/" as stored, but "\" on the Windows console. JSON
+// always has "/".
+#ifdef _WIN32
+constexpr char PlainSeparator = '\\';
+#else
+constexpr char PlainSeparator = '/';
+#endif
+
+// The listing's form of a writer's entries: those the listing test passes, Separator
+// between folders.
+std::vector<TReference> ListedReference(const std::string& Archive, char Separator = PlainSeparator) {
   std::vector<TReference> Result;
   for (TReference R : WriterReference(Archive)) {
     if (!R.Listed()) continue;
     for (char& C : R.Name)
-      if (C == '/') C = '\\';
+      if (C == '/') C = Separator;
     Result.push_back(R);
   }
   return Result;
+}
+
+// Names with "\" between folders, as the window shows them.
+std::vector<std::string> Backslashed(std::vector<std::string> Names) {
+  for (std::string& Name : Names) std::replace(Name.begin(), Name.end(), '/', '\\');
+  return Names;
 }
 
 const char* const WriterArchives[] = {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip",
@@ -97,7 +114,7 @@ TEST(ProgramList, JsonCarriesTheScannersFields) {
     EXPECT_EQ(Listing["result"], 0);
     TEntryList Scanned;
     ASSERT_EQ(ReadZIPFile(FixturePath(WriterArchives[A]), Scanned), 0);
-    const auto Reference = ListedReference(WriterArchives[A]);
+    const auto Reference = ListedReference(WriterArchives[A], '/');
     ASSERT_EQ(Listing["entries"].size(), Reference.size());
     ASSERT_EQ(Scanned.size(), Reference.size());
     for (size_t I = 0; I < Reference.size(); ++I) {
@@ -152,10 +169,10 @@ TEST(ProgramList, NamesAsTheirWritersMeantThem) {
   for (const auto& [Archive, Names] : Cases) {
     const auto Plain = Stampora({"list", Archive});
     ASSERT_EQ(Plain.ExitStatus, 0) << Plain.Err;
-    EXPECT_EQ(FileNamesOf(PlainNames(Plain.Out)), Names) << Archive;
+    EXPECT_EQ(FileNamesOf(Backslashed(PlainNames(Plain.Out))), Names) << Archive;
     const auto Json = Stampora({"list", "--json", Archive});
     ASSERT_EQ(Json.ExitStatus, 0) << Json.Err;
-    EXPECT_EQ(FileNamesOf(JsonNames(Json.Out)), Names) << Archive;
+    EXPECT_EQ(FileNamesOf(Backslashed(JsonNames(Json.Out))), Names) << Archive;
   }
 }
 
@@ -186,7 +203,7 @@ TEST(ProgramList, NamesBeyondAsciiAreConvertedForShowing) {
   ASSERT_EQ(Shown.size(), 2u);
   // UTF-8 on a terminal, a console, a pipe alike.
   const std::string First = "b\xC3\xA4r.txt";
-  const std::string Second = "docs\\\xC3\xBC" "ber.txt";
+  const std::string Second = std::string("docs") + PlainSeparator + "\xC3\xBC" "ber.txt";
   EXPECT_EQ(Shown[0].substr(Shown[0].size() - First.size()), First);
   EXPECT_EQ(Shown[1].substr(0, 8), "invalid ");
   EXPECT_EQ(Shown[1].substr(Shown[1].size() - Second.size()), Second);
@@ -194,7 +211,7 @@ TEST(ProgramList, NamesBeyondAsciiAreConvertedForShowing) {
   const auto Json = Stampora({"list", "--json", Archive});
   const auto Document = nlohmann::json::parse(Json.Out);
   EXPECT_EQ(Document["archives"][0]["entries"][0]["name"], "b\xC3\xA4r.txt");
-  EXPECT_EQ(Document["archives"][0]["entries"][1]["name"], "docs\\\xC3\xBC" "ber.txt");
+  EXPECT_EQ(Document["archives"][0]["entries"][1]["name"], "docs/\xC3\xBC" "ber.txt");
   EXPECT_TRUE(Document["archives"][0]["entries"][1]["time"].is_null());
 }
 
@@ -202,7 +219,10 @@ TEST(ProgramList, FailuresNameTheArchiveAndTheOthersStillList) {
   TTempDir Dir;
   const auto Good = Dir.Write("good.zip", TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build());
   const auto NotZip = Dir.Write("notes.txt", BytesOf("just some text, no archive"));
-  const auto EndOnly = Dir.Write("empty.zip", TZipBuilder().Build());
+  // An end record cut short: no archive of no entries.
+  TBytes CutEnd = TZipBuilder().Build();
+  CutEnd.pop_back();
+  const auto EndOnly = Dir.Write("empty.zip", CutEnd);
   const auto Missing = Dir.Path("missing.zip");
   const auto Held = Dir.Write("held.zip", TZipBuilder().Add({.Name = "h.txt", .Data = BytesOf("h")}).Build());
   THeldFile Holder(Held);
@@ -250,7 +270,7 @@ TEST(ProgramList, JsonOfManyStreamedEntriesIsOneDocument) {
   const auto& Entries = Document["archives"][0]["entries"];
   ASSERT_EQ(Entries.size(), Count);
   for (const size_t I : {size_t{0}, Count / 2, Count - 1}) {
-    EXPECT_EQ(Entries[I]["name"], "d\\" + std::to_string(I) + ".txt");
+    EXPECT_EQ(Entries[I]["name"], "d/" + std::to_string(I) + ".txt");
     EXPECT_EQ(Entries[I]["size"], I % 7);
   }
   EXPECT_EQ(Document["archives"][0]["result"], 0);

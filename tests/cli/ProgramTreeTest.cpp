@@ -81,14 +81,20 @@ TEST(ProgramTree, TouchWalksAFolderForTheZipBasedFiles) {
   EXPECT_EQ(Same.Out.find("would change:"), std::string::npos) << Same.Out;
   const auto Other = Check("2012-03-05");
   EXPECT_EQ(Other.ExitStatus, 1);
+#ifdef _WIN32
   EXPECT_NE(Other.Out.find("  would change: META-INF\\MANIFEST.MF\n"), std::string::npos) << Other.Out;
+#else
+  EXPECT_NE(Other.Out.find("  would change: META-INF/MANIFEST.MF\n"), std::string::npos) << Other.Out;
+#endif
   const auto Json = Check("2012-03-05", {"--json"});
   EXPECT_EQ(Json.ExitStatus, 1);
   const auto Document = nlohmann::json::parse(Json.Out);
   EXPECT_EQ(Document["check"], true);
   for (const auto& Archive : Document["archives"]) {
-    EXPECT_GT(Archive["changed"], 0);
-    EXPECT_EQ(Archive["entries"].size(), Archive["changed"].get<size_t>()) << Archive["archive"];  // one per header
+    // What would change, under its own name: a check writes nothing.
+    EXPECT_FALSE(Archive.contains("changed"));
+    EXPECT_GT(Archive["would_change"], 0);
+    EXPECT_EQ(Archive["entries"].size(), Archive["would_change"].get<size_t>()) << Archive["archive"];  // one per header
   }
   const auto Broken = Check("2012-03-04", {Tree.Others[0]});
   EXPECT_EQ(Broken.ExitStatus, 2);

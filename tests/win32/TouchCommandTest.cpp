@@ -37,12 +37,13 @@ std::string Shown(const SYSTEMTIME& T) {
 }
 
 // The headers of a writer's archive that a touch of all entries rewrites, as CompareTouched
-// names them: the local headers of the listed entries and every central header.
+// names them: every local and every central header.
 std::string HeadersOfAll(const std::string& Writer) {
   std::string Locals, Centrals;
   const std::vector<TReference> Entries = WriterReference(Writer);
+  // The local headers of the entries the list does not show too: both headers agree.
   for (size_t I = 0; I < Entries.size(); ++I) {
-    if (Entries[I].Listed()) Locals += " L" + std::to_string(I);
+    Locals += " L" + std::to_string(I);
     Centrals += " C" + std::to_string(I);
   }
   return (Locals + Centrals).substr(1);
