@@ -25,8 +25,11 @@ void AddExtendedTimestampSlots(const uint8_t* Extra, size_t Length, THeaderKind 
   const uint8_t* Data = FindExtraField(Extra, Length, ExtendedTimestampTag, Size);
   if (!Data || Size < 1) return;
   const unsigned Flags = Data[0] & ExtendedTimestampFlagsMask;
-  // A local copy holds every time its flags name; the central copy the modification time.
-  const size_t Times = Kind == THeaderKind::Local ? std::popcount(Flags) : (Flags & ExtendedTimestampHasModTime);
+  // A local copy holds every time its flags name; the central copy the modification time
+  // alone, or (as bsdtar writes it) every one, when it is long enough for them.
+  const size_t Named = std::popcount(Flags);
+  const bool AllNamed = Kind == THeaderKind::Local || Size >= ExtendedTimestampModTime + 4 * Named;
+  const size_t Times = AllNamed ? Named : (Flags & ExtendedTimestampHasModTime);
   if (Size < ExtendedTimestampModTime + 4 * Times) return;
   for (size_t I = 0; I < Times; ++I)
     Slots.push_back({OffsetIn(Extra, Data, ExtendedTimestampModTime + 4 * I), TTimeFormat::Unix32});

@@ -38,7 +38,8 @@ constexpr size_t ExtraFieldHeaderSize = 4;  // tag and size of one sub-field
 
 // Extra sub-fields that keep times of their own beside the DOS stamp.
 // "UT": a flags byte, then 32-bit Unix times for each flag set of modification (bit 0),
-// access (bit 1), creation (bit 2); the central copy carries the modification time alone.
+// access (bit 1), creation (bit 2); the central copy carries the modification time alone
+// (Info-ZIP) or every time its flags name (bsdtar).
 constexpr uint16_t ExtendedTimestampTag = 0x5455;
 constexpr uint8_t ExtendedTimestampFlagsMask = 0x07, ExtendedTimestampHasModTime = 0x01;
 constexpr size_t ExtendedTimestampModTime = 1;

@@ -26,10 +26,11 @@ std::optional<TSubField> FirstSubField(const uint8_t* Extra, size_t Length, uint
 std::vector<TModTimeSlot> TimeSlots(const uint8_t* Extra, size_t Length, bool Central) {
   std::vector<TModTimeSlot> Slots;
   // UT: flags, then one 32-bit time per flag of bits 0-2 (modification first); the central
-  // copy holds the modification time alone.
+  // copy holds the modification time alone, unless it is long enough for all of them.
   if (const auto UT = FirstSubField(Extra, Length, ExtendedTimestampTag); UT && UT->Size >= 1) {
     const uint8_t Flags = Extra[UT->Data];
-    const size_t Times = Central ? (Flags & 1) : (Flags & 1) + (Flags >> 1 & 1) + (Flags >> 2 & 1);
+    const size_t Named = (Flags & 1) + (Flags >> 1 & 1) + (Flags >> 2 & 1);
+    const size_t Times = !Central || UT->Size >= 1 + 4 * Named ? Named : (Flags & 1);
     if (UT->Size >= ExtendedTimestampModTime + 4 * Times)
       for (size_t I = 0; I < Times; ++I) Slots.push_back({UT->Data + ExtendedTimestampModTime + 4 * I, 4});
   }

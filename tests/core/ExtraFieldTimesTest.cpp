@@ -56,6 +56,8 @@ TEST(ExtraFieldTimes, TimesFoundOnlyInWellFormedFields) {
       {"UT central: the modification time alone", UT(7, {1}), THeaderKind::Central, 1'330'870'956,
        {{5, 4}}},
       {"UT central without it", UT(1, {}), THeaderKind::Central, 1'330'870'956, {}},
+      {"UT central with every time its flags name, as bsdtar writes it", UT(7, {1, 2, 3}), THeaderKind::Central,
+       1'330'870'956, {{5, 4}, {9, 4}, {13, 4}}},
       {"UT whose size runs past the field", UtPastEnd, THeaderKind::Local, 1'330'870'956, {}},
       {"NTFS", Ntfs(NtfsTimes(1, 2, 3)), THeaderKind::Central, 1'330'870'956, {{12, 8}, {20, 8}, {28, 8}}},
       {"NTFS, times after another attribute", Ntfs(LE16(2) + LE16(4) + LE32(7) + NtfsTimes(1, 2, 3)),

@@ -24,3 +24,8 @@ TBytes UX(uint32_t Accessed, uint32_t Modified, bool WithOwner);
 extern const TBytes UnixOwner;
 // A Unicode Path field (0x7075) for the stored name Stored, naming Utf8.
 TBytes UnicodePath(const std::string& Stored, const std::string& Utf8, uint8_t Version = 1);
+
+// Every time an extra field holds, as seconds since 1970 (NTFS times rounded down to the
+// second), read by a plain parse of its own: UT's (a central copy too short for every time
+// its flags name: the modification time alone), NTFS's three, UX's two.
+std::vector<int64_t> TimesIn(const TBytes& Archive, size_t Extra, size_t Length, bool Central);
