@@ -62,10 +62,12 @@ struct TChoiceFields {
 // Touch target: the choices, then a mask of selected local headers (bit i for the i-th in
 // file order, modulo 32), then the archive.
 struct TTouchFields {
-  TChoiceFields Choices;  // flag bits 2 only selected, 3 dry run, 4 only if newer, 5 DOS only
+  // flag bits 2 only selected, 3 dry run, 4 only if newer, 5 DOS only, 6 an instant (the
+  // time field's value as seconds since 1970)
+  TChoiceFields Choices;
   uint32_t SelectionMask = 0;
 
-  static constexpr uint8_t OnlySelected = 4, DryRun = 8, OnlyIfNewer = 16, DosOnly = 32;
+  static constexpr uint8_t OnlySelected = 4, DryRun = 8, OnlyIfNewer = 16, DosOnly = 32, Instant = 64;
 
   void Read(TFieldReader& In);
   void Write(TFieldWriter& Out) const;

@@ -139,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const THeaderWalk Walk = WalkHeaders(Before);
 
   const uint8_t Flags = Fields.Choices.Flags;
-  const StampOptions Options = Fields.Choices.Options();
+  StampOptions Options = Fields.Choices.Options();
+  if (Flags & TTouchFields::Instant) Options.Instant = Fields.Choices.TimeOfDayMs;
   TTouchSettings Settings;
   Settings.DryRun = Flags & TTouchFields::DryRun;
   Settings.OnlyIfNewer = Flags & TTouchFields::OnlyIfNewer;

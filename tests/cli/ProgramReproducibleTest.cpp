@@ -95,7 +95,11 @@ TEST(ProgramReproducible, EveryHeaderOfEveryWritersArchiveHoldsTheEpoch) {
   WriteBytes(Zip, Spoilt);
   const auto HiddenCheck = Check(Folder, {"-r"});
   EXPECT_EQ(HiddenCheck.ExitStatus, 1);
-  EXPECT_NE(HiddenCheck.Out.find("would change: " + Hidden->Name), std::string::npos) << HiddenCheck.Out;
+  std::string Shown = Hidden->Name;
+#ifdef _WIN32  // the console's separator
+  std::replace(Shown.begin(), Shown.end(), '/', '\\');
+#endif
+  EXPECT_NE(HiddenCheck.Out.find("would change: " + Shown + "\n"), std::string::npos) << HiddenCheck.Out;
 
   // The access time of zip's first local header (its UT field: flags, modification, access).
   WriteBytes(Zip, Touched);

@@ -138,6 +138,27 @@ TEST(EpochToDateTime, UtcWallClockRaisedTo1980) {
   }
 }
 
+// An epoch is an instant, raised to 1980 as its wall-clock time is; a local choice is none.
+TEST(ResolveStampChoice, EpochsAreInstants) {
+  const struct {
+    TStampArguments Arguments;
+    const char* SourceDateEpoch;
+    std::optional<int64_t> Instant;
+  } Cases[] = {
+      {{.Epoch = "1700000000"}, nullptr, 1'700'000'000},
+      {{.Epoch = "1"}, nullptr, 315'532'800},
+      {{.SourceDateEpoch = true}, "1700000001", 1'700'000'001},
+      {{.Date = "2010-01-02", .Time = "09:05"}, nullptr, std::nullopt},
+      {{.Now = true}, nullptr, std::nullopt},
+      {{.Shift = "01:00"}, nullptr, std::nullopt},
+  };
+  for (const auto& C : Cases) {
+    const auto Result = ResolveStampChoice(C.Arguments, C.SourceDateEpoch);
+    ASSERT_TRUE(std::holds_alternative<StampOptions>(Result));
+    EXPECT_EQ(std::get<StampOptions>(Result).Instant, C.Instant);
+  }
+}
+
 TEST(ResolveStampChoice, ChoicesBecomeOptions) {
   const struct {
     TStampArguments Arguments;

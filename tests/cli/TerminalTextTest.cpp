@@ -13,6 +13,14 @@ TEST(EscapeControls, ShowsControlCharactersAsEscapes) {
       {"\xC2\x80\xC2\x9F\xC2\xA0", "\\u0080\\u009f\xC2\xA0"},  // no-break space stays
       {"b\xC3\xA4r \xE2\x82\xAC", "b\xC3\xA4r \xE2\x82\xAC"},
       {"end \xC2", "end \xC2"},
+      // A right-to-left override makes "invoice<RLO>txt.exe" show as "invoiceexe.txt".
+      {"invoice\xE2\x80\xAEtxt.exe", "invoice\\u202etxt.exe"},
+      {"\xE2\x80\xAA\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA9", "\\u202a\\u202d\\u2066\\u2069"},
+      {"line\xE2\x80\xA8para\xE2\x80\xA9", "line\\u2028para\\u2029"},
+      {"\xEF\xBB\xBFzero\xE2\x80\x8Bwidth\xE2\x80\x8F\xD8\x9C", "\\ufeffzero\\u200bwidth\\u200f\\u061c"},
+      // The joiners stay: scripts and emoji need them.
+      {"\xE2\x80\x8C\xE2\x80\x8D", "\xE2\x80\x8C\xE2\x80\x8D"},
+      {"cut \xE2\x80", "cut \xE2\x80"},
   };
   for (const auto& C : Cases) EXPECT_EQ(EscapeControls(C.Text), C.Shown);
 }

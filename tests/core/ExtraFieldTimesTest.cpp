@@ -155,6 +155,9 @@ TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
           .Build();
   TBytes Cut = Every;
   Cut.resize(Cut.size() - 22 - 10);
+  // A stamp 4 seconds before the new one, extra-field times on both sides of the instant.
+  StampOptions Clamped = DateAndTime(2003, 7, 15, 14, 22, 40);
+  Clamped.Instant = OldUnix - 5;
   struct TCase {
     const char* What;
     TBytes Bytes;
@@ -172,6 +175,9 @@ TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
       {"malformed fields left, stamps rewritten", Malformed, DateOnly(2012, 3, 4), {},
        TTouchOutcome::Completed, "L0 C0", 0},
       {"a kept stamp keeps its fields", Every, DateOnly(2100, 1, 1), {}, TTouchOutcome::Completed, "", 0},
+      // Under a clamp each time on its own: the stamp stays, the later times go (the local
+      // UT and UX modification times, the central UT one and all three NTFS ones).
+      {"a clamp takes each time on its own", Every, Clamped, {.OnlyIfNewer = true}, TTouchOutcome::Completed, "", 6},
       {"a dry run writes no field", Every, DateOnly(2012, 3, 4), {.DryRun = true},
        TTouchOutcome::Completed, "", 0},
       {"extra field cut by the end of the file", Cut, DateOnly(2012, 3, 4), {},

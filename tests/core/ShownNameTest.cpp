@@ -72,6 +72,16 @@ private:
 
 }  // namespace
 
+// The command line's form: "/" as stored, and past a zero byte; beyond ASCII too.
+TEST(ShownName, TheCommandLinesForm) {
+  const TNameForm Form{.Separator = '/', .Whole = true};
+  EXPECT_EQ(ShownName("docs/a.txt", 0, nullptr, 0, Form), "docs/a.txt");
+  EXPECT_EQ(ShownName(std::string("a\0b/c", 5), 0, nullptr, 0, Form), std::string("a\0b/c", 5));
+  EXPECT_EQ(ShownName(std::string("a\0b/c", 5), 0, nullptr, 0), "a");
+  EXPECT_EQ(ShownName("d/" + Cafe + std::string("\0x", 2), 0x800, nullptr, 0, Form), "d/" + Cafe + std::string("\0x", 2));
+  EXPECT_EQ(ShownName("d/" + Cafe, 0x800, nullptr, 0), "d\\" + Cafe);
+}
+
 TEST(ShownName, OemCodePageSetting) {
   const TEnvironment Cp850("STAMPORA_OEM_CODEPAGE", "850");
   EXPECT_EQ(Shown("\xD5", 0), "\xC4\xB1");  // dotless i in CP850, a box corner in CP437

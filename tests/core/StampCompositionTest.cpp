@@ -84,6 +84,16 @@ TEST(ComposeStamp, TakesTheChosenParts) {
   EXPECT_EQ(Stored(Old, {false, PickedDate, false, PickedTime}), Both);
 }
 
+// Only a choice of both parts, and no shift, owes the old stamp nothing.
+TEST(ComposeStamp, IgnoresTheOldStampOnlyWhenBothPartsAreChosen) {
+  EXPECT_TRUE(IgnoresOldStamp(DateAndTime(2010, 1, 2, 3, 4, 6)));
+  EXPECT_FALSE(IgnoresOldStamp(DateOnly(2010, 1, 2)));
+  EXPECT_FALSE(IgnoresOldStamp(TimeOnly(3, 4, 6)));
+  EXPECT_FALSE(IgnoresOldStamp({.Shift = true, .ShiftSeconds = 60}));
+  for (const double Old : {0.0, 29'221.5, 70'000.25})
+    EXPECT_EQ(ComposeStamp(Old, DateAndTime(2010, 1, 2, 3, 4, 6)), ComposeStamp(0, DateAndTime(2010, 1, 2, 3, 4, 6)));
+}
+
 TEST(ComposeStamp, CutsNegativeValuesTowardZero) {
   EXPECT_DOUBLE_EQ(WholeDays(-1.25), -1.0);
   EXPECT_DOUBLE_EQ(DayFraction(-1.25), -0.25);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/FileSystem.h"
+#include "platform/FileTimes.h"
 #include "tests/support/DateTimes.h"
 #include "tests/support/FileClock.h"
 #include "tests/support/FixedZone.h"
@@ -73,6 +74,20 @@ TEST_F(TouchArchiveFile_, SetsTheComposedLocalTimeToTheSecond) {
     EXPECT_EQ(After.LastWrite % 1'000'000'000, 0);
 #endif
   }
+}
+
+// A moment given as such is the file's time in any zone, Wine's too; a check compares it.
+TEST_F(TouchArchiveFile_, SetsAnInstantAsItIs) {
+  TTempDir Dir;
+  const std::string Path = Archive(Dir);
+  StampOptions Options = DateAndTime(2023, 11, 14, 22, 13, 20);
+  Options.Instant = 1'700'000'000;
+  EXPECT_EQ(ArchiveFileTimeChanges(Path, Options), true);
+  const TFileTimes Before = ReadFileTimes(Path);
+  ASSERT_TRUE(TouchArchiveFile(Path, Options));
+  EXPECT_EQ(FileLastWriteUnix(Path), 1'700'000'000);
+  EXPECT_EQ(ReadFileTimes(Path).Access, Before.Access);
+  EXPECT_EQ(ArchiveFileTimeChanges(Path, Options), false);
 }
 
 TEST_F(TouchArchiveFile_, FailsAndLeavesTheTime) {
