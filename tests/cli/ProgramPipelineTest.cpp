@@ -113,13 +113,24 @@ TEST(ProgramPipeline, AnswersAPipelineCanRelyOn) {
     const TBytes ApkBefore = ReadBytes(F.Apk);
     const auto Run = Stampora(C.Arguments);
     EXPECT_EQ(Run.ExitStatus, C.Status) << Run.Out << Run.Err;
-    if (C.OutIs) EXPECT_EQ(Run.Out, *C.OutIs);
-    for (const auto& Text : C.OutHas) EXPECT_NE(Run.Out.find(Text), std::string::npos) << Text << " in\n" << Run.Out;
-    for (const auto& Text : C.OutLacks) EXPECT_EQ(Run.Out.find(Text), std::string::npos) << Text << " in\n" << Run.Out;
-    for (const auto& Text : C.ErrHas) EXPECT_NE(Run.Err.find(Text), std::string::npos) << Text << " in\n" << Run.Err;
-    if (C.ErrHas.empty() && C.Status != 2) EXPECT_EQ(Run.Err, "");
-    if (C.Arguments.front() == "list" && C.Arguments.size() > 1 && C.Arguments[1] == "--json")
-      EXPECT_NO_THROW((void)nlohmann::json::parse(Run.Out));
+    if (C.OutIs) {
+      EXPECT_EQ(Run.Out, *C.OutIs);
+    }
+    for (const auto& Text : C.OutHas) {
+      EXPECT_NE(Run.Out.find(Text), std::string::npos) << Text << " in\n" << Run.Out;
+    }
+    for (const auto& Text : C.OutLacks) {
+      EXPECT_EQ(Run.Out.find(Text), std::string::npos) << Text << " in\n" << Run.Out;
+    }
+    for (const auto& Text : C.ErrHas) {
+      EXPECT_NE(Run.Err.find(Text), std::string::npos) << Text << " in\n" << Run.Err;
+    }
+    if (C.ErrHas.empty() && C.Status != 2) {
+      EXPECT_EQ(Run.Err, "");
+    }
+    if (C.Arguments.front() == "list" && C.Arguments.size() > 1 && C.Arguments[1] == "--json") {
+      EXPECT_TRUE(nlohmann::json::accept(Run.Out));
+    }
     EXPECT_TRUE(ReadBytes(F.Apk) == ApkBefore);
   }
 }
