@@ -41,6 +41,7 @@ TBytes SignedApk() {
 }
 
 const std::string LongName = std::string(150, 'l') + "/" + std::string(150, 'n') + ".txt";
+const std::string LongShown = std::string(150, 'l') + Sep + std::string(150, 'n') + ".txt\n";
 
 struct TFiles {
   TTempDir Dir;
@@ -102,11 +103,11 @@ TEST(ProgramPipeline, AnswersAPipelineCanRelyOn) {
       {"a signed APK met under -r", {"touch", "-r", Epoch, F.Apks}, 0, "", {}, {}, {"a signed APK; a touch would break its signature"}},
       {"a signed APK in JSON", {"touch", "--json", Epoch, F.Apk}, 2, {}, {"\"outcome\": \"signed\""}},
       {"invisible characters escaped", {"list", F.Names}, 0, {},
-       {"invoice\\u202etxt.exe\n", "nul\\x00name.txt\n", " " + std::string(150, 'l') + Sep + std::string(150, 'n') + ".txt\n"},
+       {"invoice\\u202etxt.exe\n", "nul\\x00name.txt\n", LongShown},
        {"\xE2\x80\xAE"}},
       {"names whole in JSON", {"list", "--json", F.Names}, 0, {}, {"\"nul\\u0000name.txt\"", "\"" + LongName + "\""}},
       {"names whole in a touch's notes", {"touch", "--check", "--date", "2001-01-01", F.Names}, 1, {},
-       {"would change: nul\\x00name.txt\n", std::string(150, 'l') + Sep + std::string(150, 'n') + ".txt\n"}},
+       {"would change: nul\\x00name.txt\n", "would change: " + LongShown}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
