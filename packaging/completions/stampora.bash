@@ -24,7 +24,7 @@ _stampora() {
             fi
             return ;;
         list)
-            local options='-h --help --json -r --recursive --any-file --follow-links --files-from -0 --null' ;;
+            local options='-h --help --json -a --all -r --recursive --any-file --follow-links --files-from -0 --null' ;;
         touch)
             local options='-h --help --date --time --now --from --epoch --source-date-epoch --shift
                 --only --clamp --archive-time --dos-only --dry-run --check -v --verbose --json

@@ -37,6 +37,9 @@ complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -l follo
 complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -l files-from -r -F -d 'Also take the archives named in FILE (- for stdin)'
 complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -s 0 -l null -d 'With --files-from, the names end with NUL'
 
+# list
+complete -c stampora -n "__fish_seen_subcommand_from list" -s a -l all -d 'Also the entries the window does not list'
+
 # touch
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l date -x -d 'New date (YYYY-MM-DD), each entry keeping its time of day'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l time -x -d 'New time of day (HH:MM[:SS]), each entry keeping its date'
@@ -53,6 +56,6 @@ complete -c stampora -n "__fish_seen_subcommand_from touch" -l dry-run -d 'Repor
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l check -d 'Write nothing; the exit status tells whether anything would change'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -s v -l verbose -d 'Name each kept entry and why'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -s j -l jobs -x -d 'Touch N archives side by side'
-complete -c stampora -n "__fish_seen_subcommand_from touch" -s q -l quiet -d 'Show no progress on the terminal'
+complete -c stampora -n "__fish_seen_subcommand_from touch" -s q -l quiet -d 'Print nothing but errors'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l no-journal -d 'Keep no journal beside the archive (unsafe against kills)'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l undo-file -r -F -d 'Keep the record of the completed touch as FILE'
