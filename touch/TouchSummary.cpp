@@ -1,5 +1,7 @@
 #include "touch/TouchSummary.h"
 
+#include <iterator>
+
 namespace {
 
 std::string Counted(size_t Count, const char* One, const char* Many) {
@@ -7,11 +9,13 @@ std::string Counted(size_t Count, const char* One, const char* Many) {
 }
 
 // In the order of TKeepReason.
-constexpr const char* KeepReasonTexts[KeepReasonCount] = {
+constexpr const char* KeepReasonTexts[] = {
     "outside 1980-2099",
     "encrypted, checked against the old time",
     "not later than the new stamp",
+    "old stamp unreadable",
 };
+static_assert(std::size(KeepReasonTexts) == KeepReasonCount, "a text for every reason");
 
 }  // namespace
 

@@ -35,6 +35,7 @@ TEST(TouchSummary, WhatTheTouchDid) {
        "3 entries touched, 6 headers; 3 kept: 1 outside 1980-2099, 2 encrypted, checked against the old time; "
        "the archive's own time set"},
       {Touched(3, 6, {}, false), "3 entries touched, 6 headers; the archive's own time not set"},
+      {Touched(2, 4, {0, 0, 0, 1}), "2 entries touched, 4 headers; 1 kept: old stamp unreadable"},
   };
   for (const auto& Case : Cases) EXPECT_EQ(TouchSummaryText(Case.Result), Case.Text);
 }
