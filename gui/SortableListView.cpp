@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "gui/Dpi.h"
-#include "gui/ListSettings.h"
 #include "gui/Registry.h"
-#include "gui/SmartCompare.h"
 #include "gui/Subclass.h"
 #include "gui/UserLocale.h"
 #include "platform/WideText.h"
+#include "windowrules/ListSettings.h"
+#include "windowrules/SmartCompare.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/SmartCompare.h"
+#include "windowrules/SmartCompare.h"
 
 enum class TColumnAlignment { Left, Right, Center };
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gui/SmartCompare.h"
+#include "windowrules/SmartCompare.h"
 
 // One of the user locale's texts (GetLocaleInfo); empty when the locale has none.
 std::string UserLocaleText(LCTYPE Type);

@@ -17,7 +17,6 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
-#include "touch/EnablingRules.h"
 #include "touch/ArchiveLoad.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
@@ -28,6 +27,7 @@
 #include "ui/EntryCells.h"
 #include "ui/resource.h"
 #include "ui/sp_about.h"
+#include "windowrules/EnablingRules.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "gui/ToolBar.h"
 #include "gui/ToolTip.h"
 #include "gui/UniqueHandle.h"
-#include "touch/EnablingRules.h"
 #include "touch/MessageTexts.h"
 #include "touch/TouchEntries.h"
+#include "windowrules/EnablingRules.h"
 
 // Where the window placement and the list's settings live, below HKEY_CURRENT_USER.
 inline constexpr char SettingsKey[] = "Software\\Brenvik\\Stampora";

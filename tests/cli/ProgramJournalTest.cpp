@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "tests/cli/ProgramRunning.h"
 #include "tests/support/ExtraFields.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "touch/Journal.h"
 #include "touch/MessageTexts.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tests/cli/ProgramRunning.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 
 // A name may hold anything; on the terminal its control characters show as escapes,

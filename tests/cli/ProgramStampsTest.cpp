@@ -9,6 +9,7 @@
 #include "tests/cli/ProgramRunning.h"
 #include "platform/FileSystem.h"
 #include "tests/support/FileClock.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace {

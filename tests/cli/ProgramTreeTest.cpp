@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/cli/ProgramRunning.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"
 

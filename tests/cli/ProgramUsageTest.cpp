@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/ProgramRunning.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "touch/MessageTexts.h"
 

@@ -5,6 +5,7 @@
 
 #include "archive/Archives.h"
 #include "tests/support/DateTimes.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/ZipBuilder.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "touch/EnablingRules.h"
+#include "windowrules/EnablingRules.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "platform/FaultInjection.h"
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "touch/Journal.h"
 #include "touch/TouchEntries.h"

@@ -8,6 +8,7 @@
 #include "tests/support/DateTimes.h"
 #include "tests/support/ExtraFields.h"
 #include "tests/support/FileClock.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "touch/Journal.h"
 #include "touch/Recovery.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gui/ListSettings.h"
+#include "windowrules/ListSettings.h"
 
 using TWidths = std::optional<std::vector<int>>;
 

@@ -2,6 +2,7 @@
 
 #include "archive/Archives.h"
 #include "tests/support/HeldFile.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace {

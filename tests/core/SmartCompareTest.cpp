@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "gui/SmartCompare.h"
 #include "platform/Calendar.h"
+#include "windowrules/SmartCompare.h"
 
 namespace {
 

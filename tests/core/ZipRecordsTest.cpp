@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/ZipRecords.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace {

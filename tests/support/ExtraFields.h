@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
+#include "tests/support/Bytes.h"
 
 TBytes operator+(TBytes A, const TBytes& B);
 TBytes LE16(uint16_t V);

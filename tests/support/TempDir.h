@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "platform/Utf8Path.h"
-
-using TBytes = std::vector<uint8_t>;
+#include "tests/support/Bytes.h"
 
 class TTempDir {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
+#include "tests/support/Bytes.h"
 
 enum class TDescriptor { None, Plain, WithSignature };
 

@@ -8,6 +8,7 @@
 #include "gui/SystemImageList.h"
 #include "platform/WideText.h"
 #include "tests/support/HeldFile.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/ListingRows.h"

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/MainWindowFixture.h"
 

@@ -7,6 +7,7 @@
 
 #include "tests/support/DateTimes.h"
 #include "tests/support/HeldFile.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/MainWindowFixture.h"
 #include "ui/sp_about.h"

@@ -1,4 +1,4 @@
-#include "touch/EnablingRules.h"
+#include "windowrules/EnablingRules.h"
 
 TEnabledControls EnabledControls(const TEnablingInputs& Inputs) {
   const bool Loaded = Inputs.ArchiveLoaded;

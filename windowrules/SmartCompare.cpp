@@ -1,4 +1,4 @@
-#include "gui/SmartCompare.h"
+#include "windowrules/SmartCompare.h"
 
 #include <charconv>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "gui/ListSettings.h"
+#include "windowrules/ListSettings.h"
 
 #include <algorithm>
 #include <charconv>
