@@ -60,7 +60,15 @@ void WriteBytes(const std::string& FileName, const TBytes& Bytes) {
 }
 
 std::string FixturePath(const std::string& Name) {
-  return std::string(STAMPORA_FIXTURE_DIR) + "/" + Name;
+  const std::string Folder = STAMPORA_FIXTURE_DIR;
+  // Run straight from its binary, a test would otherwise fail on an empty read far from
+  // the cause.
+  std::error_code Ignored;
+  if (!std::filesystem::exists(PathOf(Folder + "/complete"), Ignored))
+    throw std::runtime_error(Folder + " does not hold the real writers' archives: the test step writer_archives " +
+                             "makes them (ctest -R writer_archives, or tests/fixtures/make-writer-archives.sh " +
+                             Folder + ")");
+  return Folder + "/" + Name;
 }
 
 std::string NullDevicePath() {
