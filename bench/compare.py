@@ -9,17 +9,14 @@ from one more run.
 Usage: compare.py BUILD_DIR [--markdown FILE]
 """
 import argparse
-import datetime
 import json
 import os
-import platform
-import re
-import shutil
 import statistics
 import subprocess
 import sys
-import time
 import zipfile
+
+from benchrun import fresh_copy, machine, ms, run_once, table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ARCHIVES = ["many-10000", "infozip-10000", "many-100000", "big-1GiB"]
@@ -60,26 +57,6 @@ def peers(stampora, archives):
         ("unzip -Z1", lambda f: ["unzip", "-Z1", f], ARCHIVES),
     ]
     return touch, listing
-
-
-def fresh_copy(source, work):
-    shutil.copyfile(source, work)
-    os.sync()  # no write-back of the copy competes with the run
-
-
-def run_once(command, gnu_time=False):
-    """Wall time in seconds, and the peak resident set in KiB when run under GNU time."""
-    if gnu_time:
-        command = ["/usr/bin/time", "-v"] + command
-    start = time.perf_counter()
-    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        raise RuntimeError(f"{' '.join(command)}: exit {done.returncode}: {done.stderr.strip()[-300:]}")
-    peak = None
-    if gnu_time:
-        peak = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr).group(1))
-    return elapsed, peak
 
 
 def measure(make_command, source, work):
@@ -137,18 +114,8 @@ def find_stampora(build):
     return None
 
 
-def ms(seconds):
-    return f"{seconds * 1000:.1f}" if seconds * 1000 >= 10 else f"{seconds * 1000:.2f}"
-
-
 def median(result):
     return statistics.median(result["times"])
-
-
-def table(header, rows):
-    lines = ["| " + " | ".join(header) + " |", "|" + "|".join("---" for _ in header) + "|"]
-    lines += ["| " + " | ".join(str(c) for c in row) + " |" for row in rows]
-    return "\n".join(lines)
 
 
 def process_table(section, ours, results):
@@ -235,16 +202,6 @@ def targets(figures, results):
         checks.append(("touch peak memory, 100,000 vs 10,000 entries: within 2 MiB", f"{grow:+.2f} MiB",
                        abs(grow) <= 2))
     return table(["target", "measured", "met"], [[t, m, "yes" if ok else "NO"] for t, m, ok in checks])
-
-
-def machine():
-    model = platform.processor() or platform.machine()
-    try:
-        with open("/proc/cpuinfo") as f:
-            model = next(line.split(":", 1)[1].strip() for line in f if line.startswith("model name"))
-    except (OSError, StopIteration):
-        pass
-    return f"{os.cpu_count()} cores ({model}), Linux {platform.release()}, {datetime.date.today().isoformat()}"
 
 
 def main():

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from compare import fresh_copy, machine, ms, table
+from benchrun import fresh_copy, machine, ms, peak_kib, spread, table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNS = 5
@@ -55,13 +55,6 @@ def command_for(command, turn):
     return command(turn) if callable(command) else command
 
 
-def peak_kib(command):
-    """GNU time's maximum resident set: a child forked from this Python would count its size."""
-    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.PIPE, text=True, check=True)
-    return int(done.stderr.strip().splitlines()[-1])
-
-
 def measure(commands):
     """Each command RUNS times, in turns: a busy moment of the machine falls on all of them
     alike, and the ratios between them hold."""
@@ -71,8 +64,8 @@ def measure(commands):
             runs[key].append(run(command_for(command, turn)))
     figures = {}
     for key, command in commands.items():
-        times = [r[0] for r in runs[key]]
-        figures[key] = {"median": statistics.median(times), "min": min(times), "max": max(times),
+        median, fastest, slowest = spread([r[0] for r in runs[key]])
+        figures[key] = {"median": median, "min": fastest, "max": slowest,
                         "peak_mib": peak_kib(command_for(command, RUNS)) / 1024,
                         "read": statistics.median(r[1] for r in runs[key])}
     return figures

@@ -14,11 +14,10 @@ import argparse
 import hashlib
 import os
 import shutil
-import statistics
-import subprocess
 import sys
-import time
 import zipfile
+
+from benchrun import run_once, spread
 
 JARS = 2000
 ENTRIES = 200
@@ -49,9 +48,7 @@ def run(stampora, tree, jobs, epoch):
     command = [stampora, "touch", "-q", "-r", "--epoch", str(epoch), tree]
     if jobs:
         command[2:2] = ["-j", str(jobs)]
-    start = time.perf_counter()
-    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    return run_once(command)[0]
 
 
 def measure(stampora, tree):
@@ -66,10 +63,10 @@ def measure(stampora, tree):
 
 
 def table(where, times):
-    one, default = statistics.median(times[1]), statistics.median(times[0])
+    (one, one_min, one_max), (default, default_min, default_max) = spread(times[1]), spread(times[0])
     return [
         "| %s | %.3f (%.3f-%.3f) | %.3f (%.3f-%.3f) | %.2fx |"
-        % (where, one, min(times[1]), max(times[1]), default, min(times[0]), max(times[0]), one / default)
+        % (where, one, one_min, one_max, default, default_min, default_max, one / default)
     ]
 
 
