@@ -13,9 +13,11 @@ DEB    := build/deb
 # Where `make install` puts the files, below DESTDIR when that is set.
 PREFIX ?= /usr/local
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# The trees `make test` builds fail on any warning.
+STRICT := -DSTAMPORA_WARNINGS_AS_ERRORS=ON
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
-.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window bench-growth dist dist-check
+.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window bench-growth dist dist-check tidy
 .PHONY: install uninstall deb
 
 all: native win32
@@ -24,20 +26,20 @@ deps:
 	@scripts/install-deps.sh
 
 native: deps
-	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(STRICT)
 	cmake --build $(NATIVE) -j$(JOBS)
 
 win32: deps
-	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
+	cmake -S . -B $(WIN32) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake $(STRICT)
 	cmake --build $(WIN32) -j$(JOBS)
 
 # The native suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS=$(SANITIZE)" "-DCMAKE_CXX_FLAGS=$(SANITIZE)"
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS=$(SANITIZE)" "-DCMAKE_CXX_FLAGS=$(SANITIZE)" $(STRICT)
 	cmake --build $(ASAN) -j$(JOBS)
 
 fuzz-build: deps
-	cmake -S . -B $(FUZZ) -DSTAMPORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	cmake -S . -B $(FUZZ) -DSTAMPORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 $(STRICT)
 	cmake --build $(FUZZ) -j$(JOBS)
 
 test: native win32 asan fuzz-build
@@ -60,6 +62,11 @@ test-fuzz:
 fuzz: fuzz-build
 	STAMPORA_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(FUZZ) --output-on-failure -j$(JOBS)
 	@grep -H 'stat::number_of_executed_units' $(FUZZ)/findings/*.log
+
+# The checks of .clang-tidy over the sources the native tree compiles; not part of `make test`.
+tidy: native
+	@scripts/install-deps.sh clang-tidy-14
+	run-clang-tidy-14 -p $(NATIVE) -quiet -j $(JOBS) '^$(CURDIR)/(platform|archive|touch|windowrules|cli|tests|fuzz|bench)/'
 
 run: win32
 	scripts/run-window.sh $(WIN32)
