@@ -6,6 +6,7 @@
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "touch/DosTimeOfFile.h"
 
 namespace {
 
@@ -51,11 +52,9 @@ TResult FromEpoch(const std::string& Text, const std::string& Source) {
 // DOS date-time, so the seconds are rounded down to even.
 TResult FromFile(const std::string& FileName) {
   const std::string Source = "--from: the last-write time of " + Quoted(FileName);
-  const auto Written = FileLastWriteLocal(FileName);
-  if (!Written) return Source + " cannot be read";
-  const auto Stamp = DateTimeToDosStamp(*Written);
-  if (!Stamp) return OutsideStampDates(Source);
-  return Both(*DosStampToDateTime(*Stamp), Source);
+  const auto Time = DosTimeOfFile(FileName);
+  if (!Time) return FileLastWriteLocal(FileName) ? OutsideStampDates(Source) : Source + " cannot be read";
+  return Both(*Time, Source);
 }
 
 }  // namespace
