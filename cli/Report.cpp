@@ -46,7 +46,8 @@ private:
   char* End = Buffer;
 };
 
-std::string RatioText(uint64_t Size, uint64_t PackedSize) {
+// The listing's column: "12%", and "-" for an empty entry.
+std::string RatioColumn(uint64_t Size, uint64_t PackedSize) {
   const auto Ratio = RatioPercent(Size, PackedSize);
   return Ratio ? std::to_string(*Ratio) + "%" : "-";
 }
@@ -100,7 +101,7 @@ void AppendEntryLine(std::string& Text, const TZIPFile& Entry, bool MarkListed) 
   Columns.Blanks(1);
   Columns.Add(Entry.PackedSize, 12);
   Columns.Blanks(1);
-  Columns.Add(RatioText(Entry.Size, Entry.PackedSize), 5, TAlign::Right);
+  Columns.Add(RatioColumn(Entry.Size, Entry.PackedSize), 5, TAlign::Right);
   Columns.Blanks(2);
   Columns.Add(MethodName(Entry.Method), 9, TAlign::Left);
   Columns.Blanks(1);
