@@ -8,25 +8,30 @@
 #include "archive/ZipRecords.h"
 #include "platform/FileSystem.h"
 
+size_t NameStart(std::string_view Name, char Separator) {
+  const char Parts[] = {Separator, ':', 0};
+  const size_t Split = Name.find_last_of(Parts);
+  return Split == std::string_view::npos ? 0 : Split + 1;
+}
+
 void AnalyzeName(TZIPFile& Entry, char Separator) {
   // Views, not copies: the scanner runs this once for every entry of an archive. The name
   // is UTF-8, where every byte of a character beyond ASCII is 0x80 or more: no part of
   // such a character can pass for "\", ":" or ".". Lengths count characters.
   const std::string_view Name = Entry.FileName;
-  size_t NameStart = Name.size();
-  while (NameStart > 0 && Name[NameStart - 1] != Separator && Name[NameStart - 1] != ':') --NameStart;
+  const size_t Start = NameStart(Name, Separator);
   const size_t Dot = Name.rfind('.');
-  const bool HasExt = Dot != std::string_view::npos && Dot >= NameStart;
+  const bool HasExt = Dot != std::string_view::npos && Dot >= Start;
 
-  const std::string_view Part = Name.substr(NameStart);
+  const std::string_view Part = Name.substr(Start);
   const std::string_view Ext = HasExt ? Name.substr(Dot) : std::string_view();
-  if (NameStart > 0) Entry.HasPath = true;
+  if (Start > 0) Entry.HasPath = true;
   const size_t ExtLength = Utf8Length(Ext);
   if (ExtLength > 4 || Utf8Length(Part) - ExtLength > 8) {
     Entry.LongName = true;
     return;
   }
-  const std::string_view Base = HasExt ? Name.substr(NameStart, Dot - NameStart) : Part;
+  const std::string_view Base = HasExt ? Name.substr(Start, Dot - Start) : Part;
   Entry.ShortName = Utf8Prefix(Base, 8);
   Entry.ShortExt = HasExt ? Utf8Prefix(Ext.substr(1), 3) : std::string_view();
 }

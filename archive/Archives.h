@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "archive/EntryIdentity.h"
 #include "archive/ShownName.h"
@@ -47,6 +48,9 @@ enum TReadResult : int {
   rrJournalMismatch = 7,  // its journal does not fit the archive any more; nothing is read
 };
 
+// Where the name part of a shown name starts: after its last Separator or ":", else at 0.
+// What comes before is the directory part.
+size_t NameStart(std::string_view Name, char Separator = '\\');
 // Sets HasPath, LongName, ShortName and ShortExt from FileName, whose folders are parted by
 // Separator; only ever sets flags.
 void AnalyzeName(TZIPFile& Entry, char Separator = '\\');

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "touch/ArchiveLoad.h"
+#include "touch/DosTimeOfFile.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
 #include "touch/TouchCommand.h"
@@ -43,13 +44,6 @@ enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
 // Posted by the first change of the list's rows or selection; handled once the burst of
 // changes (a click deselects, selects and focuses) has been handled.
 constexpr UINT WM_LISTCHANGED = WM_APP + 1;
-
-// Where the name part of a path starts: after its last backslash or colon, else at 0.
-// What comes before is the directory part.
-size_t NameStart(const std::string& Path) {
-  const size_t Split = Path.find_last_of("\\:");
-  return Split == std::string::npos ? 0 : Split + 1;
-}
 
 std::string NamePart(const std::string& Path) { return Path.substr(NameStart(Path)); }
 
@@ -97,16 +91,6 @@ public:
 private:
   TSortableListView& List;
 };
-
-// A file's last-write time as its DOS stamp holds it: local time, seconds rounded down
-// to even; nothing for a folder, a missing file or a time outside 1980 to 2099.
-std::optional<double> DosTimeOfFile(const std::string& FileName) {
-  const auto Written = FileLastWriteLocal(FileName);
-  if (!Written) return std::nullopt;
-  const auto Stamp = DateTimeToDosStamp(*Written);
-  if (!Stamp) return std::nullopt;
-  return DosStampToDateTime(*Stamp);
-}
 
 }  // namespace
 
@@ -714,20 +698,4 @@ void TfrmMain::ShowNotice(TArchiveMessage Message, const std::string& FileName) 
 void TfrmMain::ShowError(TArchiveMessage Message, const std::string& FileName) const {
   const TMessageForm Form = MessageForm(Message);
   ShowError(Form.Caption, Form.Text, FileName);
-}
-
-void TfrmMain::ShowNotFoundError(const std::string& FileName) const {
-  ShowError(TArchiveMessage::NotFound, FileName);
-}
-
-void TfrmMain::ShowOpenError(const std::string& FileName) const {
-  ShowError(TArchiveMessage::OpenError, FileName);
-}
-
-void TfrmMain::ShowReadError(const std::string& FileName) const {
-  ShowError(TArchiveMessage::ReadError, FileName);
-}
-
-void TfrmMain::ShowTouchError(const std::string& FileName) const {
-  ShowError(TArchiveMessage::TouchError, FileName);
 }

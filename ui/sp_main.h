@@ -95,11 +95,8 @@ public:
   // The column of an entry's directory part: filled by the listing, read back by Touch.
   static constexpr int PathColumn = 6;
 
-  // The error boxes: FileName, an empty line, the sentences; owned by this window.
-  void ShowNotFoundError(const std::string& FileName) const;
-  void ShowOpenError(const std::string& FileName) const;
-  void ShowReadError(const std::string& FileName) const;
-  void ShowTouchError(const std::string& FileName) const;
+  // An error box: FileName, an empty line, the message's sentences; owned by this window.
+  void ShowError(TArchiveMessage Message, const std::string& FileName) const;
 
 protected:
   LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
@@ -132,7 +129,6 @@ private:
   // The rows of these entries selected, the first of them focused and scrolled into view.
   void SelectEntries(const TEntryIdentities& Selected);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
-  void ShowError(TArchiveMessage Message, const std::string& FileName) const;
   // An information box: something happened that is no failure (an unfinished touch rolled back).
   void ShowNotice(TArchiveMessage Message, const std::string& FileName) const;
 

@@ -425,24 +425,24 @@ TEST_F(MainWindow, ShowsEachErrorBoxWithItsCaptionAndTextAndTheNameUnformatted) 
   TfrmMain& W = Start();
   const std::string Name = "C:\\odd %s %n %d\\a%%b.zip";
   const struct {
-    void (TfrmMain::*Show)(const std::string&) const;
+    TArchiveMessage Message;
     const char *Caption, *Text;
   } Cases[] = {
-      {&TfrmMain::ShowNotFoundError, "Open archive",
+      {TArchiveMessage::NotFound, "Open archive",
        "\n\nThis file does not exist and can therefore not be opened."},
-      {&TfrmMain::ShowOpenError, "Open archive",
+      {TArchiveMessage::OpenError, "Open archive",
        "\n\nError opening file. Ensure you have enough permissions and that the file isn't in "
        "use by another application."},
-      {&TfrmMain::ShowReadError, "Open archive",
+      {TArchiveMessage::ReadError, "Open archive",
        "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP "
        "arhive."},
-      {&TfrmMain::ShowTouchError, "Touch archive",
+      {TArchiveMessage::TouchError, "Touch archive",
        "\n\nError touching archive. The file might be opened by another application. The files "
        "inside have been successfully touched."},
   };
   for (const auto& C : Cases) {
     TBoxWatcher Boxes;
-    (W.*C.Show)(Name);
+    W.ShowError(C.Message, Name);
     ASSERT_EQ(Boxes.Boxes().size(), 1u) << C.Text;
     const TSeenBox& Box = Boxes.Boxes()[0];
     EXPECT_EQ(Box.Caption, C.Caption);
