@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tests/cli/ProgramRunning.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/cli/ProgramRunning.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace fs = std::filesystem;
