@@ -64,9 +64,11 @@ fuzz: fuzz-build
 	@grep -H 'stat::number_of_executed_units' $(FUZZ)/findings/*.log
 
 # The checks of .clang-tidy over the sources the native tree compiles; not part of `make test`.
+# The compiler's own warnings are the build's business, and clang does not know all of GCC's.
 tidy: native
 	@scripts/install-deps.sh clang-tidy-14
-	run-clang-tidy-14 -p $(NATIVE) -quiet -j $(JOBS) '^$(CURDIR)/(platform|archive|touch|windowrules|cli|tests|fuzz|bench)/'
+	run-clang-tidy-14 -p $(NATIVE) -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option -extra-arg=-Wno-error \
+	  '^$(CURDIR)/(platform|archive|touch|windowrules|cli|tests|fuzz|bench)/'
 
 run: win32
 	scripts/run-window.sh $(WIN32)
