@@ -55,7 +55,9 @@ def refused(entry, source, planted, header):
         out.append(planted if os.path.realpath(os.path.join(entry["directory"], word)) == source else word)
     run = subprocess.run(out + ["-fsyntax-only"], cwd=entry["directory"],
                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    return run.returncode != 0 and f"{header}: No such file" in run.stderr.replace("'", "")
+    # GCC says "HEADER: No such file", clang "'HEADER' file not found".
+    return run.returncode != 0 and any(header in line and ("No such file" in line or "file not found" in line)
+                                       for line in run.stderr.splitlines())
 
 
 def main():
