@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/cli/ProgramRunning.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 
 namespace {

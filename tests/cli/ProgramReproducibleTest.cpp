@@ -6,6 +6,7 @@
 
 #include "platform/FileTimes.h"
 #include "tests/cli/ProgramRunning.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/ExtraFields.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/WriterReference.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tests/support/TempDir.h"
 #include "tests/support/DateTimes.h"
 #include "tests/support/TouchCheck.h"
 #include "tests/support/WriterReference.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "tests/support/TempDir.h"
 #include "gui/Dpi.h"
 #include "platform/WideText.h"
 #include "ui/sp_about.h"
