@@ -108,8 +108,8 @@ TOptions FishCompletes(const std::string& Line, const std::string& Folder = ".")
   return LinesOf(Run.Out);
 }
 
-// zsh's completion, with _arguments standing in to show the option specs it is given.
-std::string ZshSpecs(const std::vector<std::string>& Words) {
+// zsh's completion, with _arguments standing in to show the option definitions it is given.
+std::string ZshDefinitions(const std::vector<std::string>& Words) {
   const auto Run = Shell("/usr/bin/zsh", "_arguments() { print -rl -- \"$@\" }; words=(\"${@:2}\"); CURRENT=$#words; source $1",
                          [&] {
                            std::vector<std::string> A = {Completions + "_stampora"};
@@ -120,25 +120,25 @@ std::string ZshSpecs(const std::vector<std::string>& Words) {
   return Run.Out;
 }
 
-// The option each spec is for: [*][(excluded...)]-x or --name, then =, + or its [description].
+// The option each definition is for: [*][(excluded...)]-x or --name, then =, + or its [description].
 TOptions ZshOptions(const std::vector<std::string>& Words) {
   TOptions Options;
-  for (const std::string& Spec : Lines(ZshSpecs(Words))) {
-    size_t Start = Spec.starts_with('*') ? 1 : 0;
-    if (Spec.compare(Start, 1, "(") == 0) Start = Spec.find(')', Start) + 1;
-    // Arguments' specs and _arguments' own flags (-S) have no option with a description.
-    const size_t End = Spec.find_first_of("=+[", Start);
-    if (Spec.compare(Start, 1, "-") != 0 || End == std::string::npos || Spec.find('[', End) == std::string::npos)
+  for (const std::string& Definition : Lines(ZshDefinitions(Words))) {
+    size_t Start = Definition.starts_with('*') ? 1 : 0;
+    if (Definition.compare(Start, 1, "(") == 0) Start = Definition.find(')', Start) + 1;
+    // Arguments' definitions and _arguments' own flags (-S) have no option with a description.
+    const size_t End = Definition.find_first_of("=+[", Start);
+    if (Definition.compare(Start, 1, "-") != 0 || End == std::string::npos || Definition.find('[', End) == std::string::npos)
       continue;
-    Options.insert(Spec.substr(Start, End - Start));
+    Options.insert(Definition.substr(Start, End - Start));
   }
   return Options;
 }
 
-// The commands of the spec '1:command:((list\:"..." touch\:"..."))'.
+// The commands of the definition '1:command:((list\:"..." touch\:"..."))'.
 TOptions ZshCommands() {
-  const std::string Specs = ZshSpecs({"stampora", ""});
-  std::istringstream Words(Specs.substr(Specs.find("((") + 2));
+  const std::string Definitions = ZshDefinitions({"stampora", ""});
+  std::istringstream Words(Definitions.substr(Definitions.find("((") + 2));
   TOptions Commands;
   for (std::string Word; Words >> Word;)
     if (const size_t Colon = Word.find("\\:"); Colon != std::string::npos) Commands.insert(Word.substr(0, Colon));
