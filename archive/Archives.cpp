@@ -65,8 +65,7 @@ int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& 
       AnalyzeName(Entry, Options.Names.Separator);
       OnEntry(std::move(Entry));
     }
-    if (!Skip.SkipToNextRecord(Header) || !ReadSignature(Stream, Signature))
-      return rrReadFailed;
+    if (!Skip.SkipToNextRecord(Header) || !ReadSignature(Stream, Signature)) return rrReadFailed;
   }
   // Anything but the central directory after the local headers means entries are
   // missing or the file is damaged: not a complete listing.

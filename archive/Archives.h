@@ -22,14 +22,14 @@ struct TFile {
 
 struct TArchive : TFile {
   uint64_t PackedSize = 0;  // compressed size, from the same record as Size
-  bool HasPath = false;   // FileName has a directory part
-  bool LongName = false;  // the name part does not fit 8.3
+  bool HasPath = false;     // FileName has a directory part
+  bool LongName = false;    // the name part does not fit 8.3
 };
 
 struct TZIPFile : TArchive {
-  uint16_t Method = 0;  // compression method as stored
+  uint16_t Method = 0;      // compression method as stored
   TEntryIdentity Identity;  // what a touch of this entry alone looks for in the headers
-  bool Listed = true;  // false for an entry the listing test leaves out (TScanOptions::All)
+  bool Listed = true;       // false for an entry the listing test leaves out (TScanOptions::All)
 };
 
 // One entry per listed local header, in file order; owned by the caller. A deque grows

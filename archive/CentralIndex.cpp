@@ -52,8 +52,7 @@ TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
   std::optional<size_t> Found;
   for (size_t P = Tail.size() - EndRecordSize + 1; P-- > Lead;) {
     if (ReadLE32(&Tail[P]) != EndOfCentralDirSignature) continue;
-    const size_t End =
-        P + EndRecordSize + ReadLE16(&Tail[P + SignatureSize + EndField::CommentLength]);
+    const size_t End = P + EndRecordSize + ReadLE16(&Tail[P + SignatureSize + EndField::CommentLength]);
     if (End == Tail.size()) {
       Found = P;
       break;
@@ -67,12 +66,10 @@ TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
   Place.Size = ReadLE32(Fields + EndField::CentralSize);
   Place.Entries = ReadLE16(Fields + EndField::Entries);
   Place.Limit = TailStart + *Found;
-  if (*Found < LocatorRecordSize ||
-      ReadLE32(&Tail[*Found - LocatorRecordSize]) != Zip64EndLocatorSignature) {
+  if (*Found < LocatorRecordSize || ReadLE32(&Tail[*Found - LocatorRecordSize]) != Zip64EndLocatorSignature) {
     // zip writing ZIP64 to a pipe leaves the marker in the offset without any ZIP64 record:
     // the directory then stands where writers put it, right before its end record.
-    if (Place.Offset == Zip64Marker && Place.Size <= Place.Limit)
-      Place.Offset = Place.Limit - Place.Size;
+    if (Place.Offset == Zip64Marker && Place.Size <= Place.Limit) Place.Offset = Place.Limit - Place.Size;
     return TDirectoryRead::Read;
   }
   const uint8_t* Locator = &Tail[*Found - LocatorRecordSize + SignatureSize];
@@ -80,8 +77,7 @@ TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
 }
 
 TDirectoryRead TCentralIndex::Open() {
-  if (const TDirectoryRead Found = FindDirectory(Stream, Place); Found != TDirectoryRead::Read)
-    return Found;
+  if (const TDirectoryRead Found = FindDirectory(Stream, Place); Found != TDirectoryRead::Read) return Found;
   if (Place.Offset > Place.Limit || Place.Size > Place.Limit - Place.Offset) return TDirectoryRead::Absent;
   // A directory with one record that does not fit is no directory, not even in front of it.
   for (Next = 0; Next < Place.Size;) {
@@ -111,8 +107,7 @@ TDirectoryRead TCentralIndex::NextRecord(TIndexed& Entry) {
   if (ReadLE32(Record) != CentralHeaderSignature) return TDirectoryRead::Absent;
   TCentralHeader Header;
   std::copy_n(Record + SignatureSize, CentralHeaderSize, Header.Bytes.begin());
-  const size_t Length =
-      CentralRecordSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
+  const size_t Length = CentralRecordSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
   if (const TDirectoryRead Got = Hold(Next, Length); Got != TDirectoryRead::Read) return Got;
   Record = &Chunk[static_cast<size_t>(Next - ChunkStart)];
   const TCentralValues Values = CentralValues(Header, Record + CentralRecordSize + Header.NameLength());
@@ -146,9 +141,9 @@ TDirectoryRead TCentralIndex::Find(uint64_t Offset, TEntrySizes& Sizes) {
     }
     if (const TDirectoryRead Got = SortAll(); Got != TDirectoryRead::Read) return Got;
   }
-  const auto It = std::lower_bound(
-      Entries.begin(), Entries.end(), Offset,
-      [](const TIndexed& Entry, uint64_t Value) { return Entry.LocalHeaderOffset < Value; });
+  const auto It = std::lower_bound(Entries.begin(), Entries.end(), Offset, [](const TIndexed& Entry, uint64_t Value) {
+    return Entry.LocalHeaderOffset < Value;
+  });
   if (It == Entries.end() || It->LocalHeaderOffset != Offset) return TDirectoryRead::Absent;
   LastFound = *It;
   Sizes = It->Sizes;
@@ -168,9 +163,8 @@ TDirectoryRead TCentralIndex::SortAll() {
     Entries = {};
     return TDirectoryRead::Absent;
   }
-  std::sort(Entries.begin(), Entries.end(), [](const TIndexed& A, const TIndexed& B) {
-    return A.LocalHeaderOffset < B.LocalHeaderOffset;
-  });
+  std::sort(Entries.begin(), Entries.end(),
+            [](const TIndexed& A, const TIndexed& B) { return A.LocalHeaderOffset < B.LocalHeaderOffset; });
   Sorted = true;
   return TDirectoryRead::Read;
 }

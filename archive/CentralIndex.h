@@ -57,7 +57,7 @@ private:
   uint64_t Next = 0;  // where the next record starts, within the directory
   uint64_t LastAsked = 0;
   TIndexed LastFound{UINT64_MAX, {}};  // asked again for the sizes and for the skip
-  std::vector<uint8_t> Chunk;  // the directory's bytes from ChunkStart, as last read
+  std::vector<uint8_t> Chunk;          // the directory's bytes from ChunkStart, as last read
   uint64_t ChunkStart = 0;
   bool Sorted = false;
   std::vector<TIndexed> Entries;  // when Sorted: every record, by LocalHeaderOffset

@@ -74,8 +74,7 @@ std::optional<TExtraTimePatch> Encode(const TTimeSlot& Slot, int64_t UnixSeconds
     constexpr int64_t Latest = static_cast<int64_t>(UINT64_MAX / TicksPerSecond) - SecondsFrom1601To1970;
     if (UnixSeconds < -SecondsFrom1601To1970 || UnixSeconds > Latest) return std::nullopt;
     Patch.Width = 8;
-    WriteLE64(Patch.Bytes.data(),
-              static_cast<uint64_t>(UnixSeconds + SecondsFrom1601To1970) * TicksPerSecond);
+    WriteLE64(Patch.Bytes.data(), static_cast<uint64_t>(UnixSeconds + SecondsFrom1601To1970) * TicksPerSecond);
   }
   return Patch;
 }
@@ -83,14 +82,13 @@ std::optional<TExtraTimePatch> Encode(const TTimeSlot& Slot, int64_t UnixSeconds
 // Both encodings grow with the moment, so the stored value and the patch's compare as numbers.
 bool IsLater(const uint8_t* Extra, const TExtraTimePatch& Patch) {
   const uint8_t* Old = Extra + Patch.Offset;
-  return Patch.Width == 4 ? ReadLE32(Old) > ReadLE32(Patch.Bytes.data())
-                          : ReadLE64(Old) > ReadLE64(Patch.Bytes.data());
+  return Patch.Width == 4 ? ReadLE32(Old) > ReadLE32(Patch.Bytes.data()) : ReadLE64(Old) > ReadLE64(Patch.Bytes.data());
 }
 
 }  // namespace
 
-std::vector<TExtraTimePatch> TimePatches(const uint8_t* Extra, size_t Length, THeaderKind Kind,
-                                         int64_t UnixSeconds, bool OnlyLater) {
+std::vector<TExtraTimePatch> TimePatches(const uint8_t* Extra, size_t Length, THeaderKind Kind, int64_t UnixSeconds,
+                                         bool OnlyLater) {
   TSlots Slots;
   AddExtendedTimestampSlots(Extra, Length, Kind, Slots);
   AddNtfsSlots(Extra, Length, Slots);

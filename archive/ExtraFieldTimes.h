@@ -19,5 +19,5 @@ struct TExtraTimePatch {
 // and can hold the moment (seconds since 1970, UTC); with OnlyLater, only for the times now
 // later than the moment, each judged on its own. A malformed sub-field gets none; nothing
 // outside the Length bytes is read.
-std::vector<TExtraTimePatch> TimePatches(const uint8_t* Extra, size_t Length, THeaderKind Kind,
-                                         int64_t UnixSeconds, bool OnlyLater = false);
+std::vector<TExtraTimePatch> TimePatches(const uint8_t* Extra, size_t Length, THeaderKind Kind, int64_t UnixSeconds,
+                                         bool OnlyLater = false);

@@ -5,8 +5,7 @@
 namespace {
 
 bool DefersSizes(const TLocalHeader& Header) {
-  return (Header.Flags() & FlagDataDescriptor) || Header.PackedSize() == Zip64Marker ||
-         Header.Size() == Zip64Marker;
+  return (Header.Flags() & FlagDataDescriptor) || Header.PackedSize() == Zip64Marker || Header.Size() == Zip64Marker;
 }
 
 bool IsHeaderSignature(uint32_t Signature) {

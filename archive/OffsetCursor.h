@@ -15,9 +15,8 @@ size_t SeekOffset(const TItems& Items, size_t& Next, uint64_t Offset, TOffsetOf 
   bool Near = Next <= Items.size() && (Next == 0 || Before(Next - 1));
   for (int Step = 0; Near && Next < Items.size() && Before(Next); ++Step, ++Next) Near = Step < Steps;
   if (!Near)
-    Next = static_cast<size_t>(
-        std::lower_bound(Items.begin(), Items.end(), Offset,
-                         [&](const auto& Item, uint64_t At) { return OffsetOf(Item) < At; }) -
-        Items.begin());
+    Next = static_cast<size_t>(std::lower_bound(Items.begin(), Items.end(), Offset,
+                                                [&](const auto& Item, uint64_t At) { return OffsetOf(Item) < At; }) -
+                               Items.begin());
   return Next;
 }

@@ -76,8 +76,8 @@ bool ReadShownName(TFileStream& Stream, std::string_view Stored, uint16_t NameLe
     Stored = Whole;
   }
   Extra.resize(Flags & FlagUtf8Name ? 0 : ExtraLength);
-  if (!Extra.empty() && (Stream.Read(Extra.data(), Extra.size()) != Extra.size() ||
-                         !Stream.Move(-static_cast<int64_t>(Extra.size()))))
+  if (!Extra.empty() &&
+      (Stream.Read(Extra.data(), Extra.size()) != Extra.size() || !Stream.Move(-static_cast<int64_t>(Extra.size()))))
     return false;
   Decode(Stored, Flags, Extra.data(), Extra.size(), Shown, Form);
   return true;

@@ -30,5 +30,4 @@ std::string ShownName(std::string_view Stored, uint16_t Flags, const uint8_t* Ex
 // the name open, the whole name field only when Form asks for it and Stored is not all of
 // it. Extra is the caller's buffer.
 bool ReadShownName(TFileStream& Stream, std::string_view Stored, uint16_t NameLength, uint16_t Flags,
-                   uint16_t ExtraLength, std::vector<uint8_t>& Extra, std::string& Shown,
-                   const TNameForm& Form = {});
+                   uint16_t ExtraLength, std::vector<uint8_t>& Extra, std::string& Shown, const TNameForm& Form = {});

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-std::string ReplaceString(std::string Source, const std::string& Pattern,
-                          const std::string& Replacement) {
+std::string ReplaceString(std::string Source, const std::string& Pattern, const std::string& Replacement) {
   std::string Text = std::move(Source);
   if (Pattern.empty() || Pattern == Replacement) return Text;
   // One character for another, as the scanner asks for every name: one pass, in place (no

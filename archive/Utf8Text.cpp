@@ -18,12 +18,12 @@ size_t SequenceLength(std::string_view Text, size_t At) {
     Length = 2;
   } else if (B >= 0xE0 && B <= 0xEF) {
     Length = 3;
-    if (B == 0xE0) Low = 0xA0;       // overlong
-    if (B == 0xED) High = 0x9F;      // surrogates
+    if (B == 0xE0) Low = 0xA0;   // overlong
+    if (B == 0xED) High = 0x9F;  // surrogates
   } else if (B >= 0xF0 && B <= 0xF4) {
     Length = 4;
-    if (B == 0xF0) Low = 0x90;       // overlong
-    if (B == 0xF4) High = 0x8F;      // past U+10FFFF
+    if (B == 0xF0) Low = 0x90;   // overlong
+    if (B == 0xF4) High = 0x8F;  // past U+10FFFF
   } else {
     return 0;
   }

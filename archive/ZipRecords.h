@@ -16,11 +16,11 @@ constexpr uint32_t Zip64EndOfCentralDirSignature = 0x06064B50;
 constexpr uint32_t Zip64EndLocatorSignature = 0x07064B50;
 
 constexpr size_t SignatureSize = 4;
-constexpr size_t LocalHeaderSize = 26;    // after the signature
-constexpr size_t CentralHeaderSize = 42;  // after the signature
-constexpr size_t DataDescriptorSize = 12;  // without a signature of its own
+constexpr size_t LocalHeaderSize = 26;          // after the signature
+constexpr size_t CentralHeaderSize = 42;        // after the signature
+constexpr size_t DataDescriptorSize = 12;       // without a signature of its own
 constexpr size_t Zip64DataDescriptorSize = 20;  // the same with 8-byte sizes
-constexpr size_t EndOfCentralDirSize = 18;     // after the signature, before the comment
+constexpr size_t EndOfCentralDirSize = 18;      // after the signature, before the comment
 constexpr size_t MaxCommentLength = 0xFFFF;
 constexpr size_t Zip64EndOfCentralDirSize = 52;  // after the signature
 constexpr size_t Zip64EndLocatorSize = 16;       // after the signature
@@ -61,22 +61,21 @@ constexpr size_t UnicodePathVersion = 0, UnicodePathCrc = 1, UnicodePathName = 5
 
 // Field offsets within the fixed parts, counted from the end of the signature.
 namespace LocalField {
-constexpr size_t Version = 0, Flags = 2, Method = 4, Stamp = 6, Crc = 10, PackedSize = 14,
-                 Size = 18, NameLength = 22, ExtraLength = 24;
+constexpr size_t Version = 0, Flags = 2, Method = 4, Stamp = 6, Crc = 10, PackedSize = 14, Size = 18, NameLength = 22,
+                 ExtraLength = 24;
 }
 namespace CentralField {
-constexpr size_t VersionMadeBy = 0, Version = 2, Flags = 4, Method = 6, Stamp = 8, Crc = 12,
-                 PackedSize = 16, Size = 20, NameLength = 24, ExtraLength = 26,
-                 CommentLength = 28, DiskStart = 30, InternalAttributes = 32,
+constexpr size_t VersionMadeBy = 0, Version = 2, Flags = 4, Method = 6, Stamp = 8, Crc = 12, PackedSize = 16, Size = 20,
+                 NameLength = 24, ExtraLength = 26, CommentLength = 28, DiskStart = 30, InternalAttributes = 32,
                  ExternalAttributes = 34, LocalHeaderOffset = 38;
 }
 namespace EndField {
-constexpr size_t Disk = 0, CentralDisk = 2, DiskEntries = 4, Entries = 6, CentralSize = 8,
-                 CentralOffset = 12, CommentLength = 16;
+constexpr size_t Disk = 0, CentralDisk = 2, DiskEntries = 4, Entries = 6, CentralSize = 8, CentralOffset = 12,
+                 CommentLength = 16;
 }
 namespace Zip64EndField {
-constexpr size_t RecordSize = 0, VersionMadeBy = 8, Version = 10, Disk = 12, CentralDisk = 16,
-                 DiskEntries = 20, Entries = 28, CentralSize = 36, CentralOffset = 44;
+constexpr size_t RecordSize = 0, VersionMadeBy = 8, Version = 10, Disk = 12, CentralDisk = 16, DiskEntries = 20,
+                 Entries = 28, CentralSize = 36, CentralOffset = 44;
 }
 namespace Zip64LocatorField {
 constexpr size_t EndDisk = 0, EndOffset = 4, Disks = 12;
@@ -84,8 +83,8 @@ constexpr size_t EndDisk = 0, EndOffset = 4, Disks = 12;
 
 inline uint16_t ReadLE16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | P[1] << 8); }
 inline uint32_t ReadLE32(const uint8_t* P) {
-  return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 |
-         static_cast<uint32_t>(P[2]) << 16 | static_cast<uint32_t>(P[3]) << 24;
+  return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 | static_cast<uint32_t>(P[2]) << 16 |
+         static_cast<uint32_t>(P[3]) << 24;
 }
 inline uint64_t ReadLE64(const uint8_t* P) {
   return static_cast<uint64_t>(ReadLE32(P)) | static_cast<uint64_t>(ReadLE32(P + 4)) << 32;

@@ -54,8 +54,7 @@ TArchiveLayout Walk(const std::string& Path) {
 }  // namespace
 
 const std::vector<std::string>& BenchArchiveNames() {
-  static const std::vector<std::string> Names = {"many-10000", "infozip-10000", "many-100000",
-                                                 "big-1GiB"};
+  static const std::vector<std::string> Names = {"many-10000", "infozip-10000", "many-100000", "big-1GiB"};
   return Names;
 }
 
@@ -67,8 +66,7 @@ std::string BenchWorkCopy(const std::string& Name) {
   const std::filesystem::path Dir = std::string(STAMPORA_BENCH_DIR) + "/work";
   std::filesystem::create_directories(Dir);
   const std::string Copy = (Dir / (Name + ".zip")).string();
-  std::filesystem::copy_file(BenchArchivePath(Name), Copy,
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(BenchArchivePath(Name), Copy, std::filesystem::copy_options::overwrite_existing);
   // On disk before the timing starts: no write-back of the copy runs under the benchmark.
   const int Fd = open(Copy.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd >= 0) {
@@ -87,8 +85,7 @@ const TArchiveLayout& LayoutOf(const std::string& Name) {
 
 bool RegisterForEachArchive(const std::string& Title, TArchiveBenchmark Benchmark) {
   for (const std::string& Name : BenchArchiveNames())
-    benchmark::RegisterBenchmark((Title + "/" + Name).c_str(), Benchmark, Name)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((Title + "/" + Name).c_str(), Benchmark, Name)->Unit(benchmark::kMillisecond);
   return true;
 }
 

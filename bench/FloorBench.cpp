@@ -40,8 +40,7 @@ void CentralDirPlusLocal(benchmark::State& State, const std::string& Name) {
   for (auto _ : State) {
     const int Fd = open(BenchArchivePath(Name).c_str(), O_RDONLY | O_CLOEXEC);
     std::vector<uint8_t> Central(Layout.CentralEnd - Layout.CentralStart);
-    benchmark::DoNotOptimize(
-        pread(Fd, Central.data(), Central.size(), static_cast<off_t>(Layout.CentralStart)));
+    benchmark::DoNotOptimize(pread(Fd, Central.data(), Central.size(), static_cast<off_t>(Layout.CentralStart)));
     for (const THeaderSpan& Span : Layout.Local) ReadHeader(Fd, Span, Buffer.data());
     close(Fd);
   }
@@ -86,8 +85,7 @@ void StampWritePerHeader(benchmark::State& State, const std::string& Name) {
     size_t Index = 0;
     for (const auto* Spans : {&Layout.Local, &Layout.Central})
       for (const THeaderSpan& Span : *Spans)
-        benchmark::DoNotOptimize(
-            pwrite(Fd, Stamps[Index++].data(), 4, static_cast<off_t>(Span.StampOffset)));
+        benchmark::DoNotOptimize(pwrite(Fd, Stamps[Index++].data(), 4, static_cast<off_t>(Span.StampOffset)));
     close(Fd);
   }
 }

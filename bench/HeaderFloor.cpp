@@ -62,8 +62,7 @@ int main(int argc, char** argv) {
     WriteLE32(Local + SignatureSize + LocalField::Stamp, NewStamp);
     WriteLE32(Central + SignatureSize + CentralField::Stamp, NewStamp);
     Written += 2;
-    P += SignatureSize + CentralHeaderSize + Header.NameLength() + Header.ExtraLength() +
-         Header.CommentLength();
+    P += SignatureSize + CentralHeaderSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
   }
   munmap(Map, Size);
   close(Fd);

@@ -33,8 +33,7 @@ std::vector<TZIPFile> SpreadEntries(const std::string& Path, size_t Count) {
 // The choice is made once, as the window and the command line make it before the walk.
 // Every run gives the entries another date than the run before: a touch that finds the
 // stamps as asked writes nothing.
-void Touch(benchmark::State& State, const std::string& Path, const StampOptions& Options,
-           const TEntryChoice& Chosen) {
+void Touch(benchmark::State& State, const std::string& Path, const StampOptions& Options, const TEntryChoice& Chosen) {
   StampOptions Turn = Options;
   for (auto _ : State) {
     Turn.NewDate = Turn.NewDate == Options.NewDate ? Options.NewDate + 1 : Options.NewDate;
@@ -50,8 +49,7 @@ void TouchAll(benchmark::State& State, const std::string& Name) {
 }
 
 void TouchDateOnly(benchmark::State& State, const std::string& Name) {
-  if (RequireArchive(State, Name))
-    Touch(State, BenchWorkCopy(Name), {.ModifyDate = true, .NewDate = NewStamp}, {});
+  if (RequireArchive(State, Name)) Touch(State, BenchWorkCopy(Name), {.ModifyDate = true, .NewDate = NewStamp}, {});
 }
 
 template <size_t Count>

@@ -48,7 +48,8 @@ std::vector<std::string> ZipFiles(const TWalk& Walk, const std::vector<std::stri
       [&](size_t I) { IsZip[I] = StartsAsZip(PathOf(Candidates[I])); },
       [&](size_t I) {
         if (IsZip[I]) Found.push_back(Candidates[I]);
-        else if (!Walk.Line.AnyFile) Walk.Err << EscapeControls(Candidates[I]) << ": not a ZIP archive; left as it is\n";
+        else if (!Walk.Line.AnyFile)
+          Walk.Err << EscapeControls(Candidates[I]) << ": not a ZIP archive; left as it is\n";
       });
   return Found;
 }
@@ -57,11 +58,10 @@ void WalkFolder(TWalk& Walk, const fs::path& Folder) {
   std::error_code Error;
   if (Walk.Line.FollowLinks && !Walk.Visited.insert(fs::canonical(Folder, Error)).second) return;
   std::vector<fs::directory_entry> Entries;
-  for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error))
-    Entries.push_back(*It);
+  for (fs::directory_iterator It(Folder, Error), End; !Error && It != End; It.increment(Error)) Entries.push_back(*It);
   if (Error) {
-    Walk.Err << "stampora: " << EscapeControls(Utf8Of(Folder)) << ": the folder cannot be read ("
-             << Error.message() << ")\n";
+    Walk.Err << "stampora: " << EscapeControls(Utf8Of(Folder)) << ": the folder cannot be read (" << Error.message()
+             << ")\n";
     Walk.Complete = false;
   }
   for (const auto& Entry : Entries) {

@@ -9,7 +9,7 @@
 struct TArchiveSet {
   std::vector<std::string> Archives;
   std::vector<bool> FoundInFolder;  // for each of Archives: found below a folder argument
-  bool Complete = true;  // false when a folder could not be read whole
+  bool Complete = true;             // false when a folder could not be read whole
 };
 
 // Without Recursive, the arguments as given. With it, a folder argument gives way to the

@@ -15,10 +15,10 @@ namespace {
 constexpr const char* Hint = "Run with --help for more information.";
 
 void AddTreeOptions(CLI::App& Command, TCommandLine& Line) {
-  auto* Recursive = Command.add_flag("-r,--recursive", Line.Recursive,
-                                     "Walk folder arguments for ZIP-based files, by extension");
-  Command.add_flag("--any-file", Line.AnyFile,
-                   "With -r, take every file that starts as a ZIP archive, whatever its name")
+  auto* Recursive =
+      Command.add_flag("-r,--recursive", Line.Recursive, "Walk folder arguments for ZIP-based files, by extension");
+  Command
+      .add_flag("--any-file", Line.AnyFile, "With -r, take every file that starts as a ZIP archive, whatever its name")
       ->needs(Recursive);
   Command.add_flag("--follow-links", Line.FollowLinks, "With -r, follow symbolic links")->needs(Recursive);
 }
@@ -26,8 +26,9 @@ void AddTreeOptions(CLI::App& Command, TCommandLine& Line) {
 // The archive arguments themselves, from the command line or from a list; one of the two
 // is needed.
 void AddArchiveArguments(CLI::App& Command, TCommandLine& Line) {
-  auto* FilesFrom = Command.add_option("--files-from", Line.FilesFrom,
-                                       "Also take the archives named in FILE, one a line (- reads standard input)")
+  auto* FilesFrom = Command
+                        .add_option("--files-from", Line.FilesFrom,
+                                    "Also take the archives named in FILE, one a line (- reads standard input)")
                         ->type_name("FILE");
   Command.add_flag("-0,--null", Line.NullSeparated, "With --files-from, the names end with NUL, not a line's end")
       ->needs(FilesFrom);
@@ -53,27 +54,24 @@ void AddListCommand(CLI::App& App, TCommandLine& Line) {
 }
 
 void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
-  auto* Touch = App.add_subcommand(
-      "touch", "Rewrite the time stamps of the entries of ZIP archives, in place");
+  auto* Touch = App.add_subcommand("touch", "Rewrite the time stamps of the entries of ZIP archives, in place");
   Touch->callback([&Line] { Line.Command = TCommand::Touch; });
   TStampArguments& S = Line.Stamp;
   auto* Stamp = Touch->add_option_group("new stamp", "Choose a new date, a new time, or both");
-  auto* Date = Stamp->add_option("--date", S.Date, "New date, each entry's time of day kept")
-                   ->type_name("YYYY-MM-DD");
-  auto* Time = Stamp->add_option("--time", S.Time, "New time of day, each entry's date kept")
-                   ->type_name("HH:MM[:SS]");
+  auto* Date = Stamp->add_option("--date", S.Date, "New date, each entry's time of day kept")->type_name("YYYY-MM-DD");
+  auto* Time = Stamp->add_option("--time", S.Time, "New time of day, each entry's date kept")->type_name("HH:MM[:SS]");
   auto* Now = Stamp->add_flag("--now", S.Now, "Date and time from the clock");
-  auto* From = Stamp->add_option("--from", S.From, "Date and time of FILE's last-write time")
-                   ->type_name("FILE");
-  auto* Epoch = Stamp->add_option("--epoch", S.Epoch,
-                                  "Date and time of SECONDS since 1970 as UTC wall-clock time, "
-                                  "not before 1980-01-01")
+  auto* From = Stamp->add_option("--from", S.From, "Date and time of FILE's last-write time")->type_name("FILE");
+  auto* Epoch = Stamp
+                    ->add_option("--epoch", S.Epoch,
+                                 "Date and time of SECONDS since 1970 as UTC wall-clock time, "
+                                 "not before 1980-01-01")
                     ->type_name("SECONDS");
-  auto* SourceDateEpoch = Stamp->add_flag("--source-date-epoch", S.SourceDateEpoch,
-                                          "As --epoch, with the SOURCE_DATE_EPOCH variable");
-  auto* Shift = Stamp->add_option("--shift", S.Shift,
-                                  "Move each entry's stamp by this much (D days, hours, minutes, seconds)")
-                    ->type_name("[+|-][D:]HH:MM[:SS]");
+  auto* SourceDateEpoch =
+      Stamp->add_flag("--source-date-epoch", S.SourceDateEpoch, "As --epoch, with the SOURCE_DATE_EPOCH variable");
+  auto* Shift =
+      Stamp->add_option("--shift", S.Shift, "Move each entry's stamp by this much (D days, hours, minutes, seconds)")
+          ->type_name("[+|-][D:]HH:MM[:SS]");
   // A choice of both parts stands alone; --date and --time go together.
   const std::vector<CLI::Option*> Whole = {Now, From, Epoch, SourceDateEpoch, Shift};
   for (auto* W : Whole) {
@@ -81,22 +79,20 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
     for (auto* Other : Whole)
       if (Other != W) W->excludes(Other);
   }
-  Touch->add_option("--only", Line.Only,
-                    "Touch only entries whose full name matches NAME (* and ? wildcards; "
-                    "/ and \\ alike); may be repeated")
+  Touch
+      ->add_option("--only", Line.Only,
+                   "Touch only entries whose full name matches NAME (* and ? wildcards; "
+                   "/ and \\ alike); may be repeated")
       ->type_name("NAME")
       ->allow_extra_args(false);
-  Touch->add_flag("--clamp", Line.Clamp,
-                  "Touch only entries whose stamp is later than the new one")
-      ->excludes(Shift);
-  Touch->add_flag("--archive-time", Line.ArchiveTime,
-                  "Then set the archive's own last-write time by the same rule");
-  Touch->add_flag("--dos-only", Line.DosOnly,
-                  "Rewrite only the DOS stamps, not the times in the extra fields");
+  Touch->add_flag("--clamp", Line.Clamp, "Touch only entries whose stamp is later than the new one")->excludes(Shift);
+  Touch->add_flag("--archive-time", Line.ArchiveTime, "Then set the archive's own last-write time by the same rule");
+  Touch->add_flag("--dos-only", Line.DosOnly, "Rewrite only the DOS stamps, not the times in the extra fields");
   auto* DryRun = Touch->add_flag("--dry-run", Line.DryRun, "Report what would change; write nothing");
-  Touch->add_flag("--check", Line.Check,
-                  "Write nothing; exit 0 when every chosen stamp is as asked, 1 when any would "
-                  "change (named), 2 on an error")
+  Touch
+      ->add_flag("--check", Line.Check,
+                 "Write nothing; exit 0 when every chosen stamp is as asked, 1 when any would "
+                 "change (named), 2 on an error")
       ->excludes(DryRun);
   Touch->add_flag("-v,--verbose", Line.Verbose, "Name each kept entry and why it keeps its stamp");
   auto* Json = Touch->add_flag("--json", Line.Json, "Write one JSON document on stdout (docs/json.md)");
@@ -105,13 +101,11 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u));
   // The document is all --json writes: nothing is left for --quiet to leave out.
-  Touch->add_flag("-q,--quiet", Line.Quiet, "Print nothing but errors: no counts, names or progress")
-      ->excludes(Json);
+  Touch->add_flag("-q,--quiet", Line.Quiet, "Print nothing but errors: no counts, names or progress")->excludes(Json);
   auto* NoJournal = Touch->add_flag("--no-journal", Line.NoJournal,
                                     "Keep no journal beside the archive; unsafe: a kill or a crash can "
                                     "leave it half touched");
-  Touch->add_option("--undo-file", Line.UndoFile,
-                    "Keep the record of the completed touch as FILE, for 'stampora undo'")
+  Touch->add_option("--undo-file", Line.UndoFile, "Keep the record of the completed touch as FILE, for 'stampora undo'")
       ->type_name("FILE")
       ->excludes(NoJournal)
       ->excludes(DryRun);
@@ -121,12 +115,11 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
 }
 
 void AddUndoCommand(CLI::App& App, TCommandLine& Line) {
-  auto* Undo = App.add_subcommand(
-      "undo", "Put back the stamps a touch changed, from the record it kept with --undo-file");
+  auto* Undo =
+      App.add_subcommand("undo", "Put back the stamps a touch changed, from the record it kept with --undo-file");
   Undo->callback([&Line] { Line.Command = TCommand::Undo; });
   Undo->add_option("FILE", Line.Record, "The record of the touch")->required();
-  Undo->add_option("ARCHIVE", Line.Archives, "The archive, when it is no longer where the record says")
-      ->expected(0, 1);
+  Undo->add_option("ARCHIVE", Line.Archives, "The archive, when it is no longer where the record says")->expected(0, 1);
   Undo->footer(
       "Exit status: 0 when the touch was undone; 1 when it failed; 2 for a usage error, or when the\n"
       "archive no longer holds what the touch wrote (nothing is changed).");
@@ -174,8 +167,7 @@ std::string UnexpectedWord(const CLI::App& App) {
   if (Left.empty()) return "unexpected argument";
   const std::string& Word = Left.front();
   if (Word.starts_with("-")) return "unknown option '" + Word + "'";
-  return App.get_subcommands().empty() ? "unknown command '" + Word + "'"
-                                       : "unexpected argument '" + Word + "'";
+  return App.get_subcommands().empty() ? "unknown command '" + Word + "'" : "unexpected argument '" + Word + "'";
 }
 
 bool AsksForJson(const std::vector<std::string>& Arguments) {
@@ -191,8 +183,8 @@ int UsageError(const std::string& Message, bool Json, std::ostream& Out, std::os
   return esUsage;
 }
 
-std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>& Arguments,
-                                                 std::ostream& Out, std::ostream& Err) {
+std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>& Arguments, std::ostream& Out,
+                                                 std::ostream& Err) {
   TCommandLine Line;
   CLI::App App("Rewrites the time stamps stored inside ZIP archives, in place.", "stampora");
   // An argument that starts with "/" is a path on Windows too; subcommands inherit this.
@@ -220,8 +212,8 @@ std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>&
     return UsageError(UnexpectedWord(App), Json, Out, Err);
   } catch (const CLI::ParseError& Error) {
     if (App.get_subcommands().empty())
-      return UsageError(App.remaining(true).empty() ? "name a command: list, touch or undo" : UnexpectedWord(App),
-                        Json, Out, Err);
+      return UsageError(App.remaining(true).empty() ? "name a command: list, touch or undo" : UnexpectedWord(App), Json,
+                        Out, Err);
     return UsageError(Error.what(), Json, Out, Err);
   }
   if ((Line.Command == TCommand::List || Line.Command == TCommand::Touch) && Line.Archives.empty() &&

@@ -31,10 +31,10 @@ struct TCommandLine {
   bool ArchiveTime = false;
   bool DryRun = false;
   bool DosOnly = false;
-  bool Check = false;    // compute, write nothing; the status tells whether anything would change
-  bool Verbose = false;  // name each kept entry and its reason
-  unsigned Jobs = 0;  // archives touched side by side; 0: one per core
-  bool Quiet = false;  // nothing on the terminal but errors
+  bool Check = false;      // compute, write nothing; the status tells whether anything would change
+  bool Verbose = false;    // name each kept entry and its reason
+  unsigned Jobs = 0;       // archives touched side by side; 0: one per core
+  bool Quiet = false;      // nothing on the terminal but errors
   bool NoJournal = false;  // no journal beside the archive: faster, and unsafe against kills
   std::string UndoFile;    // keep the record of the completed touch there
   // undo only
@@ -44,8 +44,8 @@ struct TCommandLine {
 // Arguments without the program's name. The command to run, or the exit status when there
 // is none: success after --help or --version (printed on Out), the usage status after a
 // usage error (see UsageError).
-std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>& Arguments,
-                                                 std::ostream& Out, std::ostream& Err);
+std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>& Arguments, std::ostream& Out,
+                                                 std::ostream& Err);
 
 // Prints Message, after the program's name, and the hint to --help on Err, and with Json
 // also a document with an "error" member on Out; gives the usage status.

@@ -7,8 +7,7 @@
 
 #include "platform/Utf8Path.h"
 
-std::optional<std::vector<std::string>> ReadFileList(const std::string& Source, bool NullSeparated,
-                                                     std::string& Why) {
+std::optional<std::vector<std::string>> ReadFileList(const std::string& Source, bool NullSeparated, std::string& Why) {
   std::ifstream File;
   if (Source != "-") {
     File.open(PathOf(Source), std::ios::binary);

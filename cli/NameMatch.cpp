@@ -68,8 +68,7 @@ bool TNamePatterns::Matches(const std::string& Name) {
   auto Use = [&](size_t Index) { Matched = Used[Index] = true; };
   if (!Names.empty()) {
     // The names the list shows hold "\" only; a copy is made for any other.
-    const auto Found = Name.find('/') == std::string::npos ? Names.find(Name)
-                                                           : Names.find(WithBackslashes(Name));
+    const auto Found = Name.find('/') == std::string::npos ? Names.find(Name) : Names.find(WithBackslashes(Name));
     if (Found != Names.end())
       for (size_t Index : Found->second) Use(Index);
   }

@@ -36,8 +36,8 @@ public:
   }
   void Add(uint64_t Value, size_t Width) {
     char Digits[24];
-    Add({Digits, static_cast<size_t>(std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits)},
-        Width, TAlign::Right);
+    Add({Digits, static_cast<size_t>(std::to_chars(Digits, Digits + sizeof Digits, Value).ptr - Digits)}, Width,
+        TAlign::Right);
   }
   std::string_view Text() const { return {Buffer, static_cast<size_t>(End - Buffer)}; }
 
@@ -146,12 +146,11 @@ std::string KeptText(const TTouchResult& Result) {
 
 std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
   std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Rewritten) +
-                     (DryRun ? " headers would be rewritten, " : " headers rewritten, ") +
-                     KeptText(Touch.Result);
+                     (DryRun ? " headers would be rewritten, " : " headers rewritten, ") + KeptText(Touch.Result);
   if (Touch.Result.ArchiveTime)
     Line += !*Touch.Result.ArchiveTime ? "; archive time not set"
-            : DryRun            ? "; archive time would be set"
-                                : "; archive time set";
+            : DryRun                   ? "; archive time would be set"
+                                       : "; archive time set";
   return DryRun ? Line + " (dry run)" : Line;
 }
 
@@ -159,7 +158,7 @@ std::string CheckLine(const TArchiveTouch& Touch) {
   std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Changed) +
                      " headers would change, " + KeptText(Touch.Result);
   if (Touch.Result.ArchiveTime)
-    Line += !*Touch.Result.ArchiveTime            ? "; archive time not read"
+    Line += !*Touch.Result.ArchiveTime        ? "; archive time not read"
             : Touch.Result.ArchiveTimeChanges ? "; archive time would change"
                                               : "; archive time as asked";
   return Line + " (check)";
@@ -197,8 +196,9 @@ nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool WritesNothing,
   auto Entries = nlohmann::ordered_json::array();
   for (const TEntryNote& Note : R.Notes)
     if (Note.Kept ? Kept : Changes)
-      Entries.push_back({{"name", Note.Name},
-                         {"kept", Note.Kept ? nlohmann::ordered_json(NameOf(*Note.Kept).Key) : nlohmann::ordered_json(nullptr)}});
+      Entries.push_back(
+          {{"name", Note.Name},
+           {"kept", Note.Kept ? nlohmann::ordered_json(NameOf(*Note.Kept).Key) : nlohmann::ordered_json(nullptr)}});
   Document["entries"] = Entries;
   return Document;
 }

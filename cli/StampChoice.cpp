@@ -71,8 +71,7 @@ std::optional<double> ParseTime(const std::string& Text) {
   if (Text.size() == 8 && Text[5] != ':') return std::nullopt;
   const auto Hour = Digits(Text, 0, 2), Minute = Digits(Text, 3, 2);
   const auto Second = Text.size() == 8 ? Digits(Text, 6, 2) : std::optional<int>(0);
-  if (!Hour || !Minute || !Second || *Hour > 23 || *Minute > 59 || *Second > 59)
-    return std::nullopt;
+  if (!Hour || !Minute || !Second || *Hour > 23 || *Minute > 59 || *Second > 59) return std::nullopt;
   return (*Hour * 3600.0 + *Minute * 60.0 + *Second) / SecondsPerDay;
 }
 
@@ -121,8 +120,7 @@ std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments
   if (Arguments.From) return FromFile(*Arguments.From);
   if (Arguments.Epoch) return FromEpoch(*Arguments.Epoch, "--epoch");
   if (Arguments.SourceDateEpoch) {
-    if (!SourceDateEpoch || !*SourceDateEpoch)
-      return std::string("--source-date-epoch: SOURCE_DATE_EPOCH is not set");
+    if (!SourceDateEpoch || !*SourceDateEpoch) return std::string("--source-date-epoch: SOURCE_DATE_EPOCH is not set");
     return FromEpoch(SourceDateEpoch, "SOURCE_DATE_EPOCH");
   }
   if (Arguments.Shift) {
@@ -145,7 +143,8 @@ std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments
     Options.NewTime = *Time;
   }
   if (!Options.ModifyDate && !Options.ModifyTime)
-    return std::string("touch: choose the new stamp with --date, --time, --now, --from, --epoch, "
-                       "--source-date-epoch or --shift");
+    return std::string(
+        "touch: choose the new stamp with --date, --time, --now, --from, --epoch, "
+        "--source-date-epoch or --shift");
   return Options;
 }

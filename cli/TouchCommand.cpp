@@ -62,8 +62,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
 
 }  // namespace
 
-int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream& Out,
-             std::ostream& Err) {
+int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream& Out, std::ostream& Err) {
   const auto Choice = ResolveStampChoice(Line.Stamp, SourceDateEpoch);
   if (const auto* Message = std::get_if<std::string>(&Choice)) return UsageError(*Message, Line.Json, Out, Err);
   // One record holds one touch.
@@ -80,7 +79,8 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
   TProgress Progress(Out, Err, ShowsProgress, Count);
   // A single archive runs on this thread, and a large one shows how far its walks are.
   std::function<void(uint64_t, uint64_t)> WithinArchive;
-  if (Count == 1 && ShowsProgress) WithinArchive = [&Progress](uint64_t Done, uint64_t Total) { Progress.ShowShare(Done, Total); };
+  if (Count == 1 && ShowsProgress)
+    WithinArchive = [&Progress](uint64_t Done, uint64_t Total) { Progress.ShowShare(Done, Total); };
   RunSideBySide(
       Count, Line.Jobs, EarlierMentions(Line.Archives),
       [&](size_t I) {
@@ -92,7 +92,8 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
         const TArchiveTouch& Touch = Touches[I];
         Progress.Clear();
         Err << Notes[I];
-        if (Touch.Result.RolledBack) Err << MessageLine(TArchiveMessage::RolledBack, EscapeControls(Touch.Archive)) << "\n";
+        if (Touch.Result.RolledBack)
+          Err << MessageLine(TArchiveMessage::RolledBack, EscapeControls(Touch.Archive)) << "\n";
         // Named below a folder, a signed APK is one of many a build leaves, and told only;
         // named by itself, it cannot be what was asked.
         if (Touch.Signed) {

@@ -5,5 +5,4 @@
 #include "cli/CommandLine.h"
 
 // SourceDateEpoch is the environment's setting (null when unset).
-int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream& Out,
-             std::ostream& Err);
+int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream& Out, std::ostream& Err);

@@ -19,8 +19,7 @@ int RunUndo(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
                                       ? TArchiveMessage::NotARecord
                                   : Result.ArchiveChanged ? TArchiveMessage::ArchiveChanged
                                                           : TouchMessage(Result.Outcome);
-  Err << MessageLine(Message, Result.NotARecord ? EscapeControls(Line.Record) : Archive,
-                     SystemErrorText(Result.Reason))
+  Err << MessageLine(Message, Result.NotARecord ? EscapeControls(Line.Record) : Archive, SystemErrorText(Result.Reason))
       << "\n";
   return Result.ArchiveChanged || IsRefusal(Message) ? esUsage : esFailure;
 }

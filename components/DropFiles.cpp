@@ -31,15 +31,12 @@ void TFileDropTarget::DropFiles(HDROP Drop) const {
 
 LRESULT TDropFilesPanel::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
   switch (Message) {
-    case WM_DROPFILES:
-      DropFiles(reinterpret_cast<HDROP>(WParam));
-      return 0;
+    case WM_DROPFILES: DropFiles(reinterpret_cast<HDROP>(WParam)); return 0;
   }
   return TPanel::WindowProc(Message, WParam, LParam);
 }
 
-bool TDropFilesListView::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam,
-                                       LRESULT& Result) {
+bool TDropFilesListView::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result) {
   switch (Message) {
     case WM_DROPFILES:
       DropFiles(reinterpret_cast<HDROP>(WParam));

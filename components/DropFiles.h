@@ -12,8 +12,7 @@
 
 // Files: the dropped paths in the shell's order, valid only during the call; Point: the
 // drop point in the receiving window's client coordinates.
-using TDropFilesEvent =
-    std::function<void(const std::vector<std::string>& Files, const POINT& Point)>;
+using TDropFilesEvent = std::function<void(const std::vector<std::string>& Files, const POINT& Point)>;
 
 // The half the two components share.
 class TFileDropTarget {

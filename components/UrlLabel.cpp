@@ -17,7 +17,8 @@ TUrlLabel::TUrlLabel() : ActiveColor(clPurple), SavedColor(clBlue) {
   Cursor = crHand;
   SetFontColor(clBlue);
   SetUnderlined(true);
-  Menu.Add("Open location", [this] { OpenLink(); }, true);
+  Menu.Add(
+      "Open location", [this] { OpenLink(); }, true);
   Menu.Add("Copy link location", [this] { CopyLink(); });
   PopupMenu = &Menu;
 }

@@ -51,8 +51,7 @@ bool RestoreWindowState(const std::string& Key, const TForm& Form) {
   const LONG Width = Size("Width", Normal.right - Normal.left);
   const LONG Height = Size("Height", Normal.bottom - Normal.top);
   Normal = {Left, Top, Left + Width, Top + Height};
-  Placement.showCmd =
-      static_cast<UINT>(Registry->ReadInteger("Window state").value_or(Placement.showCmd));
+  Placement.showCmd = static_cast<UINT>(Registry->ReadInteger("Window state").value_or(Placement.showCmd));
   SetWindowPlacement(Form.Handle(), &Placement);
   return true;
 }

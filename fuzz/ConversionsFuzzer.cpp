@@ -50,10 +50,8 @@ void CheckStamp(uint32_t Stamp) {
   Check(Value.has_value() == IsReadableStamp(Stamp));
   if (!Value) return;
   const auto Back = DateTimeToDosStamp(*Value);
-  if (StampYear(Stamp) <= 2099)
-    Check(Back == Stamp);
-  else
-    Check(!Back);
+  if (StampYear(Stamp) <= 2099) Check(Back == Stamp);
+  else Check(!Back);
 }
 
 // What composing Old (read from Stamp) with the choices must give, worked out by parts.

@@ -15,8 +15,8 @@ struct TModTimeSlot {
   bool operator==(const TModTimeSlot&) const = default;
 };
 
-// Every time (modification, access, creation) in the first sub-field of each kind, when it is well formed and lies before any sub-field
-// that runs past the end; in offset order.
+// Every time (modification, access, creation) in the first sub-field of each kind, when it is well formed and lies
+// before any sub-field that runs past the end; in offset order.
 std::vector<TModTimeSlot> TimeSlots(const uint8_t* Extra, size_t Length, bool Central);
 
 // The bytes a slot of Width holds for a moment (seconds since 1970, UTC), or none when it

@@ -17,9 +17,7 @@ public:
   uint16_t U16() { return static_cast<uint16_t>(U8() | U8() << 8); }
   uint32_t U32() { return U16() | static_cast<uint32_t>(U16()) << 16; }
   // What follows the fields read so far.
-  TFuzzBytes Rest() const {
-    return Pos < Size ? TFuzzBytes(Data + Pos, Data + Size) : TFuzzBytes();
-  }
+  TFuzzBytes Rest() const { return Pos < Size ? TFuzzBytes(Data + Pos, Data + Size) : TFuzzBytes(); }
 
 private:
   const uint8_t* Data;
@@ -44,11 +42,11 @@ public:
 // The user's choices as small whole numbers, so that composed values stand far from the
 // rounding boundaries and the targets can state exactly what must come out.
 struct TChoiceFields {
-  uint8_t Flags = 0;          // bit 0 modify date, bit 1 modify time, then target-specific bits
-  uint16_t DateDays = 0;      // days after DateBase; covers 1977 to 2157
-  uint8_t DateFraction = 0;   // the time of day the date picker also carries, in 256ths
-  uint32_t TimeOfDayMs = 0;   // taken modulo a day
-  uint16_t TimeDays = 0;      // the date the time picker also carries
+  uint8_t Flags = 0;         // bit 0 modify date, bit 1 modify time, then target-specific bits
+  uint16_t DateDays = 0;     // days after DateBase; covers 1977 to 2157
+  uint8_t DateFraction = 0;  // the time of day the date picker also carries, in 256ths
+  uint32_t TimeOfDayMs = 0;  // taken modulo a day
+  uint16_t TimeDays = 0;     // the date the time picker also carries
 
   static constexpr double DateBase = 28221;  // 4 April 1977
   static constexpr uint8_t ModifyDate = 1, ModifyTime = 2;

@@ -56,22 +56,33 @@ std::vector<std::pair<std::string, TBytes>> BuilderArchives() {
                           .Add({.Name = "flagged/", .Flags = 0x800})
                           .Build()},
       {"extras-comments", TZipBuilder()
-                              .Add({.Name = "a.txt", .Data = BytesOf("a"), .LocalExtra = BytesOf("UT\5\0\1\1\2\3\4"),
-                                    .CentralExtra = BytesOf("UT\5\0\1\1\2\3\4"), .Comment = "first"})
+                              .Add({.Name = "a.txt",
+                                    .Data = BytesOf("a"),
+                                    .LocalExtra = BytesOf("UT\5\0\1\1\2\3\4"),
+                                    .CentralExtra = BytesOf("UT\5\0\1\1\2\3\4"),
+                                    .Comment = "first"})
                               .Add({.Name = "b.txt", .Data = BytesOf("bb"), .Comment = "second"})
                               .Build()},
       {"streaming", TZipBuilder()
                         .Add({.Name = "first.txt", .Data = BytesOf("one")})
-                        .Add({.Name = "stream.txt", .Data = BytesOf("streamed data"), .Method = 8, .Flags = 8,
-                              .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::WithSignature})
+                        .Add({.Name = "stream.txt",
+                              .Data = BytesOf("streamed data"),
+                              .Method = 8,
+                              .Flags = 8,
+                              .LocalPackedSize = 0,
+                              .LocalSize = 0,
+                              .Descriptor = TDescriptor::WithSignature})
                         .Add({.Name = "after.txt", .Data = BytesOf("two")})
                         .Build()},
-      {"descriptor-plain", TZipBuilder()
-                               .Add({.Name = "d.txt", .Data = BytesOf("described"), .Flags = 8, .Descriptor = TDescriptor::Plain})
-                               .Add({.Name = "e.txt", .Data = BytesOf("e")})
-                               .Build()},
+      {"descriptor-plain",
+       TZipBuilder()
+           .Add({.Name = "d.txt", .Data = BytesOf("described"), .Flags = 8, .Descriptor = TDescriptor::Plain})
+           .Add({.Name = "e.txt", .Data = BytesOf("e")})
+           .Build()},
       {"zip64-marker", TZipBuilder()
-                           .Add({.Name = "big.bin", .Data = BytesOf("small really"), .LocalPackedSize = 0xFFFFFFFF,
+                           .Add({.Name = "big.bin",
+                                 .Data = BytesOf("small really"),
+                                 .LocalPackedSize = 0xFFFFFFFF,
                                  .LocalSize = 0xFFFFFFFF})
                            .Build()},
       {"long-names", TZipBuilder()
@@ -89,12 +100,15 @@ std::vector<std::pair<std::string, TBytes>> BuilderArchives() {
                             .Add({.Name = "twin.txt", .Data = BytesOf("2")})
                             .Add({.Name = "Twin.txt", .Data = BytesOf("3")})
                             .Build()},
-      {"self-extractor", TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build()},
+      {"self-extractor",
+       TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build()},
       {"end-only", TZipBuilder().Build()},
   };
   TZipBuilder AllExtras;
   for (const TExtraSeed& Extra : ExtraFieldSeeds()) {
-    const TZipEntrySpec Entry{.Name = Extra.Name + ".txt", .Data = BytesOf("times"), .LocalExtra = Extra.Local,
+    const TZipEntrySpec Entry{.Name = Extra.Name + ".txt",
+                              .Data = BytesOf("times"),
+                              .LocalExtra = Extra.Local,
                               .CentralExtra = Extra.Central};
     Archives.push_back({"extra-" + Extra.Name, TZipBuilder().Add(Entry).Add({.Name = "plain.txt"}).Build()});
     AllExtras.Add(Entry);

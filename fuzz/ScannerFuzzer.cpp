@@ -13,9 +13,7 @@ void Check(bool Ok) {
   if (!Ok) std::abort();
 }
 
-bool HasSeparator(const std::string& Name) {
-  return Name.find_first_of("\\:") != std::string::npos;
-}
+bool HasSeparator(const std::string& Name) { return Name.find_first_of("\\:") != std::string::npos; }
 
 }  // namespace
 

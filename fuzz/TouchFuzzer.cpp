@@ -33,7 +33,7 @@ struct THeaderSite {
 struct THeaderWalk {
   std::vector<THeaderSite> Headers;
   std::vector<TEntryIdentity> Locals;  // local header names as stored and offsets, in file order
-  bool Exact = true;  // false when every signature in the file had to count as a header
+  bool Exact = true;                   // false when every signature in the file had to count as a header
 };
 
 // The header whose signature is at At; its extra field only when its fixed part is whole.
@@ -50,8 +50,7 @@ THeaderSite SiteAt(const TFuzzBytes& B, size_t At, bool Central) {
 // A local header whose data end only the central directory knows (flag bit 3, or the
 // ZIP64 size marker): a walk that follows it no longer lines up with the records.
 bool NeedsCentralDirectory(const TFuzzBytes& B, size_t At) {
-  return (LE16(B, At + 6) & FlagDataDescriptor) || LE32(B, At + 18) == 0xFFFFFFFF ||
-         LE32(B, At + 22) == 0xFFFFFFFF;
+  return (LE16(B, At + 6) & FlagDataDescriptor) || LE32(B, At + 18) == 0xFFFFFFFF || LE32(B, At + 22) == 0xFFFFFFFF;
 }
 
 // Records back to back from offset 0, skipped as the record layouts say. Where the walk
@@ -103,9 +102,8 @@ TEntryIdentities Selection(const THeaderWalk& W, uint32_t Mask) {
 // what it wrote there. A header whose stamp now is the composed one may have been touched:
 // then each well-formed time of its extra field may hold the composed moment, and must,
 // when its stamp changed (it surely was touched) and no clamp judged each time on its own.
-void CheckHeader(const THeaderSite& H, const TFuzzBytes& Before, const TFuzzBytes& After,
-                 const StampOptions& Options, const TTouchSettings& Settings, bool Exact,
-                 std::vector<bool>& Allowed) {
+void CheckHeader(const THeaderSite& H, const TFuzzBytes& Before, const TFuzzBytes& After, const StampOptions& Options,
+                 const TTouchSettings& Settings, bool Exact, std::vector<bool>& Allowed) {
   for (size_t K = 0; K < 4; ++K) Allowed[H.Stamp + K] = true;
   const uint32_t Old = LE32(Before, H.Stamp), New = LE32(After, H.Stamp);
   const auto OldValue = DosStampToDateTime(Old);
@@ -146,9 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Settings.OnlyIfNewer = Flags & TTouchFields::OnlyIfNewer;
   Settings.DosOnly = Flags & TTouchFields::DosOnly;
   File.Fill(Before);
-  const TTouchResult Result = TouchEntries(
-      File.Path(), Options, {(Flags & TTouchFields::OnlySelected) != 0, Selection(Walk, Fields.SelectionMask)},
-      Settings);
+  const TTouchResult Result =
+      TouchEntries(File.Path(), Options,
+                   {(Flags & TTouchFields::OnlySelected) != 0, Selection(Walk, Fields.SelectionMask)}, Settings);
   const TFuzzBytes After = File.Contents();
 
   Check(Result.Outcome != TTouchOutcome::OpenFailure);
@@ -158,8 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return 0;
   }
   std::vector<bool> Allowed(Before.size());
-  for (const THeaderSite& H : Walk.Headers)
-    CheckHeader(H, Before, After, Options, Settings, Walk.Exact, Allowed);
+  for (const THeaderSite& H : Walk.Headers) CheckHeader(H, Before, After, Options, Settings, Walk.Exact, Allowed);
   for (size_t I = 0; I < Before.size(); ++I) Check(After[I] == Before[I] || Allowed[I]);
   return 0;
 }

@@ -17,12 +17,11 @@ RECT TControl::Bounds() const {
   return R;
 }
 
-bool TControl::CreateControl(const wchar_t* ClassName, const char* Text, DWORD Style, DWORD ExStyle,
-                             const RECT& Bounds, HWND Parent, int Id) {
+bool TControl::CreateControl(const wchar_t* ClassName, const char* Text, DWORD Style, DWORD ExStyle, const RECT& Bounds,
+                             HWND Parent, int Id) {
   Wnd = CreateWindowExW(ExStyle, ClassName, WideFromUtf8(Text).c_str(), WS_CHILD | WS_VISIBLE | Style, Bounds.left,
-                        Bounds.top, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top,
-                        Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
-                        GetModuleHandleW(nullptr), nullptr);
+                        Bounds.top, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top, Parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)), GetModuleHandleW(nullptr), nullptr);
   if (Wnd) InheritFont(Wnd, Parent);
   return Wnd != nullptr;
 }

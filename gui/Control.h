@@ -18,12 +18,10 @@ public:
   RECT Bounds() const;
 
 protected:
-  bool CreateControl(const wchar_t* ClassName, const char* Text, DWORD Style, DWORD ExStyle,
-                     const RECT& Bounds, HWND Parent, int Id);
+  bool CreateControl(const wchar_t* ClassName, const char* Text, DWORD Style, DWORD ExStyle, const RECT& Bounds,
+                     HWND Parent, int Id);
   HWND Wnd = nullptr;
 };
 
 // Left, top, width and height, the way a design states them.
-inline RECT BoundsOf(int Left, int Top, int Width, int Height) {
-  return {Left, Top, Left + Width, Top + Height};
-}
+inline RECT BoundsOf(int Left, int Top, int Width, int Height) { return {Left, Top, Left + Width, Top + Height}; }

@@ -12,8 +12,8 @@ int ScreenDpi() {
 
 int WindowDpi(HWND Window) {
   using TGetDpiForWindow = UINT(WINAPI*)(HWND);
-  static const auto GetDpiForWindow = reinterpret_cast<TGetDpiForWindow>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  static const auto GetDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   const UINT Dpi = GetDpiForWindow && Window ? GetDpiForWindow(Window) : 0;
   return Dpi > 0 ? static_cast<int>(Dpi) : ScreenDpi();
 }

@@ -8,12 +8,11 @@
 namespace {
 // No access keys: a link's "&" is text.
 constexpr UINT TextFormat = DT_EXPANDTABS | DT_NOPREFIX;
-}
+}  // namespace
 
 bool TLabel::Create(HWND Parent, int Id, const std::string& Caption, POINT Where) {
-  if (!CreateWindowOf(L"StamporaLabel", Caption.c_str(), WS_CHILD | WS_VISIBLE, 0,
-                      {Where.x, Where.y, Where.x, Where.y}, Parent,
-                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id))))
+  if (!CreateWindowOf(L"StamporaLabel", Caption.c_str(), WS_CHILD | WS_VISIBLE, 0, {Where.x, Where.y, Where.x, Where.y},
+                      Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id))))
     return false;
   AutoSize();
   return true;
@@ -49,8 +48,7 @@ void TLabel::ApplyFont() {
   if (!Handle()) return;
   const HFONT Given = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
   LOGFONTW Face{};
-  if (FUnderlined && GetObjectW(Given ? Given : GetStockObject(DEFAULT_GUI_FONT), sizeof(Face),
-                                &Face)) {
+  if (FUnderlined && GetObjectW(Given ? Given : GetStockObject(DEFAULT_GUI_FONT), sizeof(Face), &Face)) {
     Face.lfUnderline = TRUE;
     UnderlinedFont.Reset(CreateFontIndirectW(&Face));
   }
@@ -67,8 +65,7 @@ void TLabel::AutoSize() const {
   DrawTextW(Canvas, Text.empty() ? L" " : Text.c_str(), -1, &Area, TextFormat | DT_CALCRECT);
   SelectObject(Canvas, Old);
   ReleaseDC(Handle(), Canvas);
-  SetWindowPos(Handle(), nullptr, 0, 0, Area.right, Area.bottom,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, 0, 0, Area.right, Area.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TLabel::Paint() const {
@@ -111,9 +108,7 @@ LRESULT TLabel::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
   const UINT Shift = static_cast<UINT>(WParam);
   const int X = GET_X_LPARAM(LParam), Y = GET_Y_LPARAM(LParam);
   switch (Message) {
-    case WM_PAINT:
-      Paint();
-      return 0;
+    case WM_PAINT: Paint(); return 0;
     case WM_SETFONT:
       TWindow::WindowProc(Message, WParam, LParam);
       ApplyFont();
@@ -130,25 +125,17 @@ LRESULT TLabel::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
       Pressed = true;
       MouseDown(TMouseButton::mbLeft, Shift, X, Y);
       return 0;
-    case WM_LBUTTONUP:
-      LeftButtonUp(Shift, X, Y);
-      return 0;
+    case WM_LBUTTONUP: LeftButtonUp(Shift, X, Y); return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(LParam) != Handle()) Pressed = false;
       break;
-    case WM_RBUTTONDOWN:
-      MouseDown(TMouseButton::mbRight, Shift, X, Y);
-      return 0;
-    case WM_MBUTTONDOWN:
-      MouseDown(TMouseButton::mbMiddle, Shift, X, Y);
-      return 0;
+    case WM_RBUTTONDOWN: MouseDown(TMouseButton::mbRight, Shift, X, Y); return 0;
+    case WM_MBUTTONDOWN: MouseDown(TMouseButton::mbMiddle, Shift, X, Y); return 0;
     case WM_RBUTTONUP:
       MouseUp(TMouseButton::mbRight, Shift, X, Y);
       // The system turns the release into WM_CONTEXTMENU.
       break;
-    case WM_MBUTTONUP:
-      MouseUp(TMouseButton::mbMiddle, Shift, X, Y);
-      return 0;
+    case WM_MBUTTONUP: MouseUp(TMouseButton::mbMiddle, Shift, X, Y); return 0;
     case WM_CONTEXTMENU:
       if (!PopupMenu) break;
       PopupMenu->Popup(Handle(), {X, Y});

@@ -24,8 +24,7 @@ bool TOpenDialog::Execute(HWND Owner) {
   Dialog.lpstrTitle = WideTitle.c_str();
   // Browsing must not move the program's current folder: names given relative to it
   // would then name other files.
-  Dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
-                 OFN_NOCHANGEDIR;
+  Dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR;
   if (!GetOpenFileNameW(&Dialog)) return false;
   FileName = Utf8FromWide(Chosen.c_str());
   return true;

@@ -23,9 +23,8 @@ void Frame(HDC Canvas, RECT& Area, TPanelBevel Bevel) {
 
 bool TPanel::Create(HWND Parent, int Id, const RECT& Bounds) {
   // WS_EX_CONTROLPARENT lets Tab and the access keys reach the controls inside.
-  return CreateWindowOf(L"StamporaPanel", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                        WS_EX_CONTROLPARENT, Bounds, Parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)));
+  return CreateWindowOf(L"StamporaPanel", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT, Bounds,
+                        Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)));
 }
 
 void TPanel::SetBevels(TPanelBevel Inner, TPanelBevel Outer) {
@@ -47,8 +46,7 @@ void TPanel::PaintBevels() const {
 LRESULT TPanel::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
   switch (Message) {
     case WM_COMMAND:
-    case WM_NOTIFY:
-      return SendMessageW(GetParent(Handle()), Message, WParam, LParam);
+    case WM_NOTIFY: return SendMessageW(GetParent(Handle()), Message, WParam, LParam);
     case WM_PAINT:
       if (!HasBevel()) break;
       PaintBevels();

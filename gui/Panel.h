@@ -16,9 +16,7 @@ protected:
   LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
 private:
-  bool HasBevel() const {
-    return BevelInner != TPanelBevel::None || BevelOuter != TPanelBevel::None;
-  }
+  bool HasBevel() const { return BevelInner != TPanelBevel::None || BevelOuter != TPanelBevel::None; }
   void PaintBevels() const;
   TPanelBevel BevelInner = TPanelBevel::None, BevelOuter = TPanelBevel::None;
 };

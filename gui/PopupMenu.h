@@ -13,8 +13,7 @@ public:
   TPopupMenu();
 
   // Appends an item; the default item is drawn bold, a disabled one greyed and not chosen.
-  void Add(const char* Caption, std::function<void()> OnClick, bool Default = false,
-           bool Enabled = true);
+  void Add(const char* Caption, std::function<void()> OnClick, bool Default = false, bool Enabled = true);
   HMENU Handle() const { return Menu.Get(); }
   // Shows the menu at Where (screen coordinates) for Owner and runs the chosen item's
   // handler once the menu has closed.

@@ -6,7 +6,8 @@
 
 std::optional<TRegistryKey> TRegistryKey::OpenCurrentUser(const std::string& Path) {
   HKEY Key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(Path).c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(Path).c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS)
+    return std::nullopt;
   return TRegistryKey(Key);
 }
 
@@ -21,8 +22,7 @@ std::optional<TRegistryKey> TRegistryKey::CreateCurrentUser(const std::string& P
 std::optional<std::string> TRegistryKey::ReadString(const std::string& Name) const {
   const std::wstring WideName = WideFromUtf8(Name);
   DWORD Type = 0, Size = 0;
-  if (RegQueryValueExW(Handle(), WideName.c_str(), nullptr, &Type, nullptr, &Size) != ERROR_SUCCESS ||
-      Type != REG_SZ)
+  if (RegQueryValueExW(Handle(), WideName.c_str(), nullptr, &Type, nullptr, &Size) != ERROR_SUCCESS || Type != REG_SZ)
     return std::nullopt;
   // The stored data need not end with its zero; one spare character makes room for it.
   std::vector<wchar_t> Data(Size / sizeof(wchar_t) + 1, L'\0');
@@ -50,6 +50,6 @@ bool TRegistryKey::WriteString(const std::string& Name, const std::string& Value
 
 bool TRegistryKey::WriteInteger(const std::string& Name, int32_t Value) {
   DWORD Data = static_cast<DWORD>(Value);
-  return RegSetValueExW(Handle(), WideFromUtf8(Name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Data), sizeof Data) ==
-         ERROR_SUCCESS;
+  return RegSetValueExW(Handle(), WideFromUtf8(Name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&Data),
+                        sizeof Data) == ERROR_SUCCESS;
 }

@@ -5,7 +5,7 @@
 namespace {
 TScreenCursor Current = TScreenCursor::Default;
 std::map<int, HCURSOR> CursorTable;
-}
+}  // namespace
 
 void SetScreenCursor(TScreenCursor Cursor) {
   Current = Cursor;
@@ -31,8 +31,6 @@ HCURSOR TableCursor(int Index) {
 }
 
 void SetTableCursor(int Index, HCURSOR Cursor) {
-  if (Cursor)
-    CursorTable[Index] = Cursor;
-  else
-    CursorTable.erase(Index);
+  if (Cursor) CursorTable[Index] = Cursor;
+  else CursorTable.erase(Index);
 }

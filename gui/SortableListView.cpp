@@ -80,8 +80,8 @@ int TSortableListView::AddColumn(const std::string& Caption, int Width, TColumnA
   Column.cx = std::max(Width, 0);
   Column.pszText = Text.data();
   Column.iSubItem = ColumnCount();
-  const int Index = static_cast<int>(
-      SendMessageW(Window, LVM_INSERTCOLUMNW, ColumnCount(), reinterpret_cast<LPARAM>(&Column)));
+  const int Index =
+      static_cast<int>(SendMessageW(Window, LVM_INSERTCOLUMNW, ColumnCount(), reinterpret_cast<LPARAM>(&Column)));
   if (Index < 0) return -1;
   ++Columns;
   Captions.push_back(Caption);
@@ -97,10 +97,8 @@ int TSortableListView::TextWidth(const std::string& Text) const {
 
 void TSortableListView::SetColumnWidth(int Column, int Width) {
   if (Column == ColumnCount() - 1) LastColumnWidth = Width;
-  if (ColumnUpdateCount > 0)
-    PendingWidths.emplace_back(Column, Width);
-  else
-    ApplyColumnWidth(Column, Width);
+  if (ColumnUpdateCount > 0) PendingWidths.emplace_back(Column, Width);
+  else ApplyColumnWidth(Column, Width);
 }
 
 int TSortableListView::HeaderWidth(int Column) const {
@@ -111,10 +109,8 @@ void TSortableListView::ApplyColumnWidth(int Column, int Width) {
   // A last column stretched to the right edge must see the scroll bar that the rows
   // bring, and the control sets its scroll bars only while it redraws.
   if (Width == FitHeader && UpdateCount > 0) return HeaderFits.push_back(Column);
-  if (Width == FitCells && RowCount() > 0)
-    FitWidestCell(Column);
-  else
-    SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Width >= 0 ? std::max(Width, HeaderWidth(Column)) : Width);
+  if (Width == FitCells && RowCount() > 0) FitWidestCell(Column);
+  else SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Width >= 0 ? std::max(Width, HeaderWidth(Column)) : Width);
   // Never narrower than the header's text, which would show as "...".
   if (ColumnWidth(Column) < HeaderWidth(Column)) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, HeaderWidth(Column));
 }
@@ -280,8 +276,7 @@ int TSortableListView::HeightForRows(int Rows) const {
   RECT Edges{};
   AdjustWindowRectEx(&Edges, GetWindowLongW(Window, GWL_STYLE) & ~(WS_HSCROLL | WS_VSCROLL), FALSE,
                      GetWindowLongW(Window, GWL_EXSTYLE));
-  return (Edges.bottom - Edges.top) + (Header.bottom - Header.top) + Rows * RowHeight +
-         GetSystemMetrics(SM_CYHSCROLL);
+  return (Edges.bottom - Edges.top) + (Header.bottom - Header.top) + Rows * RowHeight + GetSystemMetrics(SM_CYHSCROLL);
 }
 
 int TSortableListView::SelectedCount() const {
@@ -340,10 +335,8 @@ void TSortableListView::SetSort(int Column, bool Ascending) {
 void TSortableListView::ToggleSort(int Column) { SetSort(Column, Column == SortCol ? !SortAscending : true); }
 
 void TSortableListView::Changed() {
-  if (UpdateCount > 0)
-    ChangePending = true;
-  else if (OnChange)
-    OnChange();
+  if (UpdateCount > 0) ChangePending = true;
+  else if (OnChange) OnChange();
 }
 
 std::vector<int> TSortableListView::Resort() {
@@ -462,23 +455,18 @@ bool TSortableListView::HandleNotify(const NMHDR& Header, LRESULT& Result) {
   NMHDR& Notification = const_cast<NMHDR&>(Header);
   Result = 0;
   switch (Header.code) {
-    case LVN_GETDISPINFOW:
-      FillDisplayInfo(reinterpret_cast<NMLVDISPINFOW&>(Notification));
-      return true;
+    case LVN_GETDISPINFOW: FillDisplayInfo(reinterpret_cast<NMLVDISPINFOW&>(Notification)); return true;
     case LVN_ODFINDITEMW: {
       const auto& Find = reinterpret_cast<const NMLVFINDITEMW&>(Notification);
       Result = FindCaption(Find.iStart, Find.lvfi.flags, Find.lvfi.psz ? Utf8FromWide(Find.lvfi.psz) : "");
       return true;
     }
-    case LVN_COLUMNCLICK:
-      ToggleSort(reinterpret_cast<const NMLISTVIEW&>(Notification).iSubItem);
-      return true;
+    case LVN_COLUMNCLICK: ToggleSort(reinterpret_cast<const NMLISTVIEW&>(Notification).iSubItem); return true;
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED:
       if (Notifying) Changed();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -525,8 +513,7 @@ void TSortableListView::LoadSettings(const std::string& Key) {
 void TSortableListView::SaveSettings(const std::string& Key) const {
   if (auto Columns = TRegistryKey::CreateCurrentUser(Key + "\\Columns")) {
     std::vector<int> Widths;
-    for (int I = 0; I < ColumnCount(); ++I)
-      Widths.push_back(UnscaledFrom(ColumnWidth(I), WindowDpi(Window)));
+    for (int I = 0; I < ColumnCount(); ++I) Widths.push_back(UnscaledFrom(ColumnWidth(I), WindowDpi(Window)));
     Columns->WriteString("Sizes", EncodeColumnSizes(Widths));
   }
   if (auto Sort = TRegistryKey::CreateCurrentUser(Key + "\\Sort")) {

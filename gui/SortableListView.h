@@ -24,8 +24,9 @@ public:
   // Any change of a row: added, removed, text, image, state or selection.
   using TChangeEvent = std::function<void()>;
 
-  static constexpr int FitCells = LVSCW_AUTOSIZE;             // -1: fit the widest cell
-  static constexpr int FitHeader = LVSCW_AUTOSIZE_USEHEADER;  // -2: fit the header; the last column reaches the right edge
+  static constexpr int FitCells = LVSCW_AUTOSIZE;  // -1: fit the widest cell
+  static constexpr int FitHeader =
+      LVSCW_AUTOSIZE_USEHEADER;  // -2: fit the header; the last column reaches the right edge
 
   TSortableListView() = default;
   virtual ~TSortableListView();
@@ -42,9 +43,9 @@ public:
   int ColumnCount() const { return static_cast<int>(Columns); }
   // Text's width in the list's font, as the control measures a header or a cell's text.
   int TextWidth(const std::string& Text) const;
-  // Width in pixels (never less than the header's text needs), or FitCells / FitHeader. Inside the column bracket the change is
-  // applied when the bracket closes; a fit to the header inside the rows' bracket when
-  // that closes, once the rows' scroll bar shows.
+  // Width in pixels (never less than the header's text needs), or FitCells / FitHeader. Inside the column bracket the
+  // change is applied when the bracket closes; a fit to the header inside the rows' bracket when that closes, once the
+  // rows' scroll bar shows.
   void SetColumnWidth(int Column, int Width);
   int ColumnWidth(int Column) const;
   void BeginColumnUpdate();

@@ -10,14 +10,13 @@
 namespace {
 // Between picture and caption, for a picture of 16 pixels; in proportion for others.
 constexpr int PictureGap = 4;
-}
+}  // namespace
 
-bool TSpeedButton::Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds,
-                          HIMAGELIST Pictures, int Picture) {
+bool TSpeedButton::Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds, HIMAGELIST Pictures,
+                          int Picture) {
   this->Pictures = Pictures;
   this->Picture = Picture;
-  if (!CreateControl(L"BUTTON", Caption, BS_OWNERDRAW | WS_CLIPSIBLINGS, 0, Bounds, Parent, Id))
-    return false;
+  if (!CreateControl(L"BUTTON", Caption, BS_OWNERDRAW | WS_CLIPSIBLINGS, 0, Bounds, Parent, Id)) return false;
   return TSubclass<TSpeedButton, &TSpeedButton::ButtonMessage>::Install(Wnd, *this);
 }
 
@@ -45,9 +44,7 @@ bool TSpeedButton::ButtonMessage(UINT Message, WPARAM, LPARAM LParam, LRESULT& R
         SetHot(true);
       }
       break;
-    case WM_MOUSELEAVE:
-      SetHot(false);
-      break;
+    case WM_MOUSELEAVE: SetHot(false); break;
   }
   return false;
 }
@@ -67,8 +64,7 @@ void TSpeedButton::Draw(const DRAWITEMSTRUCT& Item) const {
 
   wchar_t Caption[64] = L"";
   const int Length = GetWindowTextW(Wnd, Caption, static_cast<int>(std::size(Caption)));
-  const HGDIOBJ OldFont =
-      SelectObject(Canvas, reinterpret_cast<HFONT>(SendMessageW(Wnd, WM_GETFONT, 0, 0)));
+  const HGDIOBJ OldFont = SelectObject(Canvas, reinterpret_cast<HFONT>(SendMessageW(Wnd, WM_GETFONT, 0, 0)));
   SIZE Text{};
   GetTextExtentPoint32W(Canvas, Caption, Length, &Text);
   // Picture and caption side by side, centred together; pressed, they move by a pixel.
@@ -85,10 +81,10 @@ void TSpeedButton::Draw(const DRAWITEMSTRUCT& Item) const {
     TextOutW(Canvas, TextLeft, TextTop, Caption, Length);
   } else {
     const TUniqueIcon Icon(ImageList_GetIcon(Pictures, Picture, ILD_NORMAL));
-    DrawStateW(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Icon.Get()), 0, Left,
-               PictureTop, Size, Size, DST_ICON | DSS_DISABLED);
-    DrawStateW(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Caption), Length, TextLeft,
-               TextTop, Text.cx, Text.cy, DST_TEXT | DSS_DISABLED);
+    DrawStateW(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Icon.Get()), 0, Left, PictureTop, Size, Size,
+               DST_ICON | DSS_DISABLED);
+    DrawStateW(Canvas, nullptr, nullptr, reinterpret_cast<LPARAM>(Caption), Length, TextLeft, TextTop, Text.cx, Text.cy,
+               DST_TEXT | DSS_DISABLED);
   }
   SelectObject(Canvas, OldFont);
 }

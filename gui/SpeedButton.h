@@ -14,8 +14,7 @@ public:
   TSpeedButton& operator=(const TSpeedButton&) = delete;
 
   // Picture: an index into Pictures, which must outlive the button.
-  bool Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds, HIMAGELIST Pictures,
-              int Picture);
+  bool Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds, HIMAGELIST Pictures, int Picture);
   // The same pictures at another size (another DPI); they too must outlive the button.
   void SetPictures(HIMAGELIST Value);
   // Of one picture, as drawn.

@@ -14,8 +14,7 @@ void TStatusBar::SetParts(const std::vector<int>& Widths) const {
   // The control takes each part's right edge; -1 runs to the window's edge.
   std::vector<int> Edges;
   int Right = 0;
-  for (size_t I = 0; I < Widths.size(); ++I)
-    Edges.push_back(I + 1 == Widths.size() ? -1 : (Right += Widths[I]));
+  for (size_t I = 0; I < Widths.size(); ++I) Edges.push_back(I + 1 == Widths.size() ? -1 : (Right += Widths[I]));
   SendMessageW(Wnd, SB_SETPARTS, Edges.size(), reinterpret_cast<LPARAM>(Edges.data()));
 }
 

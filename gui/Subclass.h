@@ -17,8 +17,7 @@ public:
   }
 
 private:
-  static LRESULT CALLBACK Proc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
-                               DWORD_PTR Object) {
+  static LRESULT CALLBACK Proc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR Object) {
     LRESULT Result = 0;
     bool Handled = false;
     try {

@@ -10,8 +10,7 @@
 HIMAGELIST SystemSmallImages() {
   SHFILEINFOW Info{};
   return reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"", FILE_ATTRIBUTE_NORMAL, &Info, sizeof Info,
-                                                     SHGFI_SYSICONINDEX | SHGFI_SMALLICON |
-                                                         SHGFI_USEFILEATTRIBUTES));
+                                                     SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES));
 }
 
 TFileTypeInfo ShellFileType(const std::string& Name) {
@@ -19,8 +18,7 @@ TFileTypeInfo ShellFileType(const std::string& Name) {
   Info.iIcon = -1;
   const bool Folder = !Name.empty() && Name.back() == '\\';
   if (!SHGetFileInfoW(WideFromUtf8(Name).c_str(), Folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &Info,
-                      sizeof Info,
-                      SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
+                      sizeof Info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES))
     return {};
   Info.szTypeName[std::size(Info.szTypeName) - 1] = L'\0';
   return {Info.iIcon, Utf8FromWide(Info.szTypeName)};

@@ -20,9 +20,9 @@ TOOLINFOW ToolOf(HWND Window, HWND Tool) {
 }  // namespace
 
 bool TToolTip::Create(HWND Owner) {
-  Window = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Owner,
-                           nullptr, GetModuleHandleW(nullptr), nullptr);
+  Window =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, Owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   return Window != nullptr;
 }
 

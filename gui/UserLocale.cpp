@@ -67,8 +67,8 @@ std::string LocaleSortKey(const std::string& Text) {
   const std::wstring Wide = WideFromUtf8(Text);
   const int Length = static_cast<int>(Wide.size());
   auto MapInto = [&](BYTE* Key, int Size) {
-    return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY, Wide.c_str(), Length,
-                         reinterpret_cast<LPWSTR>(Key), Size, nullptr, nullptr, 0);
+    return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY, Wide.c_str(), Length, reinterpret_cast<LPWSTR>(Key),
+                         Size, nullptr, nullptr, 0);
   };
   BYTE Buffer[256];
   if (const int Size = MapInto(Buffer, sizeof Buffer)) return std::string(reinterpret_cast<char*>(Buffer), Size - 1);

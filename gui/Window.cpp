@@ -13,8 +13,8 @@ TWindow::~TWindow() {
   }
 }
 
-bool TWindow::CreateWindowOf(const wchar_t* ClassName, const char* Caption, DWORD Style,
-                             DWORD ExStyle, const RECT& Bounds, HWND Parent, HMENU MenuOrId) {
+bool TWindow::CreateWindowOf(const wchar_t* ClassName, const char* Caption, DWORD Style, DWORD ExStyle,
+                             const RECT& Bounds, HWND Parent, HMENU MenuOrId) {
   const HINSTANCE Instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW Class{sizeof(Class)};
   if (!GetClassInfoExW(Instance, ClassName, &Class)) {
@@ -26,19 +26,15 @@ bool TWindow::CreateWindowOf(const wchar_t* ClassName, const char* Caption, DWOR
     if (!RegisterClassExW(&Class)) return false;
   }
   CreateWindowExW(ExStyle, ClassName, WideFromUtf8(Caption).c_str(), Style, Bounds.left, Bounds.top,
-                  Bounds.right - Bounds.left, Bounds.bottom - Bounds.top, Parent, MenuOrId,
-                  Instance, this);
+                  Bounds.right - Bounds.left, Bounds.bottom - Bounds.top, Parent, MenuOrId, Instance, this);
   if (Wnd && Parent) InheritFont(Wnd, Parent);
   return Wnd != nullptr;
 }
 
 LRESULT TWindow::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
   switch (Message) {
-    case WM_SETFONT:
-      Font = reinterpret_cast<HFONT>(WParam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(Font);
+    case WM_SETFONT: Font = reinterpret_cast<HFONT>(WParam); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(Font);
     case WM_DRAWITEM: {
       const auto& Item = *reinterpret_cast<const DRAWITEMSTRUCT*>(LParam);
       if (Item.CtlType == ODT_MENU) break;

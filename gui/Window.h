@@ -18,8 +18,8 @@ public:
 protected:
   // Registers ClassName on first use (button-face background, arrow cursor) and creates
   // the window; a child takes its parent's font.
-  bool CreateWindowOf(const wchar_t* ClassName, const char* Caption, DWORD Style, DWORD ExStyle,
-                      const RECT& Bounds, HWND Parent, HMENU MenuOrId);
+  bool CreateWindowOf(const wchar_t* ClassName, const char* Caption, DWORD Style, DWORD ExStyle, const RECT& Bounds,
+                      HWND Parent, HMENU MenuOrId);
   // Everything a class does not answer itself; keeps the font that WM_SETFONT gives.
   virtual LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam);
 

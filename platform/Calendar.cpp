@@ -31,9 +31,7 @@ constexpr int64_t UnixDayOfDelphiEpoch = -25569;  // 30 December 1899
 
 }  // namespace
 
-bool IsLeapYear(int64_t Year) {
-  return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
-}
+bool IsLeapYear(int64_t Year) { return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0; }
 
 bool IsValidCalendarDate(int64_t Year, int Month, int Day) {
   static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -42,13 +40,10 @@ bool IsValidCalendarDate(int64_t Year, int Month, int Day) {
   return Day <= Length;
 }
 
-int64_t DayNumber(int64_t Year, int Month, int Day) {
-  return DaysFromCivil(Year, Month, Day) - UnixDayOfDelphiEpoch;
-}
+int64_t DayNumber(int64_t Year, int Month, int Day) { return DaysFromCivil(Year, Month, Day) - UnixDayOfDelphiEpoch; }
 
 double CalendarToDateTime(const TCalendarTime& Time) {
-  const double Ms = Time.Hour * 3'600'000.0 + Time.Minute * 60'000.0 + Time.Second * 1'000.0 +
-                    Time.Millisecond;
+  const double Ms = Time.Hour * 3'600'000.0 + Time.Minute * 60'000.0 + Time.Second * 1'000.0 + Time.Millisecond;
   return static_cast<double>(DayNumber(Time.Year, Time.Month, Time.Day)) + Ms / MillisecondsPerDay;
 }
 

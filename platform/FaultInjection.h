@@ -45,8 +45,7 @@ inline bool FaultsPlanned() { return InstalledFaultPlan != nullptr; }
 
 // The stream's side, for a read or write of Count bytes and for a move, on either layer.
 inline size_t FaultLimit(size_t Count, TFaultLayer Layer = TFaultLayer::Stream) {
-  return InstalledFaultPlan && InstalledFaultPlan->Layer == Layer ? InstalledFaultPlan->Allow(Count)
-                                                                   : Count;
+  return InstalledFaultPlan && InstalledFaultPlan->Layer == Layer ? InstalledFaultPlan->Allow(Count) : Count;
 }
 inline bool FaultAllowsMove(TFaultLayer Layer = TFaultLayer::Stream) { return FaultLimit(1, Layer) == 1; }
 // For the system's calls that move no bytes (an open, a flush, a removal).

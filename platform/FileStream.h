@@ -36,8 +36,7 @@ public:
   // out-of-line way, to the library's copy: inline, the compiler makes it a string move,
   // whose start costs more than a name's bytes.
   size_t Read(void* Data, size_t Count) {
-    if (FaultsPlanned() || !Buffered(Pos, Count) || !__builtin_constant_p(Count))
-      return ReadPastBuffer(Data, Count);
+    if (FaultsPlanned() || !Buffered(Pos, Count) || !__builtin_constant_p(Count)) return ReadPastBuffer(Data, Count);
     std::memcpy(Data, Buffer.get() + (Pos - BufferStart), Count);
     Pos += Count;
     return Count;

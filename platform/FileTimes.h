@@ -10,8 +10,7 @@
 // the last-write time to that value in local time, to the whole second (milliseconds
 // dropped after rounding). Creation and access times stay. False when any step fails;
 // the file then keeps its old time.
-bool ReplaceLastWriteTime(const std::string& FileName,
-                          const std::function<double(double)>& Compose);
+bool ReplaceLastWriteTime(const std::string& FileName, const std::function<double(double)>& Compose);
 
 // The file's last-write time as whole seconds since 1970 UTC (a fraction dropped), or
 // nothing when it cannot be read.

@@ -6,7 +6,7 @@
 #include "archive/Archives.h"
 
 struct TArchiveLoad {
-  int Result = rrOK;  // the scanner's code, or rrUnfinishedTouch / rrJournalMismatch
+  int Result = rrOK;        // the scanner's code, or rrUnfinishedTouch / rrJournalMismatch
   bool RolledBack = false;  // an unfinished touch was rolled back before the read
   TSystemError Reason;
 };

@@ -27,9 +27,7 @@ bool ForEachSpan(TJournalReader& Journal,
   return Span.empty() || Visit(Span.front().Offset, Span);
 }
 
-uint64_t SpanEnd(const std::vector<TJournalRegion>& Regions) {
-  return Regions.back().Offset + Regions.back().Length;
-}
+uint64_t SpanEnd(const std::vector<TJournalRegion>& Regions) { return Regions.back().Offset + Regions.back().Length; }
 
 // Room for any span's bytes, made without a fill of zeros: they are read over.
 using TSpanBytes = std::unique_ptr<uint8_t[]>;
@@ -53,7 +51,8 @@ bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, const std::func
   TSpanBytes Bytes = SpanBytes();
   return ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
     if (Progress && !Progress(Start)) return false;
-    if (Regions.size() == 1) return Archive.WriteAt(Start, Regions[0].New.data(), Regions[0].Length) == Regions[0].Length;
+    if (Regions.size() == 1)
+      return Archive.WriteAt(Start, Regions[0].New.data(), Regions[0].Length) == Regions[0].Length;
     // The bytes between the regions go back as they are.
     if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
     for (const TJournalRegion& R : Regions) std::memcpy(Bytes.get() + (R.Offset - Start), R.New.data(), R.Length);
@@ -84,11 +83,13 @@ bool RegionsHold(TFileHandle& Archive, TJournalReader& Journal, TRegionsHold& Ho
       const uint8_t* Held = Bytes.get() + (R.Offset - Start);
       AllOld = AllOld && std::memcmp(Held, R.Old.data(), R.Length) == 0;
       AllNew = AllNew && std::memcmp(Held, R.New.data(), R.Length) == 0;
-      for (size_t I = 0; I < R.Length && AllOldOrNew; ++I)
-        AllOldOrNew = Held[I] == R.Old[I] || Held[I] == R.New[I];
+      for (size_t I = 0; I < R.Length && AllOldOrNew; ++I) AllOldOrNew = Held[I] == R.Old[I] || Held[I] == R.New[I];
     }
     return true;
   });
-  Holds = AllOld ? TRegionsHold::Old : AllNew ? TRegionsHold::New : AllOldOrNew ? TRegionsHold::OldOrNew : TRegionsHold::Other;
+  Holds = AllOld        ? TRegionsHold::Old
+          : AllNew      ? TRegionsHold::New
+          : AllOldOrNew ? TRegionsHold::OldOrNew
+                        : TRegionsHold::Other;
   return Read;
 }

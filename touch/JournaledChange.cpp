@@ -6,8 +6,7 @@ namespace {
 
 // Every old byte back, on the disk, the journal removed; else the journal stays.
 TChange PutBack(TFileHandle& Archive, TJournalFile& Journal, TChange Failure) {
-  if (!RestoreRegions(Archive, Journal.Reader()) || (Journal.Durable() && !Archive.Flush()) ||
-      !Journal.Remove())
+  if (!RestoreRegions(Archive, Journal.Reader()) || (Journal.Durable() && !Archive.Flush()) || !Journal.Remove())
     Failure.Outcome = TTouchOutcome::Unfinished;
   return Failure;
 }

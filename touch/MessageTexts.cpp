@@ -51,8 +51,7 @@ TArchiveMessage TouchMessage(TTouchOutcome Outcome) {
 
 std::string MessageText(const char* Text, const std::string& FileName) {
   std::string Result = Text;
-  if (const size_t At = Result.find("%s"); At != std::string::npos)
-    Result.replace(At, 2, FileName);
+  if (const size_t At = Result.find("%s"); At != std::string::npos) Result.replace(At, 2, FileName);
   return Result;
 }
 

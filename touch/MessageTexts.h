@@ -8,8 +8,7 @@
 inline constexpr char OpenArchiveCaption[] = "Open archive";
 inline constexpr char TouchArchiveCaption[] = "Touch archive";
 
-inline constexpr char NotFoundText[] =
-    "%s\n\nThis file does not exist and can therefore not be opened.";
+inline constexpr char NotFoundText[] = "%s\n\nThis file does not exist and can therefore not be opened.";
 inline constexpr char OpenErrorText[] =
     "%s\n\nError opening file. Ensure you have enough permissions and that the file isn't in "
     "use by another application.";
@@ -42,8 +41,19 @@ inline constexpr char RolledBackText[] =
 
 // Which of the messages applies: the window shows it as a box, the command line prints it.
 enum class TArchiveMessage {
-  None, NotFound, OpenError, ReadError, TouchError, NotRegular,
-  WriteError, JournalError, JournalMismatch, Unfinished, Cancelled, NotARecord, ArchiveChanged,
+  None,
+  NotFound,
+  OpenError,
+  ReadError,
+  TouchError,
+  NotRegular,
+  WriteError,
+  JournalError,
+  JournalMismatch,
+  Unfinished,
+  Cancelled,
+  NotARecord,
+  ArchiveChanged,
   RolledBack,  // not a failure: a notice before the archive is read
 };
 

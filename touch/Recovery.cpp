@@ -53,9 +53,7 @@ TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive) {
   return {Written ? TRecoveryState::RolledBack : TRecoveryState::Clean};
 }
 
-bool StopsTouch(TRecoveryState State) {
-  return State == TRecoveryState::Mismatch || State == TRecoveryState::Failed;
-}
+bool StopsTouch(TRecoveryState State) { return State == TRecoveryState::Mismatch || State == TRecoveryState::Failed; }
 
 TTouchOutcome OutcomeOf(TRecoveryState State) {
   return State == TRecoveryState::Mismatch ? TTouchOutcome::JournalMismatch : TTouchOutcome::Unfinished;

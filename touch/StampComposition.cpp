@@ -13,16 +13,12 @@ double DayFraction(double Value) { return Value - WholeDays(Value); }
 
 double ComposeStamp(double Old, const StampOptions& Options) {
   if (Options.Shift) return Old + static_cast<double>(Options.ShiftSeconds) / 86400;
-  if (Options.ModifyDate && !Options.ModifyTime)
-    return WholeDays(Options.NewDate) + DayFraction(Old);
-  if (!Options.ModifyDate && Options.ModifyTime)
-    return WholeDays(Old) + DayFraction(Options.NewTime);
+  if (Options.ModifyDate && !Options.ModifyTime) return WholeDays(Options.NewDate) + DayFraction(Old);
+  if (!Options.ModifyDate && Options.ModifyTime) return WholeDays(Old) + DayFraction(Options.NewTime);
   return WholeDays(Options.NewDate) + DayFraction(Options.NewTime);
 }
 
-bool IgnoresOldStamp(const StampOptions& Options) {
-  return !Options.Shift && Options.ModifyDate == Options.ModifyTime;
-}
+bool IgnoresOldStamp(const StampOptions& Options) { return !Options.Shift && Options.ModifyDate == Options.ModifyTime; }
 
 std::optional<TCalendarTime> DosStampToCalendar(uint32_t Stamp) {
   const uint32_t Time = Stamp & 0xFFFF, Date = Stamp >> 16;

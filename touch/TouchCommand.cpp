@@ -7,8 +7,7 @@ TTouchCommandResult TouchCommand(const TTouchRequest& Request) {
   // A shift moves the archive's time as it was, not the time of the walk's own writes.
   const std::optional<double> Before =
       Request.TouchArchive && Request.Options.Shift ? FileLastWriteLocal(Request.ArchivePath) : std::nullopt;
-  TTouchCommandResult Result{
-      TouchEntries(Request.ArchivePath, Request.Options, Request.Entries, Request.Settings)};
+  TTouchCommandResult Result{TouchEntries(Request.ArchivePath, Request.Options, Request.Entries, Request.Settings)};
   Result.Message = TouchMessage(Result.Outcome);
   if (Result.Outcome != TTouchOutcome::Completed) return Result;
   // Only now: the walk's writes set the file's time, and its open file kept others out.

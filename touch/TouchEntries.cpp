@@ -28,7 +28,7 @@ namespace {
 struct TComposed {
   uint32_t Old = 0;
   std::optional<double> OldValue;  // nothing for a stamp that does not convert
-  bool Composed = false;  // false for such a stamp when the new one would keep part of it
+  bool Composed = false;           // false for such a stamp when the new one would keep part of it
   double Value = 0;
   std::optional<uint32_t> New;  // nothing outside the years a stamp can hold
 };
@@ -65,10 +65,10 @@ struct TPass {
   TTouchResult Counts;
   // What a walk that stops has met: a record that does not read, unless a step says else.
   TTouchOutcome Failure = TTouchOutcome::ReadFailure;
-  std::vector<uint8_t> Extra;  // the extra field of the header at hand, when it is read
+  std::vector<uint8_t> Extra;            // the extra field of the header at hand, when it is read
   std::vector<TExtraTimePatch> Patches;  // the new bytes of its extra field's times
-  TNameBuffer Name;  // one for the whole walk: reading a name fills it afresh
-  std::string Shown;  // the shown name of the header at hand, when it is asked for
+  TNameBuffer Name;                      // one for the whole walk: reading a name fills it afresh
+  std::string Shown;                     // the shown name of the header at hand, when it is asked for
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
   // written in the same second), and the calendar conversions are most of a walk's work.
   std::optional<TComposed> LastComposed;
@@ -99,7 +99,7 @@ enum class TStampFate { Kept, Rewritten };
 struct TNewStamp {
   TStampFate Fate;
   uint32_t Stamp = 0;
-  double Value = 0;  // the composed value, before the stamp's 2-second grain
+  double Value = 0;                              // the composed value, before the stamp's 2-second grain
   TKeepReason Reason = TKeepReason::OutOfRange;  // for a kept stamp
 };
 
@@ -108,8 +108,8 @@ uint8_t HighTimeByte(uint32_t Stamp) { return static_cast<uint8_t>(Stamp >> 8); 
 // Traditional PKWARE encryption of an entry with a data descriptor: readers check the
 // password against the high byte of the stored time, so that byte must stay.
 bool ChecksPasswordAgainstTime(uint16_t Flags, uint16_t Method) {
-  return (Flags & FlagEncrypted) && !(Flags & FlagStrongEncryption) &&
-         Method != MethodAesEncrypted && (Flags & FlagDataDescriptor);
+  return (Flags & FlagEncrypted) && !(Flags & FlagStrongEncryption) && Method != MethodAesEncrypted &&
+         (Flags & FlagDataDescriptor);
 }
 
 TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t Method) {
@@ -153,8 +153,8 @@ bool ChosenByName(TPass& Pass, const THeader& Header, const TEntryKey& Key, bool
   constexpr bool Local = std::is_same_v<THeader, TLocalHeader>;
   Selected = false;
   if (!Local && !Pass.Named.Contains(Key.LocalHeaderOffset)) return true;
-  if (!ReadShownName(Pass.Stream, Key.StoredName, Header.NameLength(), Header.Flags(), Header.ExtraLength(),
-                     Pass.Extra, Pass.Shown, Pass.Settings.Names))
+  if (!ReadShownName(Pass.Stream, Key.StoredName, Header.NameLength(), Header.Flags(), Header.ExtraLength(), Pass.Extra,
+                     Pass.Shown, Pass.Settings.Names))
     return false;
   Selected = Pass.Entries.ByShownName(Pass.Shown);
   if (Local && Selected) Pass.Named.Starts.push_back(Key.LocalHeaderOffset);
@@ -182,8 +182,7 @@ bool ReadHeader(TPass& Pass, TLocalHeader& Header) {
   return NeedsName(Pass) ? ReadLocalHeader(Pass.Stream, Header, Pass.Name) : ReadLocalHeader(Pass.Stream, Header);
 }
 bool ReadHeader(TPass& Pass, TCentralHeader& Header) {
-  return NeedsName(Pass) ? ReadCentralHeader(Pass.Stream, Header, Pass.Name)
-                         : ReadCentralHeader(Pass.Stream, Header);
+  return NeedsName(Pass) ? ReadCentralHeader(Pass.Stream, Header, Pass.Name) : ReadCentralHeader(Pass.Stream, Header);
 }
 
 THeaderKind KindOf(const TLocalHeader&) { return THeaderKind::Local; }
@@ -191,12 +190,8 @@ THeaderKind KindOf(const TCentralHeader&) { return THeaderKind::Central; }
 constexpr size_t StampField(const TLocalHeader&) { return LocalField::Stamp; }
 constexpr size_t StampField(const TCentralHeader&) { return CentralField::Stamp; }
 
-bool SkipToNext(TPass& Pass, const TLocalHeader& Header) {
-  return Pass.Skip.SkipToNextRecord(Header);
-}
-bool SkipToNext(TPass& Pass, const TCentralHeader& Header) {
-  return SkipToNextRecord(Pass.Stream, Header);
-}
+bool SkipToNext(TPass& Pass, const TLocalHeader& Header) { return Pass.Skip.SkipToNextRecord(Header); }
+bool SkipToNext(TPass& Pass, const TCentralHeader& Header) { return SkipToNextRecord(Pass.Stream, Header); }
 
 // A central header always. A local header when the list shows its entry, or when every
 // entry is touched: then both headers of a directory or an empty stored file agree too.
@@ -257,8 +252,7 @@ bool JournalHeader(TPass& Pass, const THeader& Header, uint64_t Start, uint32_t 
   uint8_t Old[4], New[4];
   WriteLE32(Old, Header.Stamp());
   WriteLE32(New, Stamp);
-  if (Stamp != Header.Stamp() && !Journal(Pass, Start + SignatureSize + StampField(Header), Old, New, 4))
-    return false;
+  if (Stamp != Header.Stamp() && !Journal(Pass, Start + SignatureSize + StampField(Header), Old, New, 4)) return false;
   std::sort(Pass.Patches.begin(), Pass.Patches.end(),
             [](const TExtraTimePatch& A, const TExtraTimePatch& B) { return A.Offset < B.Offset; });
   const uint64_t Extra = Start + SignatureSize + Header.Bytes.size() + Header.NameLength();
@@ -328,8 +322,9 @@ bool HandleHeader(TPass& Pass) {
 // or, for the plain one, as the only record of an empty archive. Anywhere else the records
 // around it are not what the archive's directory describes.
 bool EndsArchive(TPass& Pass, uint32_t Signature, bool AfterCentral, bool First) {
-  const bool InPlace = Signature == EndOfCentralDirSignature ? AfterCentral || First
-                       : Signature == Zip64EndOfCentralDirSignature && AfterCentral;
+  const bool InPlace = Signature == EndOfCentralDirSignature
+                           ? AfterCentral || First
+                           : Signature == Zip64EndOfCentralDirSignature && AfterCentral;
   if (!InPlace) return false;
   const uint64_t At = Pass.Stream.Position() - SignatureSize;
   TDirectoryPlace Place;
@@ -384,8 +379,8 @@ void WriteJournal(TPass& Pass, TTouchResult& Result) {
 
 }  // namespace
 
-TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
-                          const TEntryChoice& Entries, const TTouchSettings& Settings) {
+TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options, const TEntryChoice& Entries,
+                          const TTouchSettings& Settings) {
   TTouchResult Result{TTouchOutcome::ReadFailure};
   // An unfinished touch goes back first. A dry run writes nothing, so it needs no more than
   // a reader (a read-only file will do): it looks on a handle of its own.
@@ -398,7 +393,8 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
   if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
   try {
-    TPass Pass{.Stream = Stream, .ArchivePath = ArchivePath, .Options = Options, .Entries = Entries, .Settings = Settings};
+    TPass Pass{
+        .Stream = Stream, .ArchivePath = ArchivePath, .Options = Options, .Entries = Entries, .Settings = Settings};
     const uint64_t Size = Stream.Handle().SizeAtOpen();
     Pass.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
     if (!Walk(Pass)) {

@@ -15,7 +15,6 @@
 #include "touch/StampComposition.h"
 #include "touch/TouchOutcome.h"
 
-
 // Why a chosen header keeps its stamp.
 enum class TKeepReason {
   OutOfRange,     // the composed stamp falls outside 1980-2099
@@ -57,11 +56,11 @@ struct TTouchResult {
 
 // What the command line adds to the window's choices; the window passes the defaults.
 struct TTouchSettings {
-  bool DryRun = false;        // check and count, write nothing; the file is opened for reading
-  bool DosOnly = false;       // leave the extra fields' times alone
-  bool OnlyIfNewer = false;   // touch a header only when its stamp is later than the new one
-  bool NoteEntries = false;   // name the kept and the changed headers in the result
-  TNameForm Names;            // how the names chosen by and noted are shown
+  bool DryRun = false;       // check and count, write nothing; the file is opened for reading
+  bool DosOnly = false;      // leave the extra fields' times alone
+  bool OnlyIfNewer = false;  // touch a header only when its stamp is later than the new one
+  bool NoteEntries = false;  // name the kept and the changed headers in the result
+  TNameForm Names;           // how the names chosen by and noted are shown
   // The journal beside the archive, flushed before the first write; without it a kill can
   // leave the archive half touched.
   bool Journal = true;
@@ -89,5 +88,5 @@ struct TEntryChoice {
 
 // Whole or not at all: every failure leaves the file as it was, or (Unfinished) with the
 // journal that puts it back at the next open.
-TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options,
-                          const TEntryChoice& Entries, const TTouchSettings& Settings = {});
+TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options, const TEntryChoice& Entries,
+                          const TTouchSettings& Settings = {});

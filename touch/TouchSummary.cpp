@@ -46,6 +46,7 @@ std::string TouchSummaryText(const TTouchCommandResult& Result) {
       Between = ", ";
     }
   }
-  if (Result.ArchiveTime) Text += *Result.ArchiveTime ? "; the archive's own time set" : "; the archive's own time not set";
+  if (Result.ArchiveTime)
+    Text += *Result.ArchiveTime ? "; the archive's own time set" : "; the archive's own time not set";
   return Text;
 }

@@ -9,10 +9,10 @@
 struct TUndoResult {
   TTouchOutcome Outcome = TTouchOutcome::Completed;
   TSystemError Reason;
-  bool NotARecord = false;    // with OpenFailure or ReadFailure: the record, not the archive
+  bool NotARecord = false;      // with OpenFailure or ReadFailure: the record, not the archive
   bool ArchiveChanged = false;  // refused: the archive does not hold what the touch wrote
-  std::string Archive;        // the archive the record is of
-  bool RolledBack = false;    // an unfinished touch of the archive was rolled back first
+  std::string Archive;          // the archive the record is of
+  bool RolledBack = false;      // an unfinished touch of the archive was rolled back first
 };
 
 // Archive, when not empty, stands for the one the record names (the archive was moved).

@@ -17,10 +17,8 @@ UINT NumberGrouping(const std::string& LocaleGrouping) {
   for (const char C : LocaleGrouping)
     if (C >= '0' && C <= '9') Groups += C;
   if (Groups.empty()) return 0;
-  if (Groups.back() == '0')
-    Groups.pop_back();
-  else
-    Groups += '0';
+  if (Groups.back() == '0') Groups.pop_back();
+  else Groups += '0';
   UINT Value = 0;
   for (const char C : Groups) Value = Value * 10 + static_cast<UINT>(C - '0');
   return Value;

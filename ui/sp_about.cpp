@@ -35,8 +35,7 @@ bool TfrmAbout::Create(HWND Owner) {
   const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
   const RECT Centred = BoundsOf((GetSystemMetrics(SM_CXSCREEN) - Width) / 2,
                                 (GetSystemMetrics(SM_CYSCREEN) - Height) / 2, Width, Height);
-  if (!CreateWindowOf(L"TfrmAbout", "About Stampora", Style, ExStyle, Centred, Owner, nullptr))
-    return false;
+  if (!CreateWindowOf(L"TfrmAbout", "About Stampora", Style, ExStyle, Centred, Owner, nullptr)) return false;
   const int FontHeight = -MulDiv(FontPoints, ScreenDpi(), 72);
   Font = DesignFont(FontHeight);
   // The links' font is one pixel smaller.
@@ -95,9 +94,7 @@ int TfrmAbout::ShowModal() {
   return ModalResult;
 }
 
-void TfrmAbout::FormCreate() {
-  imgIcon.SetIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON)));
-}
+void TfrmAbout::FormCreate() { imgIcon.SetIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAINICON))); }
 
 void TfrmAbout::FormShow() { SetFocus(btnOK.Handle()); }
 
@@ -111,8 +108,7 @@ LRESULT TfrmAbout::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
       if (LOWORD(WParam) == WA_INACTIVE) break;
       SetFocus(btnOK.Handle());
       return 0;
-    case DM_GETDEFID:
-      return MAKELRESULT(idBtnOK, DC_HASDEFID);
+    case DM_GETDEFID: return MAKELRESULT(idBtnOK, DC_HASDEFID);
     case WM_COMMAND:
       // OK is the default button and the cancel button: Enter and Esc both press it.
       if (HIWORD(WParam) == BN_CLICKED && (LOWORD(WParam) == IDOK || LOWORD(WParam) == IDCANCEL)) {
@@ -120,9 +116,7 @@ LRESULT TfrmAbout::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         return 0;
       }
       break;
-    case WM_CLOSE:
-      ModalResult = IDCANCEL;
-      return 0;
+    case WM_CLOSE: ModalResult = IDCANCEL; return 0;
   }
   return TForm::WindowProc(Message, WParam, LParam);
 }

@@ -23,8 +23,16 @@ public:
 
   // Controls, by their design names. btnOK answers to IDOK; Esc sends IDCANCEL.
   enum TControlId : int {
-    idBtnOK = IDOK, idPanel1 = 100, idLblAppTitle, idLblVersion, idLblCopyright, idImgIcon,
-    idLblEmail, idLblWWW, idUrlEmail, idUrlWebpage,
+    idBtnOK = IDOK,
+    idPanel1 = 100,
+    idLblAppTitle,
+    idLblVersion,
+    idLblCopyright,
+    idImgIcon,
+    idLblEmail,
+    idLblWWW,
+    idUrlEmail,
+    idUrlWebpage,
   };
   TPushButton btnOK;
   TPanel Panel1;

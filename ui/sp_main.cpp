@@ -53,8 +53,8 @@ TUniqueImageList ToolPictures(int Dpi) {
   // One picture for each TPicture, side by side.
   constexpr int Count = picQuit + 1;
   const int Size = ScaledTo(16, Dpi);
-  const TUniqueGdiObject<HBITMAP> Strip(static_cast<HBITMAP>(LoadImageW(
-      GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLPICTURES), IMAGE_BITMAP, Count * Size, Size, 0)));
+  const TUniqueGdiObject<HBITMAP> Strip(static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_TOOLPICTURES), IMAGE_BITMAP, Count * Size, Size, 0)));
   TUniqueImageList Pictures(ImageList_Create(Size, Size, ILC_COLOR24 | ILC_MASK, Count, 0));
   ImageList_AddMasked(Pictures.Get(), Strip.Get(), RGB(255, 0, 255));
   return Pictures;
@@ -69,8 +69,7 @@ std::string OpenDialogFilter() {
   std::string ZipBased;
   for (const std::string_view Extension : ZipBasedExtensions().subspan(1))
     ZipBased += (ZipBased.empty() ? "*." : ";*.") + std::string(Extension);
-  return "ZIP archives (*.zip)|*.zip|ZIP-based files (" + ZipBased + ")|" + ZipBased +
-         "|All files (*.*)|*.*";
+  return "ZIP archives (*.zip)|*.zip|ZIP-based files (" + ZipBased + ")|" + ZipBased + "|All files (*.*)|*.*";
 }
 
 // Both of the list's brackets for one load, closed on every way out: the column set's
@@ -94,8 +93,7 @@ private:
 
 }  // namespace
 
-TfrmMain::TfrmMain(std::vector<std::string> Arguments)
-    : TForm("frmMain"), Arguments(std::move(Arguments)) {}
+TfrmMain::TfrmMain(std::vector<std::string> Arguments) : TForm("frmMain"), Arguments(std::move(Arguments)) {}
 
 // Destroyed here, while the handlers of this class can still answer the last messages
 // (the list writes its settings then).
@@ -107,19 +105,16 @@ TfrmMain::~TfrmMain() {
 }
 
 bool TfrmMain::Create() {
-  if (!CreateWindowOf(L"TfrmMain", "Stampora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                      WS_EX_CONTROLPARENT,
-                      BoundsOf(CW_USEDEFAULT, CW_USEDEFAULT, Scaled(FormWidth),
-                               Scaled(FormHeight)),
-                      nullptr, nullptr))
+  if (!CreateWindowOf(L"TfrmMain", "Stampora", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
+                      BoundsOf(CW_USEDEFAULT, CW_USEDEFAULT, Scaled(FormWidth), Scaled(FormHeight)), nullptr, nullptr))
     return false;
   const HINSTANCE Instance = GetModuleHandleW(nullptr);
   SendMessageW(Handle(), WM_SETICON, ICON_BIG,
                reinterpret_cast<LPARAM>(LoadIconW(Instance, MAKEINTRESOURCEW(IDI_MAINICON))));
-  SendMessageW(Handle(), WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(LoadImageW(Instance, MAKEINTRESOURCEW(IDI_MAINICON),
-                                                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
+  SendMessageW(
+      Handle(), WM_SETICON, ICON_SMALL,
+      reinterpret_cast<LPARAM>(LoadImageW(Instance, MAKEINTRESOURCEW(IDI_MAINICON), IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
   // Built at the DPI the program started at, as Scaled gives it.
   Dpi = ScreenDpi();
   Font = WindowFont(Dpi);
@@ -136,8 +131,7 @@ bool TfrmMain::Create() {
   ACCEL KeyTable[] = {
       {FVIRTKEY | FCONTROL, 'O', idSbtnOpen},  {FVIRTKEY, VK_F5, idSbtnReload},
       {FVIRTKEY | FCONTROL, 'A', cmSelectAll}, {FVIRTKEY | FCONTROL, 'T', idSbtnTouch},
-      {FVIRTKEY | FCONTROL, 'Z', cmUndoTouch},
-      {FVIRTKEY, VK_F1, idSbtnAbout},
+      {FVIRTKEY | FCONTROL, 'Z', cmUndoTouch}, {FVIRTKEY, VK_F1, idSbtnAbout},
   };
   Keys.Reset(CreateAcceleratorTableW(KeyTable, static_cast<int>(std::size(KeyTable))));
   odlgOpen.Title = "Open archive";
@@ -159,20 +153,17 @@ void TfrmMain::CreateToolBar() {
     int Left;
     TPicture Picture;
   } Buttons[] = {
-      {sbtnOpen, idSbtnOpen, "Open...", 0, picOpen},
-      {sbtnTouch, idSbtnTouch, "Touch", 70, picTouch},
-      {sbtnReload, idSbtnReload, "Reload", 140, picReload},
-      {sbtnAbout, idSbtnAbout, "About...", 210, picAbout},
+      {sbtnOpen, idSbtnOpen, "Open...", 0, picOpen},        {sbtnTouch, idSbtnTouch, "Touch", 70, picTouch},
+      {sbtnReload, idSbtnReload, "Reload", 140, picReload}, {sbtnAbout, idSbtnAbout, "About...", 210, picAbout},
       {SpeedButton2, idSpeedButton2, "Quit", 280, picQuit},
   };
   const auto [Width, Height] = SpeedButtonSize;
   for (const auto& B : Buttons)
-    B.Button.Create(ToolBar1.Handle(), B.Id, B.Caption, ScaledBounds(B.Left, 2, Width, Height),
-                    Pictures.Get(), B.Picture);
+    B.Button.Create(ToolBar1.Handle(), B.Id, B.Caption, ScaledBounds(B.Left, 2, Width, Height), Pictures.Get(),
+                    B.Picture);
   // On the window itself, behind the tool bar, never seen: its place sets the narrowest
   // the window may get.
-  sbtnQuit.Create(Handle(), idSbtnQuit, "Quit", ScaledBounds(280, 0, Width, Height), Pictures.Get(),
-                  picQuit);
+  sbtnQuit.Create(Handle(), idSbtnQuit, "Quit", ScaledBounds(280, 0, Width, Height), Pictures.Get(), picQuit);
   SetWindowPos(sbtnQuit.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
@@ -201,22 +192,18 @@ void TfrmMain::CreateOptionPanel() {
   chkTime.Create(Panel, idChkTime, "Modify t&ime", ScaledBounds(9, 53, 97, 17));
   dtpTime.Create(Panel, idDtpTime, ScaledBounds(105, 50, 88, 21), TPickerKind::Time);
   btnNow.Create(Panel, idBtnNow, "&Now", ScaledBounds(245, 14, 75, 25));
-  chkOnlySelected.Create(Panel, idChkOnlySelected, "Touch only &selected files",
-                         ScaledBounds(9, 89, 148, 17));
-  chkTouchArchive.Create(Panel, idChkTouchArchive, "Touch the &archive itself",
-                         ScaledBounds(189, 89, 150, 17));
+  chkOnlySelected.Create(Panel, idChkOnlySelected, "Touch only &selected files", ScaledBounds(9, 89, 148, 17));
+  chkTouchArchive.Create(Panel, idChkTouchArchive, "Touch the &archive itself", ScaledBounds(189, 89, 150, 17));
   // The dates an entry's stamp can hold.
   dtpDate.SetDateRange(DayNumber(1980, 1, 1), DayNumber(2099, 12, 31));
-  pnlTop.OnDropFiles = [this](const auto& Files, const POINT& Point) {
-    pnlTopDropFiles(Files, Point);
-  };
+  pnlTop.OnDropFiles = [this](const auto& Files, const POINT& Point) { pnlTopDropFiles(Files, Point); };
   pnlTop.SetAcceptFiles(true);
 }
 
 void TfrmMain::CreateFileList() {
   const RECT Bounds = ScaledBounds(0, ToolBarHeight + PanelHeight, FormWidth, 100);
-  lviewFiles.Create(Handle(), idLviewFiles, Bounds.left, Bounds.top,
-                    Bounds.right - Bounds.left, Bounds.bottom - Bounds.top);
+  lviewFiles.Create(Handle(), idLviewFiles, Bounds.left, Bounds.top, Bounds.right - Bounds.left,
+                    Bounds.bottom - Bounds.top);
   InheritFont(lviewFiles.Handle(), Handle());
   struct TColumn {
     const char* Caption;
@@ -225,19 +212,16 @@ void TfrmMain::CreateFileList() {
   };
   // Each designed wide enough for its header text.
   static constexpr TColumn Columns[] = {
-      {"Filename", 80, TColumnAlignment::Left},   {"Type", 40, TColumnAlignment::Left},
-      {"Time stamp", 72, TColumnAlignment::Left}, {"Size", 40, TColumnAlignment::Right},
+      {"Filename", 80, TColumnAlignment::Left},     {"Type", 40, TColumnAlignment::Left},
+      {"Time stamp", 72, TColumnAlignment::Left},   {"Size", 40, TColumnAlignment::Right},
       {"Packed size", 72, TColumnAlignment::Right}, {"Ratio", 44, TColumnAlignment::Right},
       {"Path", 40, TColumnAlignment::Left},
   };
   // The list keeps each at least as wide as its header's text, whatever the DPI.
-  for (const TColumn& Column : Columns)
-    lviewFiles.AddColumn(Column.Caption, Scaled(Column.Width), Column.Alignment);
+  for (const TColumn& Column : Columns) lviewFiles.AddColumn(Column.Caption, Scaled(Column.Width), Column.Alignment);
   lviewFiles.SetSmallImages(SystemSmallImages());
   lviewFiles.OnChange = [this] { lviewFilesChange(); };
-  lviewFiles.OnDropFiles = [this](const auto& Files, const POINT& Point) {
-    lviewFilesDropFiles(Files, Point);
-  };
+  lviewFiles.OnDropFiles = [this](const auto& Files, const POINT& Point) { lviewFilesDropFiles(Files, Point); };
   lviewFiles.SetAcceptFiles(true);
   lviewFiles.LoadSettings(SettingsKey);
 }
@@ -245,13 +229,12 @@ void TfrmMain::CreateFileList() {
 void TfrmMain::LayOut(int ClientWidth, int ClientHeight) const {
   const int ListTop = ScaledTo(ToolBarHeight + PanelHeight, Dpi);
   MoveWindow(ToolBar1.Handle(), 0, 0, ClientWidth, ScaledTo(ToolBarHeight, Dpi), TRUE);
-  MoveWindow(pnlTop.Handle(), 0, ScaledTo(ToolBarHeight, Dpi), ClientWidth,
-             ScaledTo(PanelHeight, Dpi), TRUE);
+  MoveWindow(pnlTop.Handle(), 0, ScaledTo(ToolBarHeight, Dpi), ClientWidth, ScaledTo(PanelHeight, Dpi), TRUE);
   // The status bar places itself along the bottom; the list fills what is between.
   sbStatus.Resize();
   sbStatus.SetParts({ScaledTo(StatusCountsWidth, Dpi), -1});
-  MoveWindow(lviewFiles.Handle(), 0, ListTop, ClientWidth,
-             std::max(0, ClientHeight - ListTop - sbStatus.Height()), TRUE);
+  MoveWindow(lviewFiles.Handle(), 0, ListTop, ClientWidth, std::max(0, ClientHeight - ListTop - sbStatus.Height()),
+             TRUE);
 }
 
 LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
@@ -268,18 +251,10 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
       FormClose();
       DestroyWindow(Handle());
       return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    case WM_SIZE:
-      LayOut(LOWORD(LParam), HIWORD(LParam));
-      return 0;
-    case WM_GETMINMAXINFO:
-      MinMaxInfo(*reinterpret_cast<MINMAXINFO*>(LParam));
-      return 0;
-    case WM_DPICHANGED:
-      FormDpiChanged(LOWORD(WParam), *reinterpret_cast<const RECT*>(LParam));
-      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SIZE: LayOut(LOWORD(LParam), HIWORD(LParam)); return 0;
+    case WM_GETMINMAXINFO: MinMaxInfo(*reinterpret_cast<MINMAXINFO*>(LParam)); return 0;
+    case WM_DPICHANGED: FormDpiChanged(LOWORD(WParam), *reinterpret_cast<const RECT*>(LParam)); return 0;
     case WM_SETCURSOR:
       if (ShowScreenCursor()) return TRUE;
       break;
@@ -288,14 +263,11 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
       chkDateClick(Handle());
       ShowListingStatus();
       return 0;
-    case WM_COMMAND:
-      Command(LOWORD(WParam), HIWORD(WParam), reinterpret_cast<HWND>(LParam));
-      return 0;
+    case WM_COMMAND: Command(LOWORD(WParam), HIWORD(WParam), reinterpret_cast<HWND>(LParam)); return 0;
     case WM_CONTEXTMENU:
       // From the list: its right click, or a key another window turned into this.
       if (reinterpret_cast<HWND>(WParam) != lviewFiles.Handle()) break;
-      lviewFilesContextPopup(LParam == -1 ? ListMenuPoint()
-                                          : POINT{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)});
+      lviewFilesContextPopup(LParam == -1 ? ListMenuPoint() : POINT{GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)});
       return 0;
     case WM_NOTIFY: {
       const auto& Header = *reinterpret_cast<const NMHDR*>(LParam);
@@ -357,21 +329,23 @@ void TfrmMain::KeyCommand(int Id) {
   const TEnabledControls Enabled = Rules();
   switch (Id) {
     case idSbtnOpen: sbtnOpenClick(Handle()); break;
-    case idSbtnTouch: if (Enabled.sbtnTouch) sbtnTouchClick(Handle()); break;
-    case idSbtnReload: if (Enabled.sbtnReload) sbtnReloadClick(Handle()); break;
+    case idSbtnTouch:
+      if (Enabled.sbtnTouch) sbtnTouchClick(Handle());
+      break;
+    case idSbtnReload:
+      if (Enabled.sbtnReload) sbtnReloadClick(Handle());
+      break;
     case idSbtnAbout: sbtnAboutClick(Handle()); break;
   }
 }
 
 POINT TfrmMain::ListMenuPoint() const {
   POINT Where{0, 0};
-  const int Focused =
-      static_cast<int>(SendMessageW(lviewFiles.Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
+  const int Focused = static_cast<int>(SendMessageW(lviewFiles.Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
   RECT Row{LVIR_LABEL};
   RECT Client;
   GetClientRect(lviewFiles.Handle(), &Client);
-  if (Focused >= 0 &&
-      SendMessageW(lviewFiles.Handle(), LVM_GETITEMRECT, Focused, reinterpret_cast<LPARAM>(&Row)) &&
+  if (Focused >= 0 && SendMessageW(lviewFiles.Handle(), LVM_GETITEMRECT, Focused, reinterpret_cast<LPARAM>(&Row)) &&
       Row.bottom > 0 && Row.bottom < Client.bottom)
     Where = {Row.left, Row.bottom};
   ClientToScreen(lviewFiles.Handle(), &Where);
@@ -382,11 +356,14 @@ void TfrmMain::lviewFilesContextPopup(POINT Where) {
   const bool Selected = lviewFiles.SelectedCount() > 0;
   const TEnabledControls Enabled = Rules();
   TPopupMenu Menu;
-  Menu.Add("&Touch selected", [this] { Touch(true); }, true, Enabled.sbtnTouch && Selected);
-  Menu.Add("Select &all", [this] { KeyCommand(cmSelectAll); }, false,
-           lviewFiles.RowCount() > 0);
-  Menu.Add("&Copy names", [this] { CopyNames(); }, false, Selected);
-  Menu.Add("&Undo touch", [this] { UndoLastTouch(); }, false, CanUndoTouch());
+  Menu.Add(
+      "&Touch selected", [this] { Touch(true); }, true, Enabled.sbtnTouch && Selected);
+  Menu.Add(
+      "Select &all", [this] { KeyCommand(cmSelectAll); }, false, lviewFiles.RowCount() > 0);
+  Menu.Add(
+      "&Copy names", [this] { CopyNames(); }, false, Selected);
+  Menu.Add(
+      "&Undo touch", [this] { UndoLastTouch(); }, false, CanUndoTouch());
   Menu.Add("&Open archive...", [this] { sbtnOpenClick(Handle()); });
   Menu.Popup(Handle(), Where);
 }
@@ -414,9 +391,8 @@ void TfrmMain::FormDpiChanged(int NewDpi, const RECT& Suggested) {
       GetWindowRect(Child, &Place);
       MapWindowPoints(HWND_DESKTOP, Parent, reinterpret_cast<POINT*>(&Place), 2);
       SendMessageW(Child, WM_SETFONT, NewFont, FALSE);
-      SetWindowPos(Child, nullptr, Rescaled(Place.left), Rescaled(Place.top),
-                   Rescaled(Place.right - Place.left), Rescaled(Place.bottom - Place.top),
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(Child, nullptr, Rescaled(Place.left), Rescaled(Place.top), Rescaled(Place.right - Place.left),
+                   Rescaled(Place.bottom - Place.top), SWP_NOZORDER | SWP_NOACTIVATE);
     }
   for (int Column = 0; Column < lviewFiles.ColumnCount(); ++Column)
     lviewFiles.SetColumnWidth(Column, Rescaled(lviewFiles.ColumnWidth(Column)));
@@ -457,8 +433,7 @@ void TfrmMain::FormShow() {
 void TfrmMain::FormClose() { SaveWindowState(SettingsKey, *this); }
 
 TEnabledControls TfrmMain::Rules() const {
-  return EnabledControls(
-      {!ArchiveName.empty(), chkDate.Checked(), chkTime.Checked(), lviewFiles.SelectedCount() > 0});
+  return EnabledControls({!ArchiveName.empty(), chkDate.Checked(), chkTime.Checked(), lviewFiles.SelectedCount() > 0});
 }
 
 void TfrmMain::ShowListingStatus() const {
@@ -681,12 +656,10 @@ void TfrmMain::ShowEntries(TEntryList&& Entries) {
       HasPath = true;
     }
   }
-  lviewFiles.SetColumnWidth(PathColumn, HasPath ? TSortableListView::FitCells
-                                                : TSortableListView::FitHeader);
+  lviewFiles.SetColumnWidth(PathColumn, HasPath ? TSortableListView::FitCells : TSortableListView::FitHeader);
 }
 
-void TfrmMain::ShowError(const char* Caption, const char* Text,
-                         const std::string& FileName) const {
+void TfrmMain::ShowError(const char* Caption, const char* Text, const std::string& FileName) const {
   ShowMessageBox(Handle(), MessageText(Text, FileName), Caption, MB_ICONHAND | MB_OK);
 }
 

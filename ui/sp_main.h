@@ -39,9 +39,23 @@ public:
 
   // Controls, by their design names. Ids are the WM_COMMAND ids.
   enum TControlId : int {
-    idToolBar1 = 100, idSbtnOpen, idSbtnTouch, idSbtnReload, idSbtnAbout, idSpeedButton2,
-    idSbtnQuit, idPnlTop, idChkDate, idDtpDate, idChkTime, idDtpTime, idBtnNow,
-    idChkOnlySelected, idChkTouchArchive, idLviewFiles, idSbStatus,
+    idToolBar1 = 100,
+    idSbtnOpen,
+    idSbtnTouch,
+    idSbtnReload,
+    idSbtnAbout,
+    idSpeedButton2,
+    idSbtnQuit,
+    idPnlTop,
+    idChkDate,
+    idDtpDate,
+    idChkTime,
+    idDtpTime,
+    idBtnNow,
+    idChkOnlySelected,
+    idChkTouchArchive,
+    idLviewFiles,
+    idSbStatus,
   };
   // Commands of the keys that no button gives.
   enum TCommandId : int { cmSelectAll = 200, cmUndoTouch };
@@ -137,7 +151,7 @@ private:
   // The last touch's record (a temporary file) and, once that touch completed, its archive.
   std::string UndoRecord, UndoArchive;
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
-  int Dpi = 96;  // what the layout is scaled for
+  int Dpi = 96;               // what the layout is scaled for
   TUniqueGdiObject<HFONT> Font;
   TUniqueImageList Pictures;
   TUniqueAccelerators Keys;

@@ -52,6 +52,4 @@ std::string EncodeSortColumn(int Column) { return std::to_string(Column); }
 
 std::optional<int> DecodeSortColumn(std::string_view Text) { return ParseDecimal<int>(Text); }
 
-int ClampSortColumn(int Column, int ColumnCount) {
-  return std::clamp(Column, 0, std::max(ColumnCount - 1, 0));
-}
+int ClampSortColumn(int Column, int ColumnCount) { return std::clamp(Column, 0, std::max(ColumnCount - 1, 0)); }

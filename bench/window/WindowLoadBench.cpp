@@ -166,9 +166,10 @@ int main(int argc, char** argv) {
   Report("Touch pressed, with the reload", Touches);
   const double Handling =
       Median(Selects) - Median(BareSelects) + Median(Gathers) + Median(ChosenWalks) - Median(AllWalks);
-  std::printf("  the selection's handling: %.0f ms (select all over the bare control's, gather, the chosen walk\n"
-              "    over the plain one); with the control's own select all: %.0f ms\n",
-              Handling, Handling + Median(BareSelects));
+  std::printf(
+      "  the selection's handling: %.0f ms (select all over the bare control's, gather, the chosen walk\n"
+      "    over the plain one); with the control's own select all: %.0f ms\n",
+      Handling, Handling + Median(BareSelects));
   std::printf("  against the load: %.2fx of %.0f ms\n", Handling / Median(Loads), Median(Loads));
   std::printf("  target: the selection's handling under 100 ms: %s\n", Handling < 100 ? "met" : "MISSED");
   return 0;

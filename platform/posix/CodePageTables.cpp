@@ -6,9 +6,9 @@
 
 const TCodePageTable* FindCodePageTable(std::string_view Setting) {
   for (const std::string_view Prefix : {"CP", "IBM"}) {
-    if (Setting.size() > Prefix.size() &&
-        std::equal(Prefix.begin(), Prefix.end(), Setting.begin(),
-                   [](char P, char S) { return P == std::toupper(static_cast<unsigned char>(S)); })) {
+    if (Setting.size() > Prefix.size() && std::equal(Prefix.begin(), Prefix.end(), Setting.begin(), [](char P, char S) {
+          return P == std::toupper(static_cast<unsigned char>(S));
+        })) {
       Setting.remove_prefix(Prefix.size());
       break;
     }

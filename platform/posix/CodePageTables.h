@@ -12,9 +12,9 @@ constexpr char16_t NoCharacter = 0xFFFD;
 constexpr char16_t LeadByte = 0xFFFE;
 
 struct TCodePageTable {
-  unsigned Number;          // the Windows code page number
-  const char16_t* Bytes;    // 256 entries: a character, NoCharacter or LeadByte
-  const char16_t* Pairs;    // double-byte pages: 128 * 256 entries, by (lead - 0x80) * 256 + trail
+  unsigned Number;        // the Windows code page number
+  const char16_t* Bytes;  // 256 entries: a character, NoCharacter or LeadByte
+  const char16_t* Pairs;  // double-byte pages: 128 * 256 entries, by (lead - 0x80) * 256 + trail
 };
 
 extern const TCodePageTable CodePageTables[];

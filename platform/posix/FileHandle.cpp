@@ -107,8 +107,8 @@ size_t TFileHandle::WriteAt(uint64_t Offset, const void* Buffer, size_t Count) {
   if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) Count = Allowed;
   size_t Done = 0;
   while (Done < Count) {
-    const ssize_t N = ::pwrite(static_cast<int>(Handle), static_cast<const char*>(Buffer) + Done,
-                               Count - Done, static_cast<off_t>(Offset + Done));
+    const ssize_t N = ::pwrite(static_cast<int>(Handle), static_cast<const char*>(Buffer) + Done, Count - Done,
+                               static_cast<off_t>(Offset + Done));
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) {
       // A write that moves nothing without an error is a full disk by another name.
@@ -129,7 +129,9 @@ bool TFileHandle::Size(uint64_t& Result) const {
   return true;
 }
 
-bool TFileHandle::Flush() { return FaultAllowsCall() ? (fdatasync(static_cast<int>(Handle)) == 0 || Failed()) : Injected(); }
+bool TFileHandle::Flush() {
+  return FaultAllowsCall() ? (fdatasync(static_cast<int>(Handle)) == 0 || Failed()) : Injected();
+}
 
 std::optional<int64_t> TFileHandle::LastWriteTime() {
   struct stat Info {};
@@ -142,8 +144,9 @@ std::optional<int64_t> TFileHandle::LastWriteTime() {
 
 bool TFileHandle::SetLastWriteTime(int64_t Nanoseconds) {
   if (!FaultAllowsCall()) return Injected();
-  const int64_t Seconds = Nanoseconds >= 0 ? Nanoseconds / 1'000'000'000 : -((-Nanoseconds + 999'999'999) / 1'000'000'000);
-  const struct timespec Times[2] = {{0, UTIME_OMIT},
-                                    {static_cast<time_t>(Seconds), static_cast<long>(Nanoseconds - Seconds * 1'000'000'000)}};
+  const int64_t Seconds =
+      Nanoseconds >= 0 ? Nanoseconds / 1'000'000'000 : -((-Nanoseconds + 999'999'999) / 1'000'000'000);
+  const struct timespec Times[2] = {
+      {0, UTIME_OMIT}, {static_cast<time_t>(Seconds), static_cast<long>(Nanoseconds - Seconds * 1'000'000'000)}};
   return futimens(static_cast<int>(Handle), Times) == 0 || Failed();
 }

@@ -6,8 +6,7 @@
 #include "platform/FileHandle.h"
 #include "platform/posix/LocalTime.h"
 
-bool ReplaceLastWriteTime(const std::string& FileName,
-                          const std::function<double(double)>& Compose) {
+bool ReplaceLastWriteTime(const std::string& FileName, const std::function<double(double)>& Compose) {
   TFileHandle File;
   if (!File.Open(FileName, TOpenMode::ReadWrite)) return false;
   const int Fd = static_cast<int>(File.Native());

@@ -61,8 +61,8 @@ std::optional<time_t> MktimeAfterHourBefore(int64_t LocalAsUtc) {
 
 struct THourOffset {
   int64_t Hour = std::numeric_limits<int64_t>::min();
-  bool Steady = false;   // one offset for the whole hour
-  int64_t Offset = 0;    // local minus UTC, when Steady
+  bool Steady = false;  // one offset for the whole hour
+  int64_t Offset = 0;   // local minus UTC, when Steady
 };
 
 struct TZoneCache {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr unsigned SingleBytePages[] = {437, 737, 775, 850, 852, 855, 857, 858, 860, 861, 862,
-                                        863, 864, 865, 866, 869, 874};
+constexpr unsigned SingleBytePages[] = {437, 737, 775, 850, 852, 855, 857, 858, 860,
+                                        861, 862, 863, 864, 865, 866, 869, 874};
 constexpr unsigned DoubleBytePages[] = {932, 936, 949, 950};
 
 constexpr char16_t NoCharacter = 0xFFFD, LeadByte = 0xFFFE;
@@ -106,12 +106,13 @@ int main(int argc, char** argv) {
     WriteArray(Out, Name + "Bytes", Bytes);
     if (DoubleByte) WriteArray(Out, Name + "Pairs", PairTable(Cd, Page, Bytes));
     iconv_close(Cd);
-    Entries += "  {" + std::to_string(Page) + ", " + Name + "Bytes, " + (DoubleByte ? Name + "Pairs" : "nullptr") + "},\n";
+    Entries +=
+        "  {" + std::to_string(Page) + ", " + Name + "Bytes, " + (DoubleByte ? Name + "Pairs" : "nullptr") + "},\n";
   };
   for (const unsigned Page : SingleBytePages) Add(Page, false);
   for (const unsigned Page : DoubleBytePages) Add(Page, true);
-  Out << "\n}  // namespace\n\nconst TCodePageTable CodePageTables[] = {\n" << Entries
-      << "};\nconst size_t CodePageTableCount = sizeof CodePageTables / sizeof CodePageTables[0];\n";
+  Out << "\n}  // namespace\n\nconst TCodePageTable CodePageTables[] = {\n"
+      << Entries << "};\nconst size_t CodePageTableCount = sizeof CodePageTables / sizeof CodePageTables[0];\n";
   if (!Out.flush()) Fail(std::string(argv[1]) + ": cannot be written");
   return 0;
 }

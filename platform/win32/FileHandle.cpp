@@ -130,7 +130,8 @@ std::optional<int64_t> TFileHandle::LastWriteTime() {
     Failed();
     return std::nullopt;
   }
-  const int64_t Ticks = static_cast<int64_t>(static_cast<uint64_t>(LastWrite.dwHighDateTime) << 32 | LastWrite.dwLowDateTime);
+  const int64_t Ticks =
+      static_cast<int64_t>(static_cast<uint64_t>(LastWrite.dwHighDateTime) << 32 | LastWrite.dwLowDateTime);
   return (Ticks - FileTimeAt1970) * 100;
 }
 

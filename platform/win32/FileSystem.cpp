@@ -16,14 +16,13 @@ std::string FullPathName(const std::string& Name) {
 TPathKind PathKindOf(const std::string& FileName) {
   const std::wstring Path = WidePath(FileName);
   const DWORD Attributes = GetFileAttributesW(Path.c_str());
-  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return TPathKind::Folder;
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY)) return TPathKind::Folder;
   // Devices and pipes answer no attributes, or a file's: only an open handle tells, by the
   // file information that they lack. Opened for no access at all, nothing is read and no
   // other program's sharing is in the way. (GetFileType would do, but Wine sets the
   // file's access time for it.)
-  const HANDLE H = CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE H = CreateFileW(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
   if (H == INVALID_HANDLE_VALUE)
     return Attributes == INVALID_FILE_ATTRIBUTES ? TPathKind::Missing : TPathKind::RegularFile;
   BY_HANDLE_FILE_INFORMATION Info;
@@ -39,8 +38,7 @@ std::optional<double> FileLastWriteLocal(const std::string& FileName) {
     return std::nullopt;
   FILETIME Local;
   SYSTEMTIME Split;
-  if (!FileTimeToLocalFileTime(&Data.ftLastWriteTime, &Local) ||
-      !FileTimeToSystemTime(&Local, &Split))
+  if (!FileTimeToLocalFileTime(&Data.ftLastWriteTime, &Local) || !FileTimeToSystemTime(&Local, &Split))
     return std::nullopt;
   return SystemTimeToDateTime(Split);
 }

@@ -14,8 +14,7 @@ std::optional<int64_t> LocalDateTimeToUtcUnix(double Value) {
   FILETIME Time;
   if (!TzSpecificLocalTimeToSystemTime(nullptr, &*Local, &Utc) || !SystemTimeToFileTime(&Utc, &Time))
     return std::nullopt;
-  const int64_t Ticks =
-      static_cast<int64_t>(static_cast<uint64_t>(Time.dwHighDateTime) << 32 | Time.dwLowDateTime);
+  const int64_t Ticks = static_cast<int64_t>(static_cast<uint64_t>(Time.dwHighDateTime) << 32 | Time.dwLowDateTime);
   constexpr int64_t TicksPerSecond = 10'000'000, UnixEpochTicks = 116'444'736'000'000'000;
   return (Ticks - UnixEpochTicks) / TicksPerSecond;
 }

@@ -77,16 +77,14 @@ TEST(ParseCommandLine, List) {
 }
 
 TEST(ParseCommandLine, Touch) {
-  const auto P = Parse({"touch", "--only", "a.txt", "--date", "2010-01-02", "--only", "b/*.gif",
-                        "x.zip", "--time", "09:05", "--clamp", "--archive-time", "--dry-run",
-                        "--dos-only", "--json", "y.zip"});
+  const auto P = Parse({"touch", "--only", "a.txt", "--date", "2010-01-02", "--only", "b/*.gif", "x.zip", "--time",
+                        "09:05", "--clamp", "--archive-time", "--dry-run", "--dos-only", "--json", "y.zip"});
   const auto* Line = std::get_if<TCommandLine>(&P.Result);
   ASSERT_TRUE(Line) << P.Err;
   EXPECT_EQ(Line->Command, TCommand::Touch);
   EXPECT_EQ(Line->Stamp.Date, "2010-01-02");
   EXPECT_EQ(Line->Stamp.Time, "09:05");
-  EXPECT_FALSE(Line->Stamp.Now || Line->Stamp.From || Line->Stamp.Epoch ||
-               Line->Stamp.SourceDateEpoch);
+  EXPECT_FALSE(Line->Stamp.Now || Line->Stamp.From || Line->Stamp.Epoch || Line->Stamp.SourceDateEpoch);
   EXPECT_EQ(Line->Only, (std::vector<std::string>{"a.txt", "b/*.gif"}));
   EXPECT_EQ(Line->Archives, (std::vector<std::string>{"x.zip", "y.zip"}));
   EXPECT_TRUE(Line->Clamp && Line->ArchiveTime && Line->DryRun && Line->DosOnly && Line->Json);

@@ -36,6 +36,5 @@ TEST(MatchesPattern, Table) {
       {"a*bc", "abcbc", true},
       {"*x", "xxxxxxxxxxxxxxxxxxxy", false},
   };
-  for (const auto& C : Cases)
-    EXPECT_EQ(MatchesPattern(C.Pattern, C.Name), C.Matches) << C.Pattern << " ~ " << C.Name;
+  for (const auto& C : Cases) EXPECT_EQ(MatchesPattern(C.Pattern, C.Name), C.Matches) << C.Pattern << " ~ " << C.Name;
 }

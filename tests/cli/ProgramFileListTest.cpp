@@ -39,8 +39,8 @@ TEST(ProgramFileList, TouchesTheArchivesTheListNames) {
     SCOPED_TRACE(C.Null ? "NUL" : "lines");
     TArchives A;
     A.Dir.Folder("tree/deep");
-    const std::string Spaced = A.Add("with space.zip"), Walked = A.Add("tree/deep/b.jar"),
-                      Left = A.Add("left.zip"), Named = A.Add("named.zip");
+    const std::string Spaced = A.Add("with space.zip"), Walked = A.Add("tree/deep/b.jar"), Left = A.Add("left.zip"),
+                      Named = A.Add("named.zip");
     const std::string Odd = C.Null ? A.Add(LineEndName) : A.Add("plain.zip");
     const std::string Separator = C.Null ? std::string(1, '\0') : "\n";
     const std::string List = A.Dir.Write(
@@ -65,7 +65,8 @@ TEST(ProgramFileList, UsageErrors) {
     std::string Says;
   } Cases[] = {
       {{"touch", "--now", "-0", Archive}, "stampora: --null requires --files-from"},
-      {{"list", "--files-from", A.Dir.Path("no-such-list")}, "stampora: --files-from " + A.Dir.Path("no-such-list") + ": "},
+      {{"list", "--files-from", A.Dir.Path("no-such-list")},
+       "stampora: --files-from " + A.Dir.Path("no-such-list") + ": "},
       {{"touch", "--now"}, "stampora: ARCHIVE is required"},
   };
   for (const auto& C : Cases) {
@@ -89,10 +90,11 @@ TEST(ProgramFileList, FindPrint0Pipeline) {
   const std::vector<std::string> Jars = {A.Add("build/app.jar"), A.Add("build/lib/with space.jar"),
                                          A.Add("build/lib/line\nend.jar")};
   const std::vector<std::string> Others = {A.Add("build/app.zip"), A.Add("build/lib/jar.zip")};
-  const auto Run = RunProgram("/bin/sh",
-                              {"-c", "find \"$1\" -name '*.jar' -print0 | \"$2\" touch --files-from - -0 --source-date-epoch",
-                               "sh", A.Dir.Path("build"), STAMPORA_CLI_PROGRAM},
-                              {{"SOURCE_DATE_EPOCH", "1600000000"}});
+  const auto Run =
+      RunProgram("/bin/sh",
+                 {"-c", "find \"$1\" -name '*.jar' -print0 | \"$2\" touch --files-from - -0 --source-date-epoch", "sh",
+                  A.Dir.Path("build"), STAMPORA_CLI_PROGRAM},
+                 {{"SOURCE_DATE_EPOCH", "1600000000"}});
   EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
   EXPECT_EQ(Run.Err, "");
   for (const auto& Jar : Jars) EXPECT_TRUE(A.Touched(Jar)) << Jar;

@@ -32,11 +32,11 @@ bool Exists(const std::string& Path) { return PathKindOf(Path) != TPathKind::Mis
 TBytes ManyEntries(size_t Count) {
   TZipBuilder Builder;
   for (size_t I = 0; I < Count; ++I)
-    Builder.Add({.Name = "f" + std::to_string(I), .Data = BytesOf("x"),
+    Builder.Add({.Name = "f" + std::to_string(I),
+                 .Data = BytesOf("x"),
                  .LocalExtra = I % 2 ? UT(1, {1'000'000'000}) : TBytes{}});
   return Builder.Build();
 }
-
 
 }  // namespace
 
@@ -80,8 +80,9 @@ TEST(ProgramJournal, AJournalThatNoLongerFitsStopsEveryCommandAndIsKept) {
   const std::string& Archive = T.Archive;
   WriteBytes(Archive, ManyEntries(21));  // replaced since
   const TBytes Replaced = ReadBytes(Archive);
-  for (const std::vector<std::string>& Command :
-       {std::vector<std::string>{"list", Archive}, {"touch", "--now", Archive}, {"touch", "--now", "--check", Archive}}) {
+  for (const std::vector<std::string>& Command : {std::vector<std::string>{"list", Archive},
+                                                  {"touch", "--now", Archive},
+                                                  {"touch", "--now", "--check", Archive}}) {
     SCOPED_TRACE(Command[0]);
     const auto Run = Stampora(Command);
     EXPECT_EQ(Run.ExitStatus, 2);
@@ -120,7 +121,8 @@ TEST(ProgramJournal, AKillAtAnyMomentLeavesTheArchiveWholeAfterTheNextCommand) {
   TTempDir Dir;
   const TBytes Original = ManyEntries(100'000);
   std::mt19937 Random(2026);
-  for (const std::vector<std::string>& Stamp : {std::vector<std::string>{"--date", "2011-02-03"}, {"--shift", "+01:00"}}) {
+  for (const std::vector<std::string>& Stamp :
+       {std::vector<std::string>{"--date", "2011-02-03"}, {"--shift", "+01:00"}}) {
     SCOPED_TRACE(Stamp[0]);
     const TBytes Clean = TouchedCopy(Dir, Original, Stamp);
     const std::string Archive = Dir.Path("a.zip");
@@ -168,8 +170,8 @@ TEST(ProgramJournal, AClosedPipeLeavesNoArchiveHalfTouched) {
   const TBytes Clean = TouchedCopy(Dir, Original, {"--date", "2011-02-03"});
   const std::string Tree = Dir.Folder("tree");
   for (int I = 0; I < 40; ++I) WriteBytes(Tree + "/" + std::to_string(I) + ".zip", Original);
-  const std::string Command = std::string("'") + STAMPORA_CLI_PROGRAM + "' touch -r -j 15 --date 2011-02-03 '" +
-                              Tree + "' | head -1; exit ${PIPESTATUS[0]}";
+  const std::string Command = std::string("'") + STAMPORA_CLI_PROGRAM + "' touch -r -j 15 --date 2011-02-03 '" + Tree +
+                              "' | head -1; exit ${PIPESTATUS[0]}";
   const auto Run = RunProgram("/bin/bash", {"-c", Command});
   EXPECT_TRUE(Run.ExitStatus == 0 || Run.ExitStatus == 1) << Run.ExitStatus;
   EXPECT_EQ(Lines(Run.Out).size(), 1u);
@@ -205,8 +207,8 @@ TEST(ProgramJournal, AWriteThatFailsIsAWriteFailureWithItsReasonAndChangesNothin
   for (int I = 0; I < 40; ++I) Builder.Add({.Name = "part" + std::to_string(I), .Data = TBytes(5000, 7)});
   const std::string Archive = Dir.Write("a.zip", Builder.Build());
   const TBytes Original = ReadBytes(Archive);
-  const auto Run = RunProgram("/usr/bin/prlimit", {"--fsize=100000", STAMPORA_CLI_PROGRAM, "touch", "--date",
-                                                   "2011-02-03", Archive});
+  const auto Run = RunProgram("/usr/bin/prlimit",
+                              {"--fsize=100000", STAMPORA_CLI_PROGRAM, "touch", "--date", "2011-02-03", Archive});
   EXPECT_EQ(Run.ExitStatus, 1);
   EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::WriteError, Archive, std::strerror(EFBIG)) + "\n");
   EXPECT_EQ(ReadBytes(Archive), Original);

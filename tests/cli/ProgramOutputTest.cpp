@@ -48,8 +48,8 @@ TEST(ProgramOutput, AFailedWriteOfStandardOutputFails) {
   const std::string ErrFile = Dir.Path("err.txt");
   for (const std::string Command : {"list", "list --json", "touch --dry-run --now"}) {
     SCOPED_TRACE(Command);
-    const std::string Line = std::string(STAMPORA_CLI_PROGRAM) + " " + Command + " '" + Archive +
-                             "' >/dev/full 2>'" + ErrFile + "'";
+    const std::string Line =
+        std::string(STAMPORA_CLI_PROGRAM) + " " + Command + " '" + Archive + "' >/dev/full 2>'" + ErrFile + "'";
     const int Status = std::system(Line.c_str());
     ASSERT_TRUE(WIFEXITED(Status));
     EXPECT_EQ(WEXITSTATUS(Status), 1);
@@ -65,8 +65,8 @@ namespace {
 // What `stampora touch --now ARGUMENTS` shows on standard error when it is a terminal (the
 // pseudo-terminal of script(1)); standard output goes elsewhere.
 std::string OnTerminal(const std::string& Arguments) {
-  const std::string Command = "script -qec \"" + std::string(STAMPORA_CLI_PROGRAM) + " touch --now " + Arguments +
-                              " >/dev/null\" /dev/null";
+  const std::string Command =
+      "script -qec \"" + std::string(STAMPORA_CLI_PROGRAM) + " touch --now " + Arguments + " >/dev/null\" /dev/null";
   std::string Shown;
   FILE* Pipe = popen(Command.c_str(), "r");
   for (char Buffer[256]; size_t Got = std::fread(Buffer, 1, sizeof Buffer, Pipe);) Shown.append(Buffer, Got);

@@ -50,16 +50,16 @@ struct TFiles {
   std::string Empty = Dir.Write("empty.zip", TZipBuilder().Build());
   // A folder and an empty file stored as such: entries the window does not list.
   std::string Mixed = Dir.Write("mixed.zip", TZipBuilder()
-                                                  .Add({.Name = "readme.txt", .Data = BytesOf("read me")})
-                                                  .Add({.Name = "docs/"})
-                                                  .Add({.Name = "docs/a.gif", .Data = BytesOf("GIF89a")})
-                                                  .Add({.Name = "empty.txt"})
-                                                  .Build());
+                                                 .Add({.Name = "readme.txt", .Data = BytesOf("read me")})
+                                                 .Add({.Name = "docs/"})
+                                                 .Add({.Name = "docs/a.gif", .Data = BytesOf("GIF89a")})
+                                                 .Add({.Name = "empty.txt"})
+                                                 .Build());
   std::string Names = Dir.Write("names.zip", TZipBuilder()
-                                                  .Add({.Name = "invoice\xE2\x80\xAEtxt.exe", .Data = BytesOf("1")})
-                                                  .Add({.Name = std::string("nul\0name.txt", 12), .Data = BytesOf("2")})
-                                                  .Add({.Name = LongName, .Data = BytesOf("3")})
-                                                  .Build());
+                                                 .Add({.Name = "invoice\xE2\x80\xAEtxt.exe", .Data = BytesOf("1")})
+                                                 .Add({.Name = std::string("nul\0name.txt", 12), .Data = BytesOf("2")})
+                                                 .Add({.Name = LongName, .Data = BytesOf("3")})
+                                                 .Build());
   std::string NotZip = Dir.Write("notes.txt", BytesOf("no archive"));
   std::string Apks = Dir.Folder("apks");
   std::string Apk = Dir.Write("apks/app.apk", SignedApk());
@@ -82,32 +82,83 @@ TEST(ProgramPipeline, AnswersAPipelineCanRelyOn) {
       {"an empty archive in JSON", {"list", "--json", F.Empty}, 0, {}, {"\"entries\": []", "\"result\": 0"}},
       {"an empty archive has nothing to touch", {"touch", Epoch, F.Empty}, 0, {}, {": 0 headers rewritten, 0 kept"}},
       {"an empty archive has nothing to check", {"touch", "--check", Epoch, F.Empty}, 0},
-      {"list leaves out what the window does", {"list", F.Mixed}, 0, {}, {"readme.txt\n"}, {"docs" + Sep + "\n", "empty.txt"}},
-      {"list --all marks it", {"list", "--all", F.Mixed}, 0, {}, {"unlisted docs" + Sep + "\n", "unlisted empty.txt\n", "          readme.txt\n"}},
-      {"list --all in JSON", {"list", "--all", "--json", F.Mixed}, 0, {}, {"\"name\": \"docs/\",", "\"listed\": false", "\"listed\": true"}},
+      {"list leaves out what the window does",
+       {"list", F.Mixed},
+       0,
+       {},
+       {"readme.txt\n"},
+       {"docs" + Sep + "\n", "empty.txt"}},
+      {"list --all marks it",
+       {"list", "--all", F.Mixed},
+       0,
+       {},
+       {"unlisted docs" + Sep + "\n", "unlisted empty.txt\n", "          readme.txt\n"}},
+      {"list --all in JSON",
+       {"list", "--all", "--json", F.Mixed},
+       0,
+       {},
+       {"\"name\": \"docs/\",", "\"listed\": false", "\"listed\": true"}},
       {"names as stored in plain output", {"list", F.Mixed}, 0, {}, {" docs" + Sep + "a.gif\n"}},
       {"names as stored in JSON", {"list", "--json", F.Mixed}, 0, {}, {"\"name\": \"docs/a.gif\""}, {"docs\\\\a.gif"}},
-      {"--only with \\", {"touch", "--only", "docs\\a.gif", "--date", "2012-03-04", F.Mixed}, 0, {}, {": 2 headers rewritten"}},
-      {"--only with /", {"touch", "--only", "docs/a.gif", "--date", "2012-03-04", F.Mixed}, 0, {}, {": 2 headers rewritten"}},
+      {"--only with \\",
+       {"touch", "--only", "docs\\a.gif", "--date", "2012-03-04", F.Mixed},
+       0,
+       {},
+       {": 2 headers rewritten"}},
+      {"--only with /",
+       {"touch", "--only", "docs/a.gif", "--date", "2012-03-04", F.Mixed},
+       0,
+       {},
+       {": 2 headers rewritten"}},
       {"a listing names its format", {"list", "--json", F.Mixed}, 0, {}, {"{\n  \"format\": 1,\n"}},
-      {"a touch names its format", {"touch", "--json", Epoch, F.Mixed}, 0, {}, {"{\n  \"format\": 1,\n", "\"rewritten\": 8"}},
+      {"a touch names its format",
+       {"touch", "--json", Epoch, F.Mixed},
+       0,
+       {},
+       {"{\n  \"format\": 1,\n", "\"rewritten\": 8"}},
       {"a usage error names its format", {"touch", "--json", F.Mixed}, 2, {}, {"\"format\": 1", "\"error\""}},
-      {"a check counts what would change", {"touch", "--check", "--json", "--date", "2001-01-01", F.Mixed}, 1, {},
-       {"\"would_rewrite\": 8", "\"would_change\": 8"}, {"\"rewritten\"", "\"changed\""}},
-      {"a dry run counts what would be rewritten", {"touch", "--dry-run", "--json", Epoch, F.Mixed}, 0, {},
-       {"\"would_rewrite\": 8"}, {"\"rewritten\""}},
+      {"a check counts what would change",
+       {"touch", "--check", "--json", "--date", "2001-01-01", F.Mixed},
+       1,
+       {},
+       {"\"would_rewrite\": 8", "\"would_change\": 8"},
+       {"\"rewritten\"", "\"changed\""}},
+      {"a dry run counts what would be rewritten",
+       {"touch", "--dry-run", "--json", Epoch, F.Mixed},
+       0,
+       {},
+       {"\"would_rewrite\": 8"},
+       {"\"rewritten\""}},
       {"--quiet prints nothing", {"touch", "--quiet", "--verbose", Epoch, F.Mixed}, 0, ""},
       {"--quiet prints nothing of a check", {"touch", "--quiet", "--check", "--date", "2001-01-01", F.Mixed}, 1, ""},
       {"--quiet prints errors", {"touch", "--quiet", Epoch, F.NotZip}, 1, "", {}, {}, {"Error reading file."}},
       {"--quiet and --json", {"touch", "--quiet", "--json", Epoch, F.Mixed}, 2, {}, {"\"error\""}},
-      {"a signed APK named", {"touch", Epoch, F.Apk}, 2, "", {}, {}, {"a signed APK; a touch would break its signature"}},
-      {"a signed APK met under -r", {"touch", "-r", Epoch, F.Apks}, 0, "", {}, {}, {"a signed APK; a touch would break its signature"}},
+      {"a signed APK named",
+       {"touch", Epoch, F.Apk},
+       2,
+       "",
+       {},
+       {},
+       {"a signed APK; a touch would break its signature"}},
+      {"a signed APK met under -r",
+       {"touch", "-r", Epoch, F.Apks},
+       0,
+       "",
+       {},
+       {},
+       {"a signed APK; a touch would break its signature"}},
       {"a signed APK in JSON", {"touch", "--json", Epoch, F.Apk}, 2, {}, {"\"outcome\": \"signed\""}},
-      {"invisible characters escaped", {"list", F.Names}, 0, {},
+      {"invisible characters escaped",
+       {"list", F.Names},
+       0,
+       {},
        {"invoice\\u202etxt.exe\n", "nul\\x00name.txt\n", LongShown},
        {"\xE2\x80\xAE"}},
       {"names whole in JSON", {"list", "--json", F.Names}, 0, {}, {"\"nul\\u0000name.txt\"", "\"" + LongName + "\""}},
-      {"names whole in a touch's notes", {"touch", "--check", "--date", "2001-01-01", F.Names}, 1, {},
+      {"names whole in a touch's notes",
+       {"touch", "--check", "--date", "2001-01-01", F.Names},
+       1,
+       {},
        {"would change: nul\\x00name.txt\n", "would change: " + LongShown}},
   };
   for (const auto& C : Cases) {

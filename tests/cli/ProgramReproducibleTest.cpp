@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int64_t Epoch = 1'700'000'000;      // 2023-11-14 22:13:20 UTC
+constexpr int64_t Epoch = 1'700'000'000;     // 2023-11-14 22:13:20 UTC
 constexpr uint32_t EpochStamp = 0x576EB1AA;  // the same as UTC wall-clock time
 const TEnvironmentChange SourceDateEpoch = {"SOURCE_DATE_EPOCH", std::to_string(Epoch)};
 
@@ -61,7 +61,8 @@ TEST(ProgramReproducible, TheSameBytesAndFileTimeInEveryZone) {
     SCOPED_TRACE(Zone);
     TTempDir Dir;
     const std::string Archive = Dir.Write("a.zip", Source);
-    const auto Run = Stampora({"touch", "--source-date-epoch", "--archive-time", Archive}, {SourceDateEpoch, {"TZ", Zone}});
+    const auto Run =
+        Stampora({"touch", "--source-date-epoch", "--archive-time", Archive}, {SourceDateEpoch, {"TZ", Zone}});
     ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
     EXPECT_EQ(FileLastWriteUnix(Archive), Epoch);
     EXPECT_GT(ExpectEveryHeaderAtTheEpoch(Archive), 0u);
@@ -79,7 +80,8 @@ TEST(ProgramReproducible, TheSameBytesAndFileTimeInEveryZone) {
 TEST(ProgramReproducible, EveryHeaderOfEveryWritersArchiveHoldsTheEpoch) {
   TTempDir Dir;
   const std::string Folder = Dir.Folder("dist");
-  for (const char* Writer : Writers) WriteBytes(Dir.Path(std::string("dist/") + Writer), ReadBytes(FixturePath(Writer)));
+  for (const char* Writer : Writers)
+    WriteBytes(Dir.Path(std::string("dist/") + Writer), ReadBytes(FixturePath(Writer)));
   const auto Run = Stampora({"touch", "-r", "--source-date-epoch", Folder}, {SourceDateEpoch});
   ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
   for (const char* Writer : Writers) ExpectEveryHeaderAtTheEpoch(Dir.Path(std::string("dist/") + Writer));
@@ -107,8 +109,10 @@ TEST(ProgramReproducible, EveryHeaderOfEveryWritersArchiveHoldsTheEpoch) {
   const std::string Extra = Dir.Path("dist/infozip-extra.zip");
   TBytes Accessed = ReadBytes(Extra);
   const TStampSite Site = StampSites(Accessed).at(0);
-  for (size_t P = Site.ExtraOffset; P + 4 < Site.ExtraOffset + Site.ExtraLength; P += 4 + (Accessed[P + 2] | Accessed[P + 3] << 8))
-    if (Accessed[P] == 0x55 && Accessed[P + 1] == 0x54 && (Accessed[P + 4] & 3) == 3) SetLE32(Accessed, P + 9, Epoch + 60);
+  for (size_t P = Site.ExtraOffset; P + 4 < Site.ExtraOffset + Site.ExtraLength;
+       P += 4 + (Accessed[P + 2] | Accessed[P + 3] << 8))
+    if (Accessed[P] == 0x55 && Accessed[P + 1] == 0x54 && (Accessed[P + 4] & 3) == 3)
+      SetLE32(Accessed, P + 9, Epoch + 60);
   ASSERT_FALSE(Accessed == ReadBytes(Extra));
   WriteBytes(Extra, Accessed);
   EXPECT_EQ(Check(Folder, {"-r"}).ExitStatus, 1);
@@ -120,10 +124,16 @@ namespace {
 // The same tree in Folder, its files and folders stamped Age days before the epoch and read
 // Age hours after it; then each writer's archive of it in Folder/out.
 void BuildTree(const std::string& Folder, int Age) {
-  const std::string Script = "set -e; cd '" + Folder + "'; mkdir -p tree/docs/img tree/emptydir out; cd tree; "
+  const std::string Script =
+      "set -e; cd '" + Folder +
+      "'; mkdir -p tree/docs/img tree/emptydir out; cd tree; "
       "printf 'read me' > readme.txt; : > empty.txt; printf 'GIF89a' > docs/img/a.gif; "
-      "find . -exec touch -m -d '@" + std::to_string(Epoch - Age * 86'400) + "' {} +; "
-      "find . -exec touch -a -d '@" + std::to_string(Epoch + Age * 3'600) + "' {} +; "
+      "find . -exec touch -m -d '@" +
+      std::to_string(Epoch - Age * 86'400) +
+      "' {} +; "
+      "find . -exec touch -a -d '@" +
+      std::to_string(Epoch + Age * 3'600) +
+      "' {} +; "
       "zip -q -r ../out/a.zip . ; python3 -m zipfile -c ../out/a.whl readme.txt empty.txt docs emptydir; "
       "7z a -tzip -bd ../out/a.docx . >/dev/null; bsdtar -a -cf ../out/b.zip .; jar cf ../out/a.jar .";
   ASSERT_EQ(std::system(("bash -c \"" + Script + "\"").c_str()), 0) << Script;
@@ -162,8 +172,13 @@ uint32_t Stamp(int Y, int Mo, int D, int H, int Mi, int S) {
 TBytes GoArchive() {
   TZipBuilder Builder;
   for (const char* Name : {"main.go", "dir/", "dir/data.txt"})
-    Builder.Add({.Name = Name, .Data = BytesOf(std::string(Name).ends_with("/") ? "" : "package"), .Method = 8,
-                 .Flags = 0x0808, .Stamp = 0, .LocalPackedSize = 0, .LocalSize = 0,
+    Builder.Add({.Name = Name,
+                 .Data = BytesOf(std::string(Name).ends_with("/") ? "" : "package"),
+                 .Method = 8,
+                 .Flags = 0x0808,
+                 .Stamp = 0,
+                 .LocalPackedSize = 0,
+                 .LocalSize = 0,
                  .Descriptor = TDescriptor::WithSignature});
   return Builder.Build();
 }
@@ -190,14 +205,21 @@ TEST(ProgramReproducible, ZeroStampsAreTouchedOrKeptButNeverStopTheTouch) {
     std::vector<std::string> Named;
   } Cases[] = {
       {"Go's stamps, an epoch", GoArchive(), {"--epoch", std::to_string(Epoch)}, "6 headers rewritten, 0 kept", {}},
-      {"a hidden zero folder, an epoch", HiddenZeroFolder(), {"--epoch", std::to_string(Epoch)},
-       "6 headers rewritten, 0 kept", {}},
-      {"Go's stamps, a date", GoArchive(), {"--date", "2012-03-04"},
+      {"a hidden zero folder, an epoch",
+       HiddenZeroFolder(),
+       {"--epoch", std::to_string(Epoch)},
+       "6 headers rewritten, 0 kept",
+       {}},
+      {"Go's stamps, a date",
+       GoArchive(),
+       {"--date", "2012-03-04"},
        "0 headers rewritten, 6 kept: 6 old stamp unreadable, and the new one keeps part of it",
        {"  kept: main.go (old stamp unreadable, and the new one keeps part of it)",
         "  kept: dir/ (old stamp unreadable, and the new one keeps part of it)",
         "  kept: dir/data.txt (old stamp unreadable, and the new one keeps part of it)"}},
-      {"a hidden zero folder, a date", HiddenZeroFolder(), {"--date", "2012-03-04"},
+      {"a hidden zero folder, a date",
+       HiddenZeroFolder(),
+       {"--date", "2012-03-04"},
        "4 headers rewritten, 2 kept: 2 old stamp unreadable, and the new one keeps part of it",
        {"  kept: docs/ (old stamp unreadable, and the new one keeps part of it)"}},
   };

@@ -55,10 +55,11 @@ TEST(ProgramShift, MovesEachStampByTheAmount) {
 
 TEST(ProgramShift, CombinesWithOnlyAndTheArchiveTime) {
   TTempDir Dir;
-  const std::string Archive = Dir.Write("s.zip", TZipBuilder()
-                                                     .Add({.Name = "a.txt", .Data = BytesOf("a"), .Stamp = Stamp(2005, 6, 7, 8, 9, 10)})
-                                                     .Add({.Name = "b.txt", .Data = BytesOf("b"), .Stamp = Stamp(2005, 6, 7, 8, 9, 10)})
-                                                     .Build());
+  const std::string Archive =
+      Dir.Write("s.zip", TZipBuilder()
+                             .Add({.Name = "a.txt", .Data = BytesOf("a"), .Stamp = Stamp(2005, 6, 7, 8, 9, 10)})
+                             .Add({.Name = "b.txt", .Data = BytesOf("b"), .Stamp = Stamp(2005, 6, 7, 8, 9, 10)})
+                             .Build());
   ASSERT_TRUE(SetLastWriteLocal(Archive, {.Year = 2004, .Month = 3, .Day = 5, .Hour = 23, .Minute = 40, .Second = 27}));
   const auto Run = Stampora({"touch", "--shift", "+1:00:30", "--only", "b.txt", "--archive-time", Archive});
   EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
@@ -87,8 +88,11 @@ TEST(ProgramKept, CountedByReasonAndNamed) {
   const TBytes Zip = TZipBuilder()
                          .Add({.Name = "early.txt", .Data = BytesOf("e"), .Stamp = Stamp(1980, 1, 1, 0, 30, 0)})
                          .Add({.Name = "late.txt", .Data = BytesOf("l"), .Stamp = Stamp(2099, 12, 31, 23, 30, 0)})
-                         .Add({.Name = "secret.bin", .Data = BytesOf("0123456789ab"), .Flags = 0x9,
-                               .Stamp = Stamp(2003, 7, 15, 14, 22, 36), .Descriptor = TDescriptor::Plain})
+                         .Add({.Name = "secret.bin",
+                               .Data = BytesOf("0123456789ab"),
+                               .Flags = 0x9,
+                               .Stamp = Stamp(2003, 7, 15, 14, 22, 36),
+                               .Descriptor = TDescriptor::Plain})
                          .Add({.Name = "plain.txt", .Data = BytesOf("p"), .Stamp = Stamp(2003, 7, 15, 14, 22, 36)})
                          .Build();
   const struct {
@@ -99,11 +103,13 @@ TEST(ProgramKept, CountedByReasonAndNamed) {
   } Cases[] = {
       {{"--shift", "-01:00"},
        "4 headers rewritten, 4 kept: 2 stamp outside 1980-2099, 2 encrypted, its password checked against the old time",
-       {"  kept: early.txt (stamp outside 1980-2099)", "  kept: secret.bin (encrypted, its password checked against the old time)"},
+       {"  kept: early.txt (stamp outside 1980-2099)",
+        "  kept: secret.bin (encrypted, its password checked against the old time)"},
        {{"out_of_range", 2}, {"password_check", 2}, {"not_later", 0}}},
       {{"--shift", "+01:00"},
        "4 headers rewritten, 4 kept: 2 stamp outside 1980-2099, 2 encrypted, its password checked against the old time",
-       {"  kept: late.txt (stamp outside 1980-2099)", "  kept: secret.bin (encrypted, its password checked against the old time)"},
+       {"  kept: late.txt (stamp outside 1980-2099)",
+        "  kept: secret.bin (encrypted, its password checked against the old time)"},
        {{"out_of_range", 2}, {"password_check", 2}, {"not_later", 0}}},
       // 2005-01-01: a stamp not later is kept for that, before any other reason.
       {{"--clamp", "--epoch", "1104537600"},
@@ -121,7 +127,9 @@ TEST(ProgramKept, CountedByReasonAndNamed) {
     Arguments.push_back(Archive);
     const auto Run = Stampora(Arguments);
     EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
-    std::vector<std::string> Expected = {Archive + ": " + std::string(C.Counts).replace(C.Counts.find(" rewritten"), 10, " would be rewritten") + " (dry run)"};
+    std::vector<std::string> Expected = {
+        Archive + ": " + std::string(C.Counts).replace(C.Counts.find(" rewritten"), 10, " would be rewritten") +
+        " (dry run)"};
     Expected.insert(Expected.end(), C.Named.begin(), C.Named.end());
     EXPECT_EQ(Lines(Run.Out), Expected);
 

@@ -28,8 +28,8 @@ namespace {
 // A stamp written out from its bits, independently of the program's own formatting.
 std::string StampFromBits(uint32_t S) {
   char Text[32];
-  std::snprintf(Text, sizeof Text, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (S >> 25), S >> 21 & 15,
-                S >> 16 & 31, S >> 11 & 31, S >> 5 & 63, (S & 31) * 2);
+  std::snprintf(Text, sizeof Text, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (S >> 25), S >> 21 & 15, S >> 16 & 31,
+                S >> 11 & 31, S >> 5 & 63, (S & 31) * 2);
   return Text;
 }
 
@@ -195,7 +195,9 @@ TEST(ProgramList, NamesBeyondAsciiAreConvertedForShowing) {
   TTempDir Dir;
   const auto Archive = Dir.Write("oem.zip", TZipBuilder()
                                                 .Add({.Name = "b\x84r.txt", .Data = BytesOf("x")})
-                                                .Add({.Name = "docs/\x81" "ber.txt", .Data = BytesOf("y"),
+                                                .Add({.Name = "docs/\x81"
+                                                              "ber.txt",
+                                                      .Data = BytesOf("y"),
                                                       .Stamp = 0})
                                                 .Build());
   const auto Run = Stampora({"list", Archive});
@@ -204,7 +206,9 @@ TEST(ProgramList, NamesBeyondAsciiAreConvertedForShowing) {
   ASSERT_EQ(Shown.size(), 2u);
   // UTF-8 on a terminal, a console, a pipe alike.
   const std::string First = "b\xC3\xA4r.txt";
-  const std::string Second = std::string("docs") + PlainSeparator + "\xC3\xBC" "ber.txt";
+  const std::string Second = std::string("docs") + PlainSeparator +
+                             "\xC3\xBC"
+                             "ber.txt";
   EXPECT_EQ(Shown[0].substr(Shown[0].size() - First.size()), First);
   EXPECT_EQ(Shown[1].substr(0, 8), "invalid ");
   EXPECT_EQ(Shown[1].substr(Shown[1].size() - Second.size()), Second);
@@ -212,7 +216,9 @@ TEST(ProgramList, NamesBeyondAsciiAreConvertedForShowing) {
   const auto Json = Stampora({"list", "--json", Archive});
   const auto Document = nlohmann::json::parse(Json.Out);
   EXPECT_EQ(Document["archives"][0]["entries"][0]["name"], "b\xC3\xA4r.txt");
-  EXPECT_EQ(Document["archives"][0]["entries"][1]["name"], "docs/\xC3\xBC" "ber.txt");
+  EXPECT_EQ(Document["archives"][0]["entries"][1]["name"],
+            "docs/\xC3\xBC"
+            "ber.txt");
   EXPECT_TRUE(Document["archives"][0]["entries"][1]["time"].is_null());
 }
 
@@ -261,8 +267,12 @@ TEST(ProgramList, JsonOfManyStreamedEntriesIsOneDocument) {
   constexpr size_t Count = 30'000;
   TZipBuilder Builder;
   for (size_t I = 0; I < Count; ++I)
-    Builder.Add({.Name = "d/" + std::to_string(I) + ".txt", .Data = BytesOf(std::string(I % 7, 'x')),
-                 .Flags = 0x0008, .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::Plain});
+    Builder.Add({.Name = "d/" + std::to_string(I) + ".txt",
+                 .Data = BytesOf(std::string(I % 7, 'x')),
+                 .Flags = 0x0008,
+                 .LocalPackedSize = 0,
+                 .LocalSize = 0,
+                 .Descriptor = TDescriptor::Plain});
   TTempDir Dir;
   const auto Archive = Dir.Write("streamed.zip", Builder.Zip64End().Build());
   const auto Run = Stampora({"list", "--json", Archive});
@@ -301,8 +311,7 @@ TEST(ProgramList, EntriesBeforeDamageAreShownWithTheFailure) {
 TEST(ProgramList, ReadOnlyArchivesList) {
   TTempDir Dir;
   const auto Archive = Dir.Write("ro.zip", TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build());
-  std::filesystem::permissions(Archive, std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::group_read |
+  std::filesystem::permissions(Archive, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                             std::filesystem::perms::others_read);
   const auto Run = Stampora({"list", Archive});
   EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
@@ -388,11 +397,10 @@ std::string ChangedStamps(const TBytes& Before, const TBytes& After, const Stamp
   std::string Changed;
   for (const TStampSite& Site : StampSites(Before)) {
     for (size_t K = 0; K < 4; ++K) IsStampByte[Site.Offset + K] = true;
-    const uint32_t New = After[Site.Offset] | After[Site.Offset + 1] << 8 |
-                         After[Site.Offset + 2] << 16 | static_cast<uint32_t>(After[Site.Offset + 3]) << 24;
+    const uint32_t New = After[Site.Offset] | After[Site.Offset + 1] << 8 | After[Site.Offset + 2] << 16 |
+                         static_cast<uint32_t>(After[Site.Offset + 3]) << 24;
     if (New == Site.Stamp) continue;
-    Changed += std::string(Changed.empty() ? "" : " ") + (Site.Local ? "L" : "C") +
-               std::to_string(Site.Index);
+    Changed += std::string(Changed.empty() ? "" : " ") + (Site.Local ? "L" : "C") + std::to_string(Site.Index);
     EXPECT_EQ(New, DateTimeToDosStamp(ComposeStamp(*DosStampToDateTime(Site.Stamp), Options)))
         << std::hex << "stamp at 0x" << Site.Offset;
   }
@@ -422,8 +430,10 @@ TEST(ProgramTouch, StampChoicesAndSelections) {
       {{"--date", "1999-12-31", "--time", "09:05:07"}, {}, DateAndTime(1999, 12, 31, 9, 5, 7), AllHeaders},
       {{"--epoch", "1700000000"}, {}, DateAndTime(2023, 11, 14, 22, 13, 20), AllHeaders},
       {{"--epoch", "0"}, {}, DateAndTime(1980, 1, 1, 0, 0, 0), AllHeaders},
-      {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", "1700000001"}},
-       DateAndTime(2023, 11, 14, 22, 13, 21), AllHeaders},
+      {{"--source-date-epoch"},
+       {{"SOURCE_DATE_EPOCH", "1700000001"}},
+       DateAndTime(2023, 11, 14, 22, 13, 21),
+       AllHeaders},
       {{"--only", "readme.txt", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L0 C0"},
       {{"--only", "docs/img/a.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 C1"},
       {{"--only", "docs\\img\\a.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 C1"},
@@ -432,13 +442,11 @@ TEST(ProgramTouch, StampChoicesAndSelections) {
       {{"--only", "docs/*", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 C1"},
       {{"--only", "b?r.txt", "--time", "12:00"}, {}, TimeOnly(12, 0, 0), "L3 C3"},
       {{"--only", TypedOemName, "--time", "12:00"}, {}, TimeOnly(12, 0, 0), "L3 C3"},
-      {{"--only", "readme.txt", "--only", "b*", "--time", "12:00"}, {}, TimeOnly(12, 0, 0),
-       "L0 L3 C0 C3"},
+      {{"--only", "readme.txt", "--only", "b*", "--time", "12:00"}, {}, TimeOnly(12, 0, 0), "L0 L3 C0 C3"},
       {{"--only", "README.TXT", "--time", "12:00"}, {}, TimeOnly(12, 0, 0), ""},
       // 2005-01-01 00:00:00: only the entries of 2010 are later.
       {{"--clamp", "--epoch", "1104537600"}, {}, DateAndTime(2005, 1, 1, 0, 0, 0), "L1 L3 L4 C1 C3 C4"},
-      {{"--clamp", "--epoch", "1104537600", "--only", "*.gif"}, {}, DateAndTime(2005, 1, 1, 0, 0, 0),
-       "L1 C1"},
+      {{"--clamp", "--epoch", "1104537600", "--only", "*.gif"}, {}, DateAndTime(2005, 1, 1, 0, 0, 0), "L1 C1"},
       {{"--dry-run", "--date", "2012-03-04"}, {}, DateOnly(2012, 3, 4), ""},
   };
   for (const auto& C : Cases) {
@@ -522,8 +530,8 @@ TEST(ProgramTouch, FromAFilesLastWriteTimeWithEvenSeconds) {
   const TBytes Before = TouchArchive();
   const std::string Archive = Dir.Write("t.zip", Before);
   const std::string Lender = Dir.Write("lender.txt", BytesOf("time"));
-  ASSERT_TRUE(SetLastWriteLocal(Lender, {.Year = 2005, .Month = 6, .Day = 7, .Hour = 8,
-                                         .Minute = 9, .Second = 11, .Millisecond = 500}));
+  ASSERT_TRUE(SetLastWriteLocal(
+      Lender, {.Year = 2005, .Month = 6, .Day = 7, .Hour = 8, .Minute = 9, .Second = 11, .Millisecond = 500}));
   const auto Run = Stampora({"touch", "--from", Lender, Archive});
   EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
   EXPECT_EQ(ChangedStamps(Before, ReadBytes(Archive), DateAndTime(2005, 6, 7, 8, 9, 10)), AllHeaders);
@@ -536,8 +544,8 @@ TEST(ProgramTouch, FromAFilesLastWriteTimeWithEvenSeconds) {
 TEST(ProgramTouch, ArchiveTimeByTheSameRule) {
   TTempDir Dir;
   const std::string Archive = Dir.Write("t.zip", TouchArchive());
-  ASSERT_TRUE(SetLastWriteLocal(Archive, {.Year = 2004, .Month = 3, .Day = 5, .Hour = 16,
-                                          .Minute = 40, .Second = 27, .Millisecond = 350}));
+  ASSERT_TRUE(SetLastWriteLocal(
+      Archive, {.Year = 2004, .Month = 3, .Day = 5, .Hour = 16, .Minute = 40, .Second = 27, .Millisecond = 350}));
   const auto LastWrite = [&] {
     const auto C = DateTimeToCalendar(*FileLastWriteLocal(Archive));
     return std::make_tuple(C->Year, C->Month, C->Day, C->Hour, C->Minute, C->Second, C->Millisecond);
@@ -609,8 +617,7 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
   const TBytes Zip = TouchArchive(&ZipLayout);
   const auto NotZip = Dir.Write("notes.txt", BytesOf("just some text, no archive"));
   const auto ReadOnly = Dir.Write("ro.zip", Zip);
-  std::filesystem::permissions(ReadOnly, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::group_read |
+  std::filesystem::permissions(ReadOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                              std::filesystem::perms::others_read);
   const auto Held = Dir.Write("held.zip", Zip);
   THeldFile Holder(Held);
@@ -688,7 +695,8 @@ TEST(ProgramTouch, BadStampChoicesAreUsageErrorsAndWriteNothing) {
     std::vector<TEnvironmentChange> Environment;
     const char* Says;
   } Cases[] = {
-      {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", "1.7e9"}},
+      {{"--source-date-epoch"},
+       {{"SOURCE_DATE_EPOCH", "1.7e9"}},
        "SOURCE_DATE_EPOCH: '1.7e9' is not a whole number of seconds since 1970"},
       {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", ""}}, "SOURCE_DATE_EPOCH is not set"},
       {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", std::nullopt}}, "SOURCE_DATE_EPOCH is not set"},

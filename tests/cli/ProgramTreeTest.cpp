@@ -95,7 +95,8 @@ TEST(ProgramTree, TouchWalksAFolderForTheZipBasedFiles) {
     // What would change, under its own name: a check writes nothing.
     EXPECT_FALSE(Archive.contains("changed"));
     EXPECT_GT(Archive["would_change"], 0);
-    EXPECT_EQ(Archive["entries"].size(), Archive["would_change"].get<size_t>()) << Archive["archive"];  // one per header
+    EXPECT_EQ(Archive["entries"].size(), Archive["would_change"].get<size_t>())
+        << Archive["archive"];  // one per header
   }
   const auto Broken = Check("2012-03-04", {Tree.Others[0]});
   EXPECT_EQ(Broken.ExitStatus, 2);

@@ -85,7 +85,9 @@ TEST(ProgramUsage, AnUnknownCodePageIsAnError) {
     const auto Run = Stampora({"list", Json ? "--json" : "-r", Archive}, {{"STAMPORA_OEM_CODEPAGE", "NO-SUCH-PAGE"}});
     EXPECT_EQ(Run.ExitStatus, 2);
     EXPECT_EQ(Lines(Run.Err).at(0), "stampora: STAMPORA_OEM_CODEPAGE=NO-SUCH-PAGE: no such code page");
-    EXPECT_EQ(Run.Out, Json ? "{\n  \"format\": 1,\n  \"error\": \"STAMPORA_OEM_CODEPAGE=NO-SUCH-PAGE: no such code page\"\n}\n" : "");
+    EXPECT_EQ(
+        Run.Out,
+        Json ? "{\n  \"format\": 1,\n  \"error\": \"STAMPORA_OEM_CODEPAGE=NO-SUCH-PAGE: no such code page\"\n}\n" : "");
   }
   for (const char* Known : {"CP850", "850"})
     EXPECT_EQ(Stampora({"list", Archive}, {{"STAMPORA_OEM_CODEPAGE", Known}}).ExitStatus, 0) << Known;
@@ -101,9 +103,10 @@ TEST(ProgramUsage, AMissingZoneIsNamed) {
     bool ZoneFiles;
     bool Warned;
   } Cases[] = {
-      {"Europe/Berlin", true, false}, {"Europe/Berlin", false, true}, {":Europe/Berlin", false, true},
-      {"No/Such_Zone", true, true},   {"EST5EDT", false, false},      {"<+03>-3", false, false},
-      {"UTC", false, false},          {"", false, false},
+      {"Europe/Berlin", true, false},  {"Europe/Berlin", false, true},
+      {":Europe/Berlin", false, true}, {"No/Such_Zone", true, true},
+      {"EST5EDT", false, false},       {"<+03>-3", false, false},
+      {"UTC", false, false},           {"", false, false},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Zone);

@@ -7,8 +7,7 @@
 
 namespace {
 
-TZIPFile Entry(const std::string& FileName, uint32_t Size, uint32_t PackedSize, uint32_t Stamp,
-               uint16_t Method) {
+TZIPFile Entry(const std::string& FileName, uint32_t Size, uint32_t PackedSize, uint32_t Stamp, uint16_t Method) {
   TZIPFile E;
   E.FileName = FileName;
   E.Size = Size;
@@ -56,7 +55,7 @@ TEST(MethodName, Table) {
     uint16_t Method;
     const char* Name;
   } Cases[] = {{0, "stored"}, {8, "deflate"}, {12, "bzip2"}, {14, "lzma"},
-               {93, "zstd"},  {99, "aes"},     {7, "7"},      {65535, "65535"}};
+               {93, "zstd"},  {99, "aes"},    {7, "7"},      {65535, "65535"}};
   for (const auto& C : Cases) EXPECT_EQ(MethodName(C.Method), C.Name);
 }
 
@@ -68,13 +67,10 @@ TEST(EntryLine, ColumnsThenTheFullName) {
       {Entry("docs\\readme.txt", 8, 3, 0x2EEF72D2, 8),
        "2003-07-15 14:22:36            8            3   62%  deflate   "},
       {Entry("x", 0, 0, 0, 0), "invalid                        0            0     -  stored    "},
-      {Entry("grow.bin", 100, 103, 0x00210000, 0),
-       "1980-01-01 00:00:00          100          103   -3%  stored    "},
-      {Entry("big", 4294967295u, 1, 0x00210000, 9),
-       "1980-01-01 00:00:00   4294967295            1  100%  deflate64 "},
+      {Entry("grow.bin", 100, 103, 0x00210000, 0), "1980-01-01 00:00:00          100          103   -3%  stored    "},
+      {Entry("big", 4294967295u, 1, 0x00210000, 9), "1980-01-01 00:00:00   4294967295            1  100%  deflate64 "},
   };
-  for (const auto& C : Cases)
-    EXPECT_EQ(EntryLine(C.Entry), C.Columns + C.Entry.FileName);
+  for (const auto& C : Cases) EXPECT_EQ(EntryLine(C.Entry), C.Columns + C.Entry.FileName);
   // The shown name goes out as it is: UTF-8.
   const std::string Columns = Cases[0].Columns;
   EXPECT_EQ(EntryLine(Entry("b\xC3\xA4r", 1, 1, 0, 0)).substr(Columns.size()), "b\xC3\xA4r");
@@ -117,8 +113,9 @@ TEST(JsonListing, WrittenInPiecesAsTheLibraryLaysOutTheWhole) {
   } Cases[] = {
       {"no archive", {}},
       {"an archive without entries", {{}}},
-      {"names to escape", {{Entry("say \"hi\"\\a\tb\n\x01\x1f\x7f.txt", 1, 1, 0x2EEF72D2, 0), Entry("\x81.txt", 1, 1, 0, 0),
-                             Entry("caf\xC3\xA9\\x", 1, 1, 0, 0)}}},
+      {"names to escape",
+       {{Entry("say \"hi\"\\a\tb\n\x01\x1f\x7f.txt", 1, 1, 0x2EEF72D2, 0), Entry("\x81.txt", 1, 1, 0, 0),
+         Entry("caf\xC3\xA9\\x", 1, 1, 0, 0)}}},
       {"several archives", {{Entry("a", 1, 1, 0, 0)}, {}, {Entry("b", 2, 2, 0, 8), Entry("c", 3, 3, 0, 8)}}},
   };
   for (const auto& C : Cases) {
@@ -142,13 +139,20 @@ TEST(TouchReport, LineAndJson) {
     bool DryRun;
     const char *Line, *Outcome;
   } Cases[] = {
-      {{"a.zip", {{TTouchOutcome::Completed, 6, 1}, std::nullopt}}, false,
-       "a.zip: 6 headers rewritten, 1 kept", "completed"},
-      {{"a.zip", {{TTouchOutcome::Completed, 6, 0}, true}}, false,
-       "a.zip: 6 headers rewritten, 0 kept; archive time set", "completed"},
-      {{"a.zip", {{TTouchOutcome::Completed, 6, 0}, false}}, false,
-       "a.zip: 6 headers rewritten, 0 kept; archive time not set", "completed"},
-      {{"a.zip", {{TTouchOutcome::Completed, 4, 2}, true}}, true,
+      {{"a.zip", {{TTouchOutcome::Completed, 6, 1}, std::nullopt}},
+       false,
+       "a.zip: 6 headers rewritten, 1 kept",
+       "completed"},
+      {{"a.zip", {{TTouchOutcome::Completed, 6, 0}, true}},
+       false,
+       "a.zip: 6 headers rewritten, 0 kept; archive time set",
+       "completed"},
+      {{"a.zip", {{TTouchOutcome::Completed, 6, 0}, false}},
+       false,
+       "a.zip: 6 headers rewritten, 0 kept; archive time not set",
+       "completed"},
+      {{"a.zip", {{TTouchOutcome::Completed, 4, 2}, true}},
+       true,
        "a.zip: 4 headers would be rewritten, 2 kept; archive time would be set (dry run)",
        "completed"},
       {{"a.zip", {{TTouchOutcome::OpenFailure, 0, 0}, std::nullopt}}, false, nullptr, "open failure"},

@@ -29,7 +29,8 @@ TEST(ParseDate, Table) {
       {"1980-01-01", 29221.0},
       {"2000-02-29", At(2000, 2, 29)},
       {"2099-12-31", At(2099, 12, 31)},
-      {"1975-06-01", At(1975, 6, 1)},  // a real day; whether a stamp can hold it is decided later
+      {"1975-06-01", At(1975, 6, 1)},  // a real day; whether a stamp can hold it is
+                                       // decided later
       {"2001-02-29", std::nullopt},
       {"2010-13-01", std::nullopt},
       {"2010-00-10", std::nullopt},
@@ -98,8 +99,8 @@ TEST(ParseShift, Table) {
       {"01:00", 3600},
       {"-01:00", -3600},
       {"+23:59:59", 86399},
-      {"01:02:03", 3723},          // three fields of two digits: HH:MM:SS
-      {"1:02:03", 86400 + 7380},   // a day count before HH:MM
+      {"01:02:03", 3723},         // three fields of two digits: HH:MM:SS
+      {"1:02:03", 86400 + 7380},  // a day count before HH:MM
       {"10:01:00:00", 10 * 86400 + 3600},
       {"-2:00:00:01", -(2 * 86400 + 1)},
       {"00:00", 0},
@@ -130,10 +131,8 @@ TEST(EpochToDateTime, UtcWallClockRaisedTo1980) {
     const auto Got = DateTimeToCalendar(EpochToDateTime(C.Seconds));
     const auto Want = DateTimeToCalendar(C.Expected);
     ASSERT_TRUE(Got && Want);
-    EXPECT_EQ(std::tie(Got->Year, Got->Month, Got->Day, Got->Hour, Got->Minute, Got->Second,
-                       Got->Millisecond),
-              std::tie(Want->Year, Want->Month, Want->Day, Want->Hour, Want->Minute,
-                       Want->Second, Want->Millisecond))
+    EXPECT_EQ(std::tie(Got->Year, Got->Month, Got->Day, Got->Hour, Got->Minute, Got->Second, Got->Millisecond),
+              std::tie(Want->Year, Want->Month, Want->Day, Want->Hour, Want->Minute, Want->Second, Want->Millisecond))
         << C.Seconds;
   }
 }
@@ -168,13 +167,10 @@ TEST(ResolveStampChoice, ChoicesBecomeOptions) {
   } Cases[] = {
       {{.Date = "2010-01-02"}, nullptr, true, false, At(2010, 1, 2), 0},
       {{.Time = "09:05:07"}, nullptr, false, true, 0, ClockTime(9, 5, 7)},
-      {{.Date = "2010-01-02", .Time = "09:05"}, nullptr, true, true, At(2010, 1, 2),
-       ClockTime(9, 5, 0)},
-      {{.Epoch = "1700000000"}, nullptr, true, true, At(2023, 11, 14, 22, 13, 20),
-       At(2023, 11, 14, 22, 13, 20)},
+      {{.Date = "2010-01-02", .Time = "09:05"}, nullptr, true, true, At(2010, 1, 2), ClockTime(9, 5, 0)},
+      {{.Epoch = "1700000000"}, nullptr, true, true, At(2023, 11, 14, 22, 13, 20), At(2023, 11, 14, 22, 13, 20)},
       {{.Epoch = "1"}, nullptr, true, true, 29221.0, 29221.0},
-      {{.SourceDateEpoch = true}, "1700000000", true, true, At(2023, 11, 14, 22, 13, 20),
-       At(2023, 11, 14, 22, 13, 20)},
+      {{.SourceDateEpoch = true}, "1700000000", true, true, At(2023, 11, 14, 22, 13, 20), At(2023, 11, 14, 22, 13, 20)},
       {{.SourceDateEpoch = true}, "0", true, true, 29221.0, 29221.0},
       // The setting is read only for --source-date-epoch.
       {{.Date = "2010-01-02"}, "garbage", true, false, At(2010, 1, 2), 0},

@@ -14,11 +14,8 @@ namespace {
 const TBytes StreamedData = BytesOf("streamed data, with PK\3\4 inside to mislead a search");
 
 TZipEntrySpec Streamed(TDescriptor Descriptor, bool Zip64 = false) {
-  TZipEntrySpec Entry{.Name = "docs/stream.txt",
-                      .Data = StreamedData,
-                      .Flags = 8,
-                      .Descriptor = Descriptor,
-                      .Zip64 = Zip64};
+  TZipEntrySpec Entry{
+      .Name = "docs/stream.txt", .Data = StreamedData, .Flags = 8, .Descriptor = Descriptor, .Zip64 = Zip64};
   if (!Zip64) Entry.LocalPackedSize = Entry.LocalSize = 0;
   return Entry;
 }
@@ -59,10 +56,8 @@ std::vector<TArchiveCase> DeferringArchives() {
       {"12 bytes, no signature", Around(Streamed(TDescriptor::Plain)).Build()},
       {"16 bytes, with signature", Around(Streamed(TDescriptor::WithSignature)).Build()},
       {"20 bytes, ZIP64", Around(Streamed(TDescriptor::Plain, true)).Build()},
-      {"24 bytes, ZIP64 with signature",
-       Around(Streamed(TDescriptor::WithSignature, true)).Build()},
-      {"24 bytes, ZIP64 end records",
-       Around(Streamed(TDescriptor::WithSignature, true)).Zip64End().Build()},
+      {"24 bytes, ZIP64 with signature", Around(Streamed(TDescriptor::WithSignature, true)).Build()},
+      {"24 bytes, ZIP64 end records", Around(Streamed(TDescriptor::WithSignature, true)).Zip64End().Build()},
       {"12 bytes, CRC equal to the signature", Around(CrcLikeASignature).Build()},
       {"ZIP64 sizes, no descriptor",
        Around({.Name = "docs/stream.txt", .Data = StreamedData, .Zip64 = true}).Zip64End().Build()},
@@ -103,13 +98,10 @@ TEST(DeferredSizes, Zip64SizesAreTakenWhole) {
   const uint64_t FiveGiB = 5ull << 30;
   TEntryList List;
   TTempDir Dir;
-  const TBytes Archive = Around({.Name = "docs/stream.txt",
-                                 .Data = StreamedData,
-                                 .Method = 8,
-                                 .Zip64 = true,
-                                 .Zip64Size = FiveGiB})
-                             .Zip64End()
-                             .Build();
+  const TBytes Archive =
+      Around({.Name = "docs/stream.txt", .Data = StreamedData, .Method = 8, .Zip64 = true, .Zip64Size = FiveGiB})
+          .Zip64End()
+          .Build();
   EXPECT_EQ(Scan(Dir, Archive, List), 0);
   ExpectComplete(List, FiveGiB, StreamedData.size());
 }
@@ -130,11 +122,9 @@ TEST(DeferredSizes, TheEndRecordIsFoundBehindCommentsAndTrailingBytes) {
     const char* What;
     TBytes Archive;
   } Cases[] = {
-      {"stray record in the comment",
-       Around(Streamed(TDescriptor::WithSignature)).Comment(Comment).Build()},
+      {"stray record in the comment", Around(Streamed(TDescriptor::WithSignature)).Comment(Comment).Build()},
       {"bytes after the end record", Trailing},
-      {"longest comment",
-       Around(Streamed(TDescriptor::Plain)).Comment(std::string(0xFFFF, 'c')).Build()},
+      {"longest comment", Around(Streamed(TDescriptor::Plain)).Comment(std::string(0xFFFF, 'c')).Build()},
   };
   TTempDir Dir;
   for (const auto& C : Cases) {
@@ -162,20 +152,16 @@ TEST(DeferredSizes, ADirectoryThatDoesNotFitIsNone) {
     bool Zip64 = false;  // the local header's size, the listed one, is then the marker
   } Cases[] = {
       {"no end record", TBytes(Good.begin(), Good.begin() + L.End)},
-      {"directory past the end of the file",
-       Damaged(Good, L.End + 16, uint32_t(Good.size()) + 100)},
+      {"directory past the end of the file", Damaged(Good, L.End + 16, uint32_t(Good.size()) + 100)},
       {"directory running into the end record", Damaged(Good, L.End + 12, CentralSize + 1)},
       {"last header running past the directory", Damaged(Good, L.End + 12, CentralSize - 1)},
       {"no central header where one should be", Damaged(Good, L.Central[1], 0x04034B50)},
       {"name running past the directory", Damaged(Good, L.Central[2] + 28, 0x0100)},
       {"directory without the entry", Damaged(Good, L.Central[1] + 42, uint32_t(L.Local[1] + 1))},
-      {"ZIP64 locator past the end of the file",
-       Damaged(Good64, L64.Zip64Locator + 8, uint32_t(Good64.size())), true},
-      {"ZIP64 locator on the locator itself",
-       Damaged(Good64, L64.Zip64Locator + 8, uint32_t(L64.Zip64Locator)), true},
+      {"ZIP64 locator past the end of the file", Damaged(Good64, L64.Zip64Locator + 8, uint32_t(Good64.size())), true},
+      {"ZIP64 locator on the locator itself", Damaged(Good64, L64.Zip64Locator + 8, uint32_t(L64.Zip64Locator)), true},
       {"ZIP64 end record without its signature", Damaged(Good64, L64.Zip64End, 0), true},
-      {"ZIP64 directory past its end record", Damaged(Good64, L64.Zip64End + 40, CentralSize64 + 1),
-       true},
+      {"ZIP64 directory past its end record", Damaged(Good64, L64.Zip64End + 40, CentralSize64 + 1), true},
   };
   TTempDir Dir;
   for (const auto& C : Cases) {
@@ -199,15 +185,18 @@ TEST(DeferredSizes, TheDirectoryIsReadOnlyWhenAHeaderNeedsIt) {
   TEntryList List;
   EXPECT_EQ(Scan(Dir, Archive, List), 0);
   ExpectComplete(List, StreamedData.size(), StreamedData.size());
-  EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Changed,
-            "L0 L1 L2 C0 C1 C2");
+  EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Changed, "L0 L1 L2 C0 C1 C2");
 }
 
 TEST(DeferredSizes, ADirectoryInAnotherOrderThanTheHeaders) {
   TZipBuilder Builder;
   for (const char* Data : {"one", "second", "the third"})
-    Builder.Add({.Name = "a/" + std::string(1, Data[0]) + ".txt", .Data = BytesOf(Data), .Flags = 8,
-                 .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::Plain});
+    Builder.Add({.Name = "a/" + std::string(1, Data[0]) + ".txt",
+                 .Data = BytesOf(Data),
+                 .Flags = 8,
+                 .LocalPackedSize = 0,
+                 .LocalSize = 0,
+                 .Descriptor = TDescriptor::Plain});
   TZipLayout L;
   TBytes Archive = Builder.Build(&L);
   // The records are of one length: the first and the last change places.
@@ -220,6 +209,5 @@ TEST(DeferredSizes, ADirectoryInAnotherOrderThanTheHeaders) {
   ASSERT_EQ(List.size(), 3u);
   const uint64_t Sizes[] = {3, 6, 9};
   for (size_t I = 0; I < 3; ++I) EXPECT_EQ(List[I].Size, Sizes[I]);
-  EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Result.Outcome,
-            TTouchOutcome::Completed);
+  EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Result.Outcome, TTouchOutcome::Completed);
 }

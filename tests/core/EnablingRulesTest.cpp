@@ -9,10 +9,14 @@ namespace {
 // The enabled controls by name, in the order the window applies them.
 std::string Names(const TEnabledControls& E) {
   const std::pair<bool, const char*> Flags[] = {
-      {E.sbtnTouch, "sbtnTouch"},           {E.sbtnReload, "sbtnReload"},
-      {E.btnNow, "btnNow"},                 {E.chkDate, "chkDate"},
-      {E.chkTime, "chkTime"},               {E.chkOnlySelected, "chkOnlySelected"},
-      {E.chkTouchArchive, "chkTouchArchive"}, {E.dtpDate, "dtpDate"},
+      {E.sbtnTouch, "sbtnTouch"},
+      {E.sbtnReload, "sbtnReload"},
+      {E.btnNow, "btnNow"},
+      {E.chkDate, "chkDate"},
+      {E.chkTime, "chkTime"},
+      {E.chkOnlySelected, "chkOnlySelected"},
+      {E.chkTouchArchive, "chkTouchArchive"},
+      {E.dtpDate, "dtpDate"},
       {E.dtpTime, "dtpTime"},
   };
   std::string Result;
@@ -39,18 +43,14 @@ TEST(EnablingRules, EveryCombinationOfInputs) {
       {true, false, false, false, "sbtnReload chkDate chkTime chkTouchArchive"},
       {true, false, false, true, "sbtnReload chkDate chkTime chkOnlySelected chkTouchArchive"},
       {true, true, false, false, "sbtnTouch sbtnReload btnNow chkDate chkTime chkTouchArchive dtpDate"},
-      {true, true, false, true,
-       "sbtnTouch sbtnReload btnNow chkDate chkTime chkOnlySelected chkTouchArchive dtpDate"},
+      {true, true, false, true, "sbtnTouch sbtnReload btnNow chkDate chkTime chkOnlySelected chkTouchArchive dtpDate"},
       {true, false, true, false, "sbtnTouch sbtnReload btnNow chkDate chkTime chkTouchArchive dtpTime"},
-      {true, true, true, false,
-       "sbtnTouch sbtnReload btnNow chkDate chkTime chkTouchArchive dtpDate dtpTime"},
-      {true, false, true, true,
-       "sbtnTouch sbtnReload btnNow chkDate chkTime chkOnlySelected chkTouchArchive dtpTime"},
+      {true, true, true, false, "sbtnTouch sbtnReload btnNow chkDate chkTime chkTouchArchive dtpDate dtpTime"},
+      {true, false, true, true, "sbtnTouch sbtnReload btnNow chkDate chkTime chkOnlySelected chkTouchArchive dtpTime"},
       {true, true, true, true,
        "sbtnTouch sbtnReload btnNow chkDate chkTime chkOnlySelected chkTouchArchive dtpDate dtpTime"},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(Names(EnabledControls({C.Loaded, C.Date, C.Time, C.Selected})), C.Enabled)
-        << "loaded " << C.Loaded << ", date " << C.Date << ", time " << C.Time << ", selected "
-        << C.Selected;
+        << "loaded " << C.Loaded << ", date " << C.Date << ", time " << C.Time << ", selected " << C.Selected;
 }

@@ -30,7 +30,7 @@ TEST(EntryIdentities, FindsEachEntryByItsNameAndOffsetOnly) {
     EXPECT_FALSE(Set.Contains({"a", 0}));
     for (const uint64_t Offset : *Inserted) Set.Insert(TEntryKey{NameAt(Offset), Offset});
     Set.Insert(TEntryIdentity{NameAt(7 * Stride), 7 * Stride});  // already there
-    Set.Insert(TEntryKey{"", 3 * Stride});                         // a second entry at one offset
+    Set.Insert(TEntryKey{"", 3 * Stride});                       // a second entry at one offset
     EXPECT_EQ(Set.Size(), Count + 1);
 
     std::vector<uint64_t> Lookups = Order;

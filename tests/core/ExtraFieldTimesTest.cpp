@@ -23,9 +23,7 @@ namespace {
 constexpr uint32_t OldUnix = 1'058'278'956;  // 15 July 2003 14:22:36 UTC
 constexpr uint64_t OldNtfs = (OldUnix + 11'644'473'600ull) * 10'000'000;
 
-uint64_t NtfsOf(int64_t UnixSeconds) {
-  return static_cast<uint64_t>(UnixSeconds + 11'644'473'600) * 10'000'000;
-}
+uint64_t NtfsOf(int64_t UnixSeconds) { return static_cast<uint64_t>(UnixSeconds + 11'644'473'600) * 10'000'000; }
 
 }  // namespace
 
@@ -37,8 +35,8 @@ TEST(ExtraFieldTimes, TimesFoundOnlyInWellFormedFields) {
   };
   const TBytes Truncated = LE16(0x9999) + LE16(200) + UT(1, {OldUnix});
   const TBytes UtPastEnd = LE16(0x5455) + LE16(9) + TBytes{1} + LE32(OldUnix);
-  const TBytes All = UnixOwner + UT(3, {OldUnix, OldUnix}) + Ntfs(NtfsTimes(OldNtfs, OldNtfs, OldNtfs)) +
-                     UX(OldUnix, OldUnix, true);
+  const TBytes All =
+      UnixOwner + UT(3, {OldUnix, OldUnix}) + Ntfs(NtfsTimes(OldNtfs, OldNtfs, OldNtfs)) + UX(OldUnix, OldUnix, true);
   const std::vector<TSlot> NtfsSlots = {{40, 8}, {48, 8}, {56, 8}};
   const std::vector<TSlot> AllSlots = {{20, 4}, {24, 4}, {40, 8}, {48, 8}, {56, 8}, {68, 4}, {72, 4}};
   struct TCase {
@@ -54,19 +52,30 @@ TEST(ExtraFieldTimes, TimesFoundOnlyInWellFormedFields) {
       {"UT, all three", UT(7, {1, 2, 3}), THeaderKind::Local, 1'330'870'956, {{5, 4}, {9, 4}, {13, 4}}},
       {"UT, flags promise more than its size", UT(7, {1, 2}), THeaderKind::Local, 1'330'870'956, {}},
       {"UT, access time alone", UT(2, {2}), THeaderKind::Local, 1'330'870'956, {{5, 4}}},
-      {"UT central: the modification time alone", UT(7, {1}), THeaderKind::Central, 1'330'870'956,
-       {{5, 4}}},
+      {"UT central: the modification time alone", UT(7, {1}), THeaderKind::Central, 1'330'870'956, {{5, 4}}},
       {"UT central without it", UT(1, {}), THeaderKind::Central, 1'330'870'956, {}},
-      {"UT central with every time its flags name, as bsdtar writes it", UT(7, {1, 2, 3}), THeaderKind::Central,
-       1'330'870'956, {{5, 4}, {9, 4}, {13, 4}}},
+      {"UT central with every time its flags name, as bsdtar writes it",
+       UT(7, {1, 2, 3}),
+       THeaderKind::Central,
+       1'330'870'956,
+       {{5, 4}, {9, 4}, {13, 4}}},
       {"UT whose size runs past the field", UtPastEnd, THeaderKind::Local, 1'330'870'956, {}},
       {"NTFS", Ntfs(NtfsTimes(1, 2, 3)), THeaderKind::Central, 1'330'870'956, {{12, 8}, {20, 8}, {28, 8}}},
-      {"NTFS, times after another attribute", Ntfs(LE16(2) + LE16(4) + LE32(7) + NtfsTimes(1, 2, 3)),
-       THeaderKind::Central, 1'330'870'956, {{20, 8}, {28, 8}, {36, 8}}},
-      {"NTFS, truncated times attribute", Ntfs(LE16(1) + LE16(24) + LE64(1) + LE64(2)),
-       THeaderKind::Central, 1'330'870'956, {}},
-      {"NTFS, times attribute of another size", Ntfs(LE16(1) + LE16(16) + LE64(1) + LE64(2)),
-       THeaderKind::Central, 1'330'870'956, {}},
+      {"NTFS, times after another attribute",
+       Ntfs(LE16(2) + LE16(4) + LE32(7) + NtfsTimes(1, 2, 3)),
+       THeaderKind::Central,
+       1'330'870'956,
+       {{20, 8}, {28, 8}, {36, 8}}},
+      {"NTFS, truncated times attribute",
+       Ntfs(LE16(1) + LE16(24) + LE64(1) + LE64(2)),
+       THeaderKind::Central,
+       1'330'870'956,
+       {}},
+      {"NTFS, times attribute of another size",
+       Ntfs(LE16(1) + LE16(16) + LE64(1) + LE64(2)),
+       THeaderKind::Central,
+       1'330'870'956,
+       {}},
       {"NTFS, reserved bytes cut", SubField(0x000A, {0, 0}), THeaderKind::Central, 1'330'870'956, {}},
       {"UX with owner", UX(1, 2, true), THeaderKind::Local, 1'330'870'956, {{4, 4}, {8, 4}}},
       {"UX without", UX(1, 2, false), THeaderKind::Central, 1'330'870'956, {{4, 4}, {8, 4}}},
@@ -97,8 +106,8 @@ TEST(ExtraFieldTimes, TimesFoundOnlyInWellFormedFields) {
 // Under a clamp each time is judged on its own: only those later than the moment go.
 TEST(ExtraFieldTimes, OnlyLaterTimesUnderAClamp) {
   constexpr uint32_t Moment = 1'330'870'956;
-  const TBytes Extra = UT(7, {Moment - 1, Moment + 1, Moment}) + Ntfs(NtfsTimes(NtfsOf(Moment + 1), NtfsOf(Moment - 1), 0)) +
-                       UX(Moment + 5, Moment - 5, false);
+  const TBytes Extra = UT(7, {Moment - 1, Moment + 1, Moment}) +
+                       Ntfs(NtfsTimes(NtfsOf(Moment + 1), NtfsOf(Moment - 1), 0)) + UX(Moment + 5, Moment - 5, false);
   std::vector<size_t> Offsets;
   for (const auto& P : TimePatches(Extra.data(), Extra.size(), THeaderKind::Local, Moment, true))
     Offsets.push_back(P.Offset);
@@ -126,8 +135,7 @@ TEST(LocalDateTimeToUtcUnix, FollowsTheRulesOfTheDate) {
       {"summer", Date(2010, 7, 2) + Time(14, 22, 36), 1'278'073'356},
       {"odd second kept", Date(2010, 1, 2) + Time(14, 22, 37), 1'262'438'557},
       {"milliseconds dropped", Date(2010, 1, 2) + Time(14, 22, 36, 600), 1'262'438'556},
-      {"after rounding to milliseconds", Date(2010, 1, 2) + Time(14, 22, 36) + 0.9996 / 86'400,
-       1'262'438'557},
+      {"after rounding to milliseconds", Date(2010, 1, 2) + Time(14, 22, 36) + 0.9996 / 86'400, 1'262'438'557},
       {"first DOS moment", Date(1980, 1, 1), 315'529'200},
   };
   for (const TCase& C : Cases) EXPECT_EQ(LocalDateTimeToUtcUnix(C.Local), C.Utc) << C.What;
@@ -137,18 +145,17 @@ TEST(LocalDateTimeToUtcUnix, FollowsTheRulesOfTheDate) {
 namespace {
 
 TZipEntrySpec WithTimes(TBytes Local, TBytes Central) {
-  return {.Name = "a.txt", .Data = BytesOf("text"), .LocalExtra = std::move(Local),
-          .CentralExtra = std::move(Central)};
+  return {.Name = "a.txt", .Data = BytesOf("text"), .LocalExtra = std::move(Local), .CentralExtra = std::move(Central)};
 }
 
 }  // namespace
 
 TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
-  const TBytes Every = TZipBuilder()
-                           .Add(WithTimes(UT(3, {OldUnix, OldUnix - 10}) + UX(OldUnix - 20, OldUnix, true),
-                                          UT(3, {OldUnix}) + UnixOwner +
-                                              Ntfs(NtfsTimes(OldNtfs, OldNtfs - 1, OldNtfs - 2))))
-                           .Build();
+  const TBytes Every =
+      TZipBuilder()
+          .Add(WithTimes(UT(3, {OldUnix, OldUnix - 10}) + UX(OldUnix - 20, OldUnix, true),
+                         UT(3, {OldUnix}) + UnixOwner + Ntfs(NtfsTimes(OldNtfs, OldNtfs - 1, OldNtfs - 2))))
+          .Build();
   const TBytes Malformed =
       TZipBuilder()
           .Add(WithTimes(UT(7, {OldUnix, OldUnix}) + SubField(0x5855, LE32(1) + LE16(2)),
@@ -171,18 +178,20 @@ TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
       // Modification, access and creation times: 4 in each header.
       {"UT, UX and NTFS follow", Every, DateOnly(2012, 3, 4), {}, TTouchOutcome::Completed, "L0 C0", 8},
       {"time only, to the second", Every, TimeOnly(9, 5, 7), {}, TTouchOutcome::Completed, "L0 C0", 8},
-      {"DOS stamps only", Every, DateOnly(2012, 3, 4), {.DosOnly = true}, TTouchOutcome::Completed,
-       "L0 C0", 0},
-      {"malformed fields left, stamps rewritten", Malformed, DateOnly(2012, 3, 4), {},
-       TTouchOutcome::Completed, "L0 C0", 0},
+      {"DOS stamps only", Every, DateOnly(2012, 3, 4), {.DosOnly = true}, TTouchOutcome::Completed, "L0 C0", 0},
+      {"malformed fields left, stamps rewritten",
+       Malformed,
+       DateOnly(2012, 3, 4),
+       {},
+       TTouchOutcome::Completed,
+       "L0 C0",
+       0},
       {"a kept stamp keeps its fields", Every, DateOnly(2100, 1, 1), {}, TTouchOutcome::Completed, "", 0},
       // Under a clamp each time on its own: the stamp stays, the later times go (the local
       // UT and UX modification times, the central UT one and all three NTFS ones).
       {"a clamp takes each time on its own", Every, Clamped, {.OnlyIfNewer = true}, TTouchOutcome::Completed, "", 6},
-      {"a dry run writes no field", Every, DateOnly(2012, 3, 4), {.DryRun = true},
-       TTouchOutcome::Completed, "", 0},
-      {"extra field cut by the end of the file", Cut, DateOnly(2012, 3, 4), {},
-       TTouchOutcome::ReadFailure, "", 0},
+      {"a dry run writes no field", Every, DateOnly(2012, 3, 4), {.DryRun = true}, TTouchOutcome::Completed, "", 0},
+      {"extra field cut by the end of the file", Cut, DateOnly(2012, 3, 4), {}, TTouchOutcome::ReadFailure, "", 0},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -225,8 +234,7 @@ void ExpectEveryEntryDated(const std::string& Listing, const std::vector<std::st
     size_t Start = 0;
     for (size_t End; (End = Listing.find('\n', Start)) != std::string::npos; Start = End + 1) {
       const std::string Line = Listing.substr(Start, End - Start);
-      if (Line.size() < Name.size() || Line.compare(Line.size() - Name.size(), Name.size(), Name) != 0)
-        continue;
+      if (Line.size() < Name.size() || Line.compare(Line.size() - Name.size(), Name.size(), Name) != 0) continue;
       for (const std::string& Date : Dates) Dated = Dated || Line.find(Date) != std::string::npos;
     }
     EXPECT_TRUE(Dated) << Name << " in\n" << Listing;
@@ -238,8 +246,7 @@ void ExpectEveryEntryDated(const std::string& Listing, const std::vector<std::st
 TEST(TouchWriterArchives, ReadersShowAndExtractTheNewDate) {
   // The fixtures were written in UTC; the readers run in UTC too.
   TFixedZone Zone(UtcZone);
-  const std::vector<std::string> Names = {"readme.txt", "docs/img/a.gif", "Makefile",
-                                          "a-rather-long-file-name.html"};
+  const std::vector<std::string> Names = {"readme.txt", "docs/img/a.gif", "Makefile", "a-rather-long-file-name.html"};
   struct TCase {
     const char* Archive;
     // infozip: UT in all 18 headers, modification and access time in the 9 local ones; 7z:
@@ -256,12 +263,13 @@ TEST(TouchWriterArchives, ReadersShowAndExtractTheNewDate) {
       EXPECT_EQ(Check.ExtraTimes, DosOnly ? 0 : C.ExtraTimes);
       const std::string Python = Output(
           "python3 -c 'import sys, zipfile; print(all(i.date_time[:3] == (2012, 3, 4) for i in "
-          "zipfile.ZipFile(sys.argv[1]).infolist()))' '" + Path + "'");
+          "zipfile.ZipFile(sys.argv[1]).infolist()))' '" +
+          Path + "'");
       EXPECT_EQ(Python, "True\n");
       if (DosOnly) {
         // The fault mended here: readers that prefer the extra field still show the old date.
-        const std::string Listing = Output(C.Archive == std::string("7z.zip") ? "7z l '" + Path + "'"
-                                                                             : "unzip -l '" + Path + "'");
+        const std::string Listing =
+            Output(C.Archive == std::string("7z.zip") ? "7z l '" + Path + "'" : "unzip -l '" + Path + "'");
         EXPECT_EQ(Listing.find("2012-03-04"), std::string::npos) << Listing;
         continue;
       }

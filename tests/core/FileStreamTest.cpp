@@ -60,8 +60,12 @@ TEST_F(FileStreamBuffer, ReadsAtTheEndComeUpShort) {
   };
   const uint64_t End = Content.size();
   const TCase Cases[] = {
-      {End - 3, 10, 3}, {End - 3, 3, 3}, {End, 1, 0}, {End + 100, 4, 0},
-      {End - Ahead - 1, Ahead + 10, Ahead + 1}, {5 * Ahead, 2 * Ahead, 17},
+      {End - 3, 10, 3},
+      {End - 3, 3, 3},
+      {End, 1, 0},
+      {End + 100, 4, 0},
+      {End - Ahead - 1, Ahead + 10, Ahead + 1},
+      {5 * Ahead, 2 * Ahead, 17},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Start);
@@ -94,10 +98,10 @@ TEST_F(FileStreamBuffer, MovesWithinAndOutsideTheBuffer) {
     size_t Count;
   };
   const TStep Steps[] = {
-      {-50, 10},                              // back, inside the buffer
-      {20, 10},                               // forward, inside
-      {static_cast<int64_t>(Ahead), 10},      // forward, past the buffer
-      {-static_cast<int64_t>(Ahead) - 20, 30},  // back, before the buffer's start
+      {-50, 10},                                 // back, inside the buffer
+      {20, 10},                                  // forward, inside
+      {static_cast<int64_t>(Ahead), 10},         // forward, past the buffer
+      {-static_cast<int64_t>(Ahead) - 20, 30},   // back, before the buffer's start
       {static_cast<int64_t>(Ahead) - 150, 200},  // onto the buffer's end
   };
   uint64_t Expected = 100;

@@ -27,13 +27,20 @@ std::vector<TFixture> Fixtures() {
   const TBytes Built = TZipBuilder()
                            .Add({.Name = "readme.txt", .Data = BytesOf("read me"), .LocalExtra = BytesOf("UT\1\0\1")})
                            .Add({.Name = "docs/"})
-                           .Add({.Name = "docs/a.gif", .Data = BytesOf("GIF89a"), .Method = 8, .Stamp = 0x3C2248A3, .Comment = "a picture"})
+                           .Add({.Name = "docs/a.gif",
+                                 .Data = BytesOf("GIF89a"),
+                                 .Method = 8,
+                                 .Stamp = 0x3C2248A3,
+                                 .Comment = "a picture"})
                            .Build();
   // Its local header has sizes, yet its flag bit 3 sends the walk to the central directory:
   // a fault there must not pass for a missing directory.
   const TBytes Described = TZipBuilder()
-                               .Add({.Name = "d.txt", .Data = BytesOf("data"), .Flags = 8,
-                                     .LocalPackedSize = 4, .Descriptor = TDescriptor::Plain})
+                               .Add({.Name = "d.txt",
+                                     .Data = BytesOf("data"),
+                                     .Flags = 8,
+                                     .LocalPackedSize = 4,
+                                     .Descriptor = TDescriptor::Plain})
                                .Add({.Name = "after.txt", .Data = BytesOf("after")})
                                .Build();
   return {{"builder", Built},

@@ -67,7 +67,9 @@ const StampOptions NewDate = DateOnly(2010, 1, 2);
 
 TBytes SmallArchive() {
   return TZipBuilder()
-      .Add({.Name = "readme.txt", .Data = BytesOf("read me"), .LocalExtra = UT(1, {1'000'000'000}),
+      .Add({.Name = "readme.txt",
+            .Data = BytesOf("read me"),
+            .LocalExtra = UT(1, {1'000'000'000}),
             .CentralExtra = UT(1, {1'000'000'000})})
       .Add({.Name = "docs/a.gif", .Data = BytesOf("GIF89a"), .Method = 8})
       .Add({.Name = "b.txt", .Data = BytesOf("b")})
@@ -157,24 +159,30 @@ TEST(Journal, TheNextOpenPutsBackAnUnfinishedTouchOnlyIntoTheArchiveItWasWritten
     bool Restored;  // the archive is as before the touch, and the journal gone
   };
   const TCase Cases[] = {
-      {"cut short half way", [](const TTouched& T) {
+      {"cut short half way",
+       [](const TTouched& T) {
          TBytes Half = T.Before;
          std::copy(T.After.begin(), T.After.begin() + static_cast<ptrdiff_t>(T.After.size() / 2), Half.begin());
          return Half;
-       }, TRecoveryState::RolledBack, true},
+       },
+       TRecoveryState::RolledBack, true},
       {"cut short at the end", [](const TTouched& T) { return T.After; }, TRecoveryState::RolledBack, true},
       {"killed before its first write", [](const TTouched& T) { return T.Before; }, TRecoveryState::Clean, true},
-      {"changed since, where the touch wrote", [](const TTouched& T) {
+      {"changed since, where the touch wrote",
+       [](const TTouched& T) {
          TBytes Changed = T.After;
          for (size_t I = 0; I < Changed.size(); ++I)
            if (Changed[I] != T.Before[I]) Changed[I] ^= 0xFF;
          return Changed;
-       }, TRecoveryState::Mismatch, false},
-      {"grown since", [](const TTouched& T) {
+       },
+       TRecoveryState::Mismatch, false},
+      {"grown since",
+       [](const TTouched& T) {
          TBytes Grown = T.After;
          Grown.push_back(0);
          return Grown;
-       }, TRecoveryState::Mismatch, false},
+       },
+       TRecoveryState::Mismatch, false},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);

@@ -44,7 +44,7 @@ TEST(SortSettings, AscendingTable) {
   struct TCase {
     const char* Text;
     std::optional<bool> Expected;
-  } Cases[] = {{"1", true}, {"0", false}, {"", std::nullopt}, {"true", std::nullopt},
+  } Cases[] = {{"1", true},          {"0", false},        {"", std::nullopt},  {"true", std::nullopt},
                {"01", std::nullopt}, {"2", std::nullopt}, {" 1", std::nullopt}};
   for (const auto& Case : Cases) EXPECT_EQ(DecodeAscending(Case.Text), Case.Expected) << Case.Text;
 }
@@ -55,8 +55,14 @@ TEST(SortSettings, SortColumnTable) {
   struct TCase {
     const char* Text;
     std::optional<int> Expected;
-  } Cases[] = {{"0", 0}, {"6", 6}, {"42", 42}, {"-1", -1}, {"", std::nullopt},
-               {"3x", std::nullopt}, {"x", std::nullopt}, {"1.0", std::nullopt},
+  } Cases[] = {{"0", 0},
+               {"6", 6},
+               {"42", 42},
+               {"-1", -1},
+               {"", std::nullopt},
+               {"3x", std::nullopt},
+               {"x", std::nullopt},
+               {"1.0", std::nullopt},
                {"99999999999999", std::nullopt}};
   for (const auto& Case : Cases) EXPECT_EQ(DecodeSortColumn(Case.Text), Case.Expected) << Case.Text;
 }

@@ -13,9 +13,8 @@
 namespace {
 
 const char* const Zones[] = {
-    CentralEuropeanZone,
-    "EST5EDT,M3.2.0,M11.1.0",
-    "<-03>3<-02>,M10.3.0/0,M2.3.0/0",             // the southern half: summer across the new year
+    CentralEuropeanZone, "EST5EDT,M3.2.0,M11.1.0",
+    "<-03>3<-02>,M10.3.0/0,M2.3.0/0",        // the southern half: summer across the new year
     "<+1030>-10:30<+11>-11,M10.1.0,M4.1.0",  // a change of half an hour
 };
 
@@ -57,8 +56,8 @@ TEST(LocalDateTimeToUtcUnix, AgreesWithMktimeInZonesWithDaylightSaving) {
       Mktime(C.Year, C.Month, C.Day, C.Hour - 1, C.Minute, C.Second);
       const auto Expected = Mktime(C.Year, C.Month, C.Day, C.Hour, C.Minute, C.Second);
       if (Got != Expected && ++Differences <= 3)
-        ADD_FAILURE() << C.Year << "-" << C.Month << "-" << C.Day << " " << C.Hour << ":" << C.Minute
-                      << ":" << C.Second;
+        ADD_FAILURE() << C.Year << "-" << C.Month << "-" << C.Day << " " << C.Hour << ":" << C.Minute << ":"
+                      << C.Second;
     }
     EXPECT_EQ(Differences, 0u);
   }

@@ -44,7 +44,8 @@ TEST(AnalyzeName, Table) {
       {"docs.old\\readme", true, false, "readme", ""},
       // Lengths count characters: eight Greek letters fit, nine do not.
       {"\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8.\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", false,
-       false, "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
+       false, "\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8",
+       "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
       {"\xCE\xB1\xCE\xB2\xCE\xB3\xCE\xB4\xCE\xB5\xCE\xB6\xCE\xB7\xCE\xB8\xCE\xB9.txt", false, true, "", ""},
   };
   for (const auto& C : Cases) {
@@ -82,14 +83,19 @@ TEST(ReadZIPFile, ResultCodes) {
   TBytes CutInHeader(Good.begin(), Good.begin() + 30 + 10 + 7 + 20);
   TBytes CutInName(Good.begin(), Good.begin() + 30 + 10 + 7 + 30 + 5);
   TBytes CutInSignature(Good.begin(), Good.begin() + 30 + 10 + 7 + 2);
-  const TBytes Streaming =
-      TZipBuilder()
-          .Add({.Name = "first.txt", .Data = BytesOf("one")})
-          .Add({.Name = "stream.txt", .Data = BytesOf("streamed data"), .Method = 8, .Flags = 8,
-                .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::WithSignature})
-          .Add({.Name = "after.txt", .Data = BytesOf("two")})
-          .Build();
-  const TBytes SelfExtractor = TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build();
+  const TBytes Streaming = TZipBuilder()
+                               .Add({.Name = "first.txt", .Data = BytesOf("one")})
+                               .Add({.Name = "stream.txt",
+                                     .Data = BytesOf("streamed data"),
+                                     .Method = 8,
+                                     .Flags = 8,
+                                     .LocalPackedSize = 0,
+                                     .LocalSize = 0,
+                                     .Descriptor = TDescriptor::WithSignature})
+                               .Add({.Name = "after.txt", .Data = BytesOf("two")})
+                               .Build();
+  const TBytes SelfExtractor =
+      TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build();
   std::filesystem::create_directory(Dir.Path("folder"));
 
   struct TCase {
@@ -109,14 +115,14 @@ TEST(ReadZIPFile, ResultCodes) {
       {"self-extractor", Dir.Write("sfx.zip", SelfExtractor), 3, 0},
       // Its sizes come from the central directory; without one the skip lands in its data.
       {"streaming entry", Dir.Write("stream.zip", Streaming), 0, 3},
-      {"streaming entry, no end record",
-       Dir.Write("stream-cut.zip", TBytes(Streaming.begin(), Streaming.end() - 22)), 2, 2},
+      {"streaming entry, no end record", Dir.Write("stream-cut.zip", TBytes(Streaming.begin(), Streaming.end() - 22)),
+       2, 2},
       {"cut in a fixed part", Dir.Write("cut1.zip", CutInHeader), 2, 1},
       {"cut in a name", Dir.Write("cut2.zip", CutInName), 2, 1},
       {"cut in a signature", Dir.Write("cut3.zip", CutInSignature), 2, 1},
       {"ZIP64 end record first", Dir.Write("z64first.zip", WithZip64EndAt(Good, 0)), 3, 0},
-      {"ZIP64 end record between local headers",
-       Dir.Write("z64between.zip", WithZip64EndAt(Good, GoodLayout.Local[1])), 2, 1},
+      {"ZIP64 end record between local headers", Dir.Write("z64between.zip", WithZip64EndAt(Good, GoodLayout.Local[1])),
+       2, 1},
   };
   for (const auto& C : Cases) {
     TEntryList List;

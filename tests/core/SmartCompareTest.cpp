@@ -28,8 +28,8 @@ TRegionalFormats Named() {
   F.ShortDate = "d MMM yy";
   F.TimeFormats = {"tt h'h'mm"};
   F.AbbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  F.MonthNames = {"January", "February", "March", "April", "May", "June", "July", "August", "September",
-                  "October", "November", "December"};
+  F.MonthNames = {"January", "February", "March",     "April",   "May",      "June",
+                  "July",    "August",   "September", "October", "November", "December"};
   return F;
 }
 
@@ -41,14 +41,13 @@ TEST(PlainNumber, Table) {
     char Decimal;
     std::optional<double> Expected;
   } Cases[] = {
-      {"0", '.', 0},          {"42", '.', 42},         {"-42", '.', -42},        {"+42", '.', 42},
-      {"3.25", '.', 3.25},    {".5", '.', 0.5},        {"5.", '.', 5},           {"1e3", '.', 1000},
-      {"1.5E-2", '.', 0.015}, {"-2e+2", '.', -200},    {"3,25", ',', 3.25},      {"007", '.', 7},
-      {"", '.', {}},          {"-", '.', {}},          {".", '.', {}},           {"e5", '.', {}},
-      {"1e", '.', {}},        {"1e+", '.', {}},        {"1,234", '.', {}},       {"1.234,5", ',', {}},
-      {"3.25", ',', {}},      {" 42", '.', {}},        {"42 ", '.', {}},         {"62 %", '.', {}},
-      {"12kB", '.', {}},      {"0x1F", '.', {}},       {"1-2", '.', {}},         {"--1", '.', {}},
-      {"inf", '.', {}},       {"nan", '.', {}},        {"1e99999", '.', {}},
+      {"0", '.', 0},        {"42", '.', 42},  {"-42", '.', -42},  {"+42", '.', 42},       {"3.25", '.', 3.25},
+      {".5", '.', 0.5},     {"5.", '.', 5},   {"1e3", '.', 1000}, {"1.5E-2", '.', 0.015}, {"-2e+2", '.', -200},
+      {"3,25", ',', 3.25},  {"007", '.', 7},  {"", '.', {}},      {"-", '.', {}},         {".", '.', {}},
+      {"e5", '.', {}},      {"1e", '.', {}},  {"1e+", '.', {}},   {"1,234", '.', {}},     {"1.234,5", ',', {}},
+      {"3.25", ',', {}},    {" 42", '.', {}}, {"42 ", '.', {}},   {"62 %", '.', {}},      {"12kB", '.', {}},
+      {"0x1F", '.', {}},    {"1-2", '.', {}}, {"--1", '.', {}},   {"inf", '.', {}},       {"nan", '.', {}},
+      {"1e99999", '.', {}},
   };
   for (const auto& Case : Cases) EXPECT_EQ(ParsePlainNumber(Case.Text, Case.Decimal), Case.Expected) << Case.Text;
 }
@@ -57,9 +56,8 @@ TEST(TimePicture, WithoutSecondsTable) {
   struct TCase {
     const char *Picture, *Expected;
   } Cases[] = {
-      {"h:mm:ss tt", "h:mm tt"}, {"HH:mm:ss", "HH:mm"},         {"H.mm.ss", "H.mm"},
-      {"tt h:mm:ss", "tt h:mm"}, {"HH'h'mm':'ss", "HH'h'mm"},  {"HH:mm", "HH:mm"},
-      {"ss", ""},
+      {"h:mm:ss tt", "h:mm tt"},   {"HH:mm:ss", "HH:mm"}, {"H.mm.ss", "H.mm"}, {"tt h:mm:ss", "tt h:mm"},
+      {"HH'h'mm':'ss", "HH'h'mm"}, {"HH:mm", "HH:mm"},    {"ss", ""},
   };
   for (const auto& Case : Cases) EXPECT_EQ(WithoutSeconds(Case.Picture), Case.Expected) << Case.Picture;
 }

@@ -23,20 +23,20 @@ TEST(DosStamp, ReadsFields) {
 TEST(DosStamp, RejectsFieldsOutOfRange) {
   const uint32_t Date2001Jan1 = (21u << 9 | 1 << 5 | 1) << 16;
   const uint32_t Invalid[] = {
-      0,                                  // month 0, day 0
-      (21u << 9 | 0 << 5 | 1) << 16,      // month 0
-      (21u << 9 | 13 << 5 | 1) << 16,     // month 13
-      (21u << 9 | 15 << 5 | 1) << 16,     // month 15
-      (21u << 9 | 1 << 5 | 0) << 16,      // day 0
-      (20u << 9 | 2 << 5 | 30) << 16,     // 30 February 2000
-      (21u << 9 | 2 << 5 | 29) << 16,     // 29 February 2001
-      (120u << 9 | 2 << 5 | 29) << 16,    // 29 February 2100, no leap year
-      Date2001Jan1 | 24u << 11,           // hour 24
-      Date2001Jan1 | 31u << 11,           // hour 31
-      Date2001Jan1 | 60u << 5,            // minute 60
-      Date2001Jan1 | 63u << 5,            // minute 63
-      Date2001Jan1 | 30u,                 // 60 seconds
-      Date2001Jan1 | 31u,                 // 62 seconds
+      0,                                // month 0, day 0
+      (21u << 9 | 0 << 5 | 1) << 16,    // month 0
+      (21u << 9 | 13 << 5 | 1) << 16,   // month 13
+      (21u << 9 | 15 << 5 | 1) << 16,   // month 15
+      (21u << 9 | 1 << 5 | 0) << 16,    // day 0
+      (20u << 9 | 2 << 5 | 30) << 16,   // 30 February 2000
+      (21u << 9 | 2 << 5 | 29) << 16,   // 29 February 2001
+      (120u << 9 | 2 << 5 | 29) << 16,  // 29 February 2100, no leap year
+      Date2001Jan1 | 24u << 11,         // hour 24
+      Date2001Jan1 | 31u << 11,         // hour 31
+      Date2001Jan1 | 60u << 5,          // minute 60
+      Date2001Jan1 | 63u << 5,          // minute 63
+      Date2001Jan1 | 30u,               // 60 seconds
+      Date2001Jan1 | 31u,               // 62 seconds
   };
   for (const uint32_t Stamp : Invalid) EXPECT_FALSE(DosStampToDateTime(Stamp)) << std::hex << Stamp;
 }

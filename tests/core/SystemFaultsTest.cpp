@@ -29,7 +29,8 @@ const char* KindName(TFaultKind Kind) {
 std::vector<std::pair<const char*, TBytes>> Fixtures() {
   TZipBuilder Large;
   for (int I = 0; I < 40; ++I)
-    Large.Add({.Name = std::string("data/part") + std::to_string(I) + ".bin", .Data = TBytes(5000, static_cast<uint8_t>(I))});
+    Large.Add(
+        {.Name = std::string("data/part") + std::to_string(I) + ".bin", .Data = TBytes(5000, static_cast<uint8_t>(I))});
   return {{"infozip", ReadBytes(FixturePath("infozip-extra.zip"))}, {"large", Large.Build()}};
 }
 
@@ -51,8 +52,10 @@ TBytes Straddling() {
   for (int I = 0; I < 20; ++I) {
     const std::string Name = "part" + std::string(I < 10 ? "0" : "") + std::to_string(I) + ".bin";
     // 30 + 10 + 9 header bytes and 4046 of data: one entry every 4095 bytes.
-    Builder.Add({.Name = Name, .Data = TBytes(4046, static_cast<uint8_t>(I)),
-                 .LocalExtra = UT(1, {1'000'000'000}), .CentralExtra = UT(1, {1'000'000'000})});
+    Builder.Add({.Name = Name,
+                 .Data = TBytes(4046, static_cast<uint8_t>(I)),
+                 .LocalExtra = UT(1, {1'000'000'000}),
+                 .CentralExtra = UT(1, {1'000'000'000})});
   }
   return Builder.Build();
 }

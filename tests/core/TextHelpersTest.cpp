@@ -14,12 +14,11 @@ TEST(ReplaceString, Cases) {
       {"", "/", "\\", ""},
       {"a/b", "", "\\", "a/b"},
       {"a/b", "/", "/", "a/b"},
-      {"abb", "ab", "a", "a"},       // the search starts again at the beginning
+      {"abb", "ab", "a", "a"},  // the search starts again at the beginning
       {"//x//", "/", "\\", "\\\\x\\\\"},
-      {"aa", "a", "aa", "aaaa"},     // a replacement holding the pattern still ends
+      {"aa", "a", "aa", "aaaa"},  // a replacement holding the pattern still ends
   };
-  for (const auto& C : Cases)
-    EXPECT_EQ(ReplaceString(C.Source, C.Pattern, C.Replacement), C.Expected) << C.Source;
+  for (const auto& C : Cases) EXPECT_EQ(ReplaceString(C.Source, C.Pattern, C.Replacement), C.Expected) << C.Source;
 }
 
 TEST(CodePage, OemNamesAsUtf8) {

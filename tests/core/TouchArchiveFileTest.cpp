@@ -14,8 +14,8 @@
 namespace {
 
 // 5 March 2004 16:40:27.350, local time.
-const TCalendarTime OldLocal{.Year = 2004, .Month = 3, .Day = 5, .Hour = 16, .Minute = 40,
-                             .Second = 27, .Millisecond = 350};
+const TCalendarTime OldLocal{
+    .Year = 2004, .Month = 3, .Day = 5, .Hour = 16, .Minute = 40, .Second = 27, .Millisecond = 350};
 
 class TouchArchiveFile_ : public ::testing::Test {
 protected:
@@ -40,14 +40,18 @@ TEST_F(TouchArchiveFile_, SetsTheComposedLocalTimeToTheSecond) {
     int64_t UtcInTestZone;  // the moment under the native test's zone
   } Cases[] = {
       // Across the change to summer time: the local time of day stays.
-      {"date only", DateOnly(2001, 6, 1),
-       {.Year = 2001, .Month = 6, .Day = 1, .Hour = 16, .Minute = 40, .Second = 27}, 991'406'427},
-      {"time only, odd second kept", TimeOnly(9, 5, 7),
-       {.Year = 2004, .Month = 3, .Day = 5, .Hour = 9, .Minute = 5, .Second = 7}, 1'078'473'907},
+      {"date only",
+       DateOnly(2001, 6, 1),
+       {.Year = 2001, .Month = 6, .Day = 1, .Hour = 16, .Minute = 40, .Second = 27},
+       991'406'427},
+      {"time only, odd second kept",
+       TimeOnly(9, 5, 7),
+       {.Year = 2004, .Month = 3, .Day = 5, .Hour = 9, .Minute = 5, .Second = 7},
+       1'078'473'907},
       {"both, 23:59:59.9996 carried into the next day",
-       {.ModifyDate = true, .NewDate = Date(2010, 7, 15), .ModifyTime = true,
-        .NewTime = 86'399'999.6 / 86'400'000.0},
-       {.Year = 2010, .Month = 7, .Day = 16}, 1'279'231'200},
+       {.ModifyDate = true, .NewDate = Date(2010, 7, 15), .ModifyTime = true, .NewTime = 86'399'999.6 / 86'400'000.0},
+       {.Year = 2010, .Month = 7, .Day = 16},
+       1'279'231'200},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.What);
@@ -65,10 +69,10 @@ TEST_F(TouchArchiveFile_, SetsTheComposedLocalTimeToTheSecond) {
 
     const auto Local = DateTimeToCalendar(FileLastWriteLocal(Path).value());
     ASSERT_TRUE(Local);
-    EXPECT_EQ(std::tie(Local->Year, Local->Month, Local->Day, Local->Hour, Local->Minute,
-                       Local->Second, Local->Millisecond),
-              std::tie(C.Local.Year, C.Local.Month, C.Local.Day, C.Local.Hour, C.Local.Minute,
-                       C.Local.Second, C.Local.Millisecond));
+    EXPECT_EQ(
+        std::tie(Local->Year, Local->Month, Local->Day, Local->Hour, Local->Minute, Local->Second, Local->Millisecond),
+        std::tie(C.Local.Year, C.Local.Month, C.Local.Day, C.Local.Hour, C.Local.Minute, C.Local.Second,
+                 C.Local.Millisecond));
 #ifndef _WIN32
     EXPECT_EQ(LastWriteUnixSeconds(Path), C.UtcInTestZone);
     EXPECT_EQ(After.LastWrite % 1'000'000'000, 0);
@@ -103,10 +107,10 @@ TEST_F(TouchArchiveFile_, FailsAndLeavesTheTime) {
   }
   EXPECT_EQ(ReadFileTimes(Path), Before);
 
-  std::filesystem::permissions(Path, std::filesystem::perms::owner_write |
-                                         std::filesystem::perms::group_write |
-                                         std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
+  std::filesystem::permissions(
+      Path,
+      std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+      std::filesystem::perm_options::remove);
   EXPECT_FALSE(TouchArchiveFile(Path, DateOnly(2001, 6, 1)));
   EXPECT_EQ(ReadFileTimes(Path), Before);
   EXPECT_FALSE(TouchArchiveFile(Dir.Path("missing.zip"), DateOnly(2001, 6, 1)));

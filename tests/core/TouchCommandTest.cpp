@@ -26,8 +26,8 @@ TEST(TouchCommand, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
     TArchiveMessage Message;
   } Cases[] = {
       {"completed", Archive, DateOnly(2011, 1, 2), TTouchOutcome::Completed, true, TArchiveMessage::None},
-      {"not an archive", BytesOf("plain text"), DateOnly(2011, 1, 2), TTouchOutcome::ReadFailure,
-       std::nullopt, TArchiveMessage::ReadError},
+      {"not an archive", BytesOf("plain text"), DateOnly(2011, 1, 2), TTouchOutcome::ReadFailure, std::nullopt,
+       TArchiveMessage::ReadError},
       // The entries keep stamps they cannot hold; a file time cannot hold the year either.
       {"archive time not set", Archive, DateOnly(1500, 1, 2), TTouchOutcome::Completed, false,
        TArchiveMessage::TouchError},
@@ -38,8 +38,7 @@ TEST(TouchCommand, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
     const std::string Path = Dir.Write("a.zip", C.Bytes);
     ASSERT_TRUE(SetLastWriteLocal(Path, OldLocal));
     const int64_t Before = LastWriteUnixSeconds(Path);
-    const TTouchCommandResult Result =
-        TouchCommand({.ArchivePath = Path, .Options = C.Options, .TouchArchive = true});
+    const TTouchCommandResult Result = TouchCommand({.ArchivePath = Path, .Options = C.Options, .TouchArchive = true});
     EXPECT_EQ(Result.Outcome, C.Outcome);
     EXPECT_EQ(Result.ArchiveTime, C.ArchiveTime);
     EXPECT_EQ(Result.Message, C.Message);

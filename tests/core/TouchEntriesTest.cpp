@@ -13,16 +13,14 @@
 
 namespace {
 
-constexpr uint32_t July2003 = 0x2EEF72D2;  // 15 July 2003 14:22:36
+constexpr uint32_t July2003 = 0x2EEF72D2;                                  // 15 July 2003 14:22:36
 constexpr uint32_t Year2105 = (125u << 9 | 3 << 5 | 4) << 16 | 10u << 11;  // 4 March 2105 10:00
 const StampOptions NewDate = DateOnly(2010, 1, 2);
 
 TZipEntrySpec Stored(const std::string& Name, const std::string& Data, uint32_t Stamp = July2003) {
   return {.Name = Name, .Data = BytesOf(Data), .Stamp = Stamp};
 }
-TZipEntrySpec Directory(const std::string& Name, uint32_t Stamp = July2003) {
-  return {.Name = Name, .Stamp = Stamp};
-}
+TZipEntrySpec Directory(const std::string& Name, uint32_t Stamp = July2003) { return {.Name = Name, .Stamp = Stamp}; }
 
 TBytes Archive(std::vector<TZipEntrySpec> Entries) {
   TZipBuilder Builder;
@@ -46,7 +44,7 @@ struct TCase {
   TBytes Bytes;
   StampOptions Options = NewDate;
   bool OnlySelected = false;
-  std::vector<size_t> Chosen;  // entries of the listing, by their place in it
+  std::vector<size_t> Chosen;        // entries of the listing, by their place in it
   std::vector<TEntryIdentity> Made;  // identities no listing gives
   std::vector<std::string> Named;    // shown names chosen, besides
 
@@ -89,9 +87,8 @@ void RunCases(const std::vector<TCase>& Cases) {
   }
 }
 
-const TBytes Mixed = Archive({Stored("readme.txt", "read me"), Directory("docs/"),
-                              Stored("empty.txt", ""), Stored("docs/img/a.gif", "GIF89a"),
-                              Stored("a.gif", "GIF")});
+const TBytes Mixed = Archive({Stored("readme.txt", "read me"), Directory("docs/"), Stored("empty.txt", ""),
+                              Stored("docs/img/a.gif", "GIF89a"), Stored("a.gif", "GIF")});
 
 }  // namespace
 
@@ -101,13 +98,17 @@ TEST(TouchEntries, WalkEdgeCases) {
   const TBytes BadLocalStamp = Archive({Stored("one.txt", "1"), Stored("zero.txt", "0", 0)});
   const TBytes BadCentralStamp = Archive({Stored("readme.txt", "read me"), Directory("docs/", 0)});
   auto Descriptor = [](TDescriptor Kind) {
-    return Archive({{.Name = "d.txt", .Data = BytesOf("data"), .Flags = 8, .Descriptor = Kind},
-                    Stored("after.txt", "after")});
+    return Archive(
+        {{.Name = "d.txt", .Data = BytesOf("data"), .Flags = 8, .Descriptor = Kind}, Stored("after.txt", "after")});
   };
-  const TBytes Streaming =
-      Archive({Stored("first.txt", "1"),
-               {.Name = "s.txt", .Data = BytesOf("streamed"), .Method = 8, .Flags = 8,
-                .LocalPackedSize = 0, .LocalSize = 0, .Descriptor = TDescriptor::WithSignature}});
+  const TBytes Streaming = Archive({Stored("first.txt", "1"),
+                                    {.Name = "s.txt",
+                                     .Data = BytesOf("streamed"),
+                                     .Method = 8,
+                                     .Flags = 8,
+                                     .LocalPackedSize = 0,
+                                     .LocalSize = 0,
+                                     .Descriptor = TDescriptor::WithSignature}});
   const TBytes SelfExtractor = TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add(Stored("a", "a")).Build();
 
   RunCases({
@@ -118,56 +119,84 @@ TEST(TouchEntries, WalkEdgeCases) {
       {.What = "self-extractor prefix", .Bytes = SelfExtractor, .Outcome = TTouchOutcome::ReadFailure},
       {.What = "plain archive", .Bytes = Plain, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
       // Every entry touched: both headers of entries the list does not show agree too.
-      {.What = "directory and empty file: both headers", .Bytes = Mixed,
-       .Changed = "L0 L1 L2 L3 L4 C0 C1 C2 C3 C4", .Rewritten = 10},
+      {.What = "directory and empty file: both headers",
+       .Bytes = Mixed,
+       .Changed = "L0 L1 L2 L3 L4 C0 C1 C2 C3 C4",
+       .Rewritten = 10},
       // A stamp that cannot be read keeps it when the new one would keep part of it, and
       // else takes the new one; either way the walk goes on.
-      {.What = "stamp 0 in a local header, new date", .Bytes = BadLocalStamp, .Changed = "L0 C0", .Rewritten = 2,
+      {.What = "stamp 0 in a local header, new date",
+       .Bytes = BadLocalStamp,
+       .Changed = "L0 C0",
+       .Rewritten = 2,
        .Kept = 2},
-      {.What = "stamp 0 in a local header, new date and time", .Bytes = BadLocalStamp,
-       .Options = DateAndTime(2010, 1, 2, 3, 4, 6), .Changed = "L0 L1 C0 C1", .Rewritten = 4},
-      {.What = "directory with stamp 0 in both headers, new date", .Bytes = BadCentralStamp, .Changed = "L0 C0",
-       .Rewritten = 2, .Kept = 2},
-      {.What = "directory with stamp 0 in both headers, new date and time", .Bytes = BadCentralStamp,
-       .Options = DateAndTime(2010, 1, 2, 3, 4, 6), .Changed = "L0 L1 C0 C1", .Rewritten = 4},
-      {.What = "descriptor without signature", .Bytes = Descriptor(TDescriptor::Plain), .Changed = "L0 L1 C0 C1",
+      {.What = "stamp 0 in a local header, new date and time",
+       .Bytes = BadLocalStamp,
+       .Options = DateAndTime(2010, 1, 2, 3, 4, 6),
+       .Changed = "L0 L1 C0 C1",
        .Rewritten = 4},
-      {.What = "descriptor with signature", .Bytes = Descriptor(TDescriptor::WithSignature),
-       .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "directory with stamp 0 in both headers, new date",
+       .Bytes = BadCentralStamp,
+       .Changed = "L0 C0",
+       .Rewritten = 2,
+       .Kept = 2},
+      {.What = "directory with stamp 0 in both headers, new date and time",
+       .Bytes = BadCentralStamp,
+       .Options = DateAndTime(2010, 1, 2, 3, 4, 6),
+       .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "descriptor without signature",
+       .Bytes = Descriptor(TDescriptor::Plain),
+       .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "descriptor with signature",
+       .Bytes = Descriptor(TDescriptor::WithSignature),
+       .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
       {.What = "streaming entry", .Bytes = Streaming, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
       // Without a central directory the skip lands in the streamed data.
-      {.What = "streaming entry, no end record", .Bytes = Cut(Streaming, 22),
-       .Outcome = TTouchOutcome::ReadFailure},
-      {.What = "cut inside the central directory", .Bytes = Cut(Plain, 22 + 20),
-       .Outcome = TTouchOutcome::ReadFailure},
-      {.What = "cut inside the end record's signature", .Bytes = Cut(Plain, 20),
-       .Outcome = TTouchOutcome::ReadFailure},
-      {.What = "unknown record after the central directory", .Bytes = Spoilt(Plain, 22),
+      {.What = "streaming entry, no end record", .Bytes = Cut(Streaming, 22), .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "cut inside the central directory", .Bytes = Cut(Plain, 22 + 20), .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "cut inside the end record's signature", .Bytes = Cut(Plain, 20), .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "unknown record after the central directory",
+       .Bytes = Spoilt(Plain, 22),
        .Outcome = TTouchOutcome::ReadFailure},
       // A ZIP64 end record ends the walk only right after the central directory.
       {.What = "ZIP64 end record first", .Bytes = WithZip64EndAt(Plain, 0), .Outcome = TTouchOutcome::ReadFailure},
-      {.What = "ZIP64 end record between local headers", .Bytes = WithZip64EndAt(Plain, PlainLayout.Local[1]),
+      {.What = "ZIP64 end record between local headers",
+       .Bytes = WithZip64EndAt(Plain, PlainLayout.Local[1]),
        .Outcome = TTouchOutcome::ReadFailure},
       {.What = "ZIP64 end records after the central directory",
-       .Bytes = TZipBuilder().Add(Stored("one.txt", "1")).Zip64End().Build(), .Changed = "L0 C0", .Rewritten = 2},
+       .Bytes = TZipBuilder().Add(Stored("one.txt", "1")).Zip64End().Build(),
+       .Changed = "L0 C0",
+       .Rewritten = 2},
   });
 }
 
 TEST(TouchEntries, SelectionByIdentity) {
   const std::string Long(300, 'n');
   // The last three show alike: "café.txt" in UTF-8, flagged and not, and in code page 437.
-  const TBytes Names = Archive({Stored("readme.txt", "r"), Stored("docs/img/a.gif", "x"),
-                                Stored("a.gif", "y"), Stored("same.txt", "1"),
-                                Stored("same.txt", "2"), Stored(Long, "l"),
+  const TBytes Names = Archive({Stored("readme.txt", "r"),
+                                Stored("docs/img/a.gif", "x"),
+                                Stored("a.gif", "y"),
+                                Stored("same.txt", "1"),
+                                Stored("same.txt", "2"),
+                                Stored(Long, "l"),
                                 {.Name = "caf\xC3\xA9.txt", .Data = BytesOf("u"), .Flags = 0x800},
-                                Stored("caf\xC3\xA9.txt", "v"), Stored("caf\x82.txt", "o")});
+                                Stored("caf\xC3\xA9.txt", "v"),
+                                Stored("caf\x82.txt", "o")});
   TZipLayout Layout;
   TZipBuilder().Add(Stored("readme.txt", "r")).Add(Stored("docs/img/a.gif", "x")).Build(&Layout);
   auto Selected = [&](const char* What, std::vector<size_t> Chosen, std::string Changed,
                       std::vector<TEntryIdentity> Made = {}) {
     const size_t Count = Changed.empty() ? 0 : (Changed.size() + 1) / 3;
-    return TCase{.What = What, .Bytes = Names, .OnlySelected = true, .Chosen = std::move(Chosen),
-                 .Made = std::move(Made), .Changed = std::move(Changed), .Rewritten = Count};
+    return TCase{.What = What,
+                 .Bytes = Names,
+                 .OnlySelected = true,
+                 .Chosen = std::move(Chosen),
+                 .Made = std::move(Made),
+                 .Changed = std::move(Changed),
+                 .Rewritten = Count};
   };
   RunCases({
       Selected("none", {}, ""),
@@ -184,24 +213,35 @@ TEST(TouchEntries, SelectionByIdentity) {
       Selected("the name at another entry's offset", {}, "", {{"readme.txt", Layout.Local[1]}}),
       Selected("another name at the entry's offset", {}, "", {{"README.TXT", 0}}),
       Selected("the name as listed, not as stored", {}, "", {{"docs\\img\\a.gif", Layout.Local[1]}}),
-      {.What = "not only selected: the selection ignored", .Bytes = Names, .Chosen = {0},
-       .Changed = "L0 L1 L2 L3 L4 L5 L6 L7 L8 C0 C1 C2 C3 C4 C5 C6 C7 C8", .Rewritten = 18},
+      {.What = "not only selected: the selection ignored",
+       .Bytes = Names,
+       .Chosen = {0},
+       .Changed = "L0 L1 L2 L3 L4 L5 L6 L7 L8 C0 C1 C2 C3 C4 C5 C6 C7 C8",
+       .Rewritten = 18},
   });
 }
 
 // By shown name, every entry that shows so is chosen, whatever its bytes; with identities
 // besides, either chooses.
 TEST(TouchEntries, SelectionByShownName) {
-  const TBytes Names = Archive({Stored("readme.txt", "r"), Directory("docs/"), Stored("docs/img/a.gif", "x"),
-                                Stored("same.txt", "1"), Stored("same.txt", "2"),
+  const TBytes Names = Archive({Stored("readme.txt", "r"),
+                                Directory("docs/"),
+                                Stored("docs/img/a.gif", "x"),
+                                Stored("same.txt", "1"),
+                                Stored("same.txt", "2"),
                                 {.Name = "caf\xC3\xA9.txt", .Data = BytesOf("u"), .Flags = 0x800},
                                 Stored("caf\x82.txt", "o"),
                                 {.Name = "big.bin", .Data = BytesOf("64"), .Zip64 = true}});
   auto Named = [&](const char* What, std::vector<std::string> Shown, std::string Changed,
                    std::vector<size_t> Chosen = {}) {
     const size_t Count = Changed.empty() ? 0 : (Changed.size() + 1) / 3;
-    return TCase{.What = What, .Bytes = Names, .OnlySelected = true, .Chosen = std::move(Chosen),
-                 .Named = std::move(Shown), .Changed = std::move(Changed), .Rewritten = Count};
+    return TCase{.What = What,
+                 .Bytes = Names,
+                 .OnlySelected = true,
+                 .Chosen = std::move(Chosen),
+                 .Named = std::move(Shown),
+                 .Changed = std::move(Changed),
+                 .Rewritten = Count};
   };
   RunCases({
       Named("no name shown so", {"nothing"}, ""),
@@ -210,16 +250,19 @@ TEST(TouchEntries, SelectionByShownName) {
       Named("UTF-8 and code page 437 bytes that show alike", {"caf\xC3\xA9.txt"}, "L5 L6 C5 C6"),
       Named("through a central header's ZIP64 offset", {"big.bin"}, "L7 C7"),
       Named("a name and an identity", {"readme.txt"}, "L0 L2 C0 C2", {1}),
-      {.What = "cut short: no name asked for is of use", .Bytes = Cut(Names, 22), .OnlySelected = true,
-       .Named = {"readme.txt"}, .Outcome = TTouchOutcome::ReadFailure},
+      {.What = "cut short: no name asked for is of use",
+       .Bytes = Cut(Names, 22),
+       .OnlySelected = true,
+       .Named = {"readme.txt"},
+       .Outcome = TTouchOutcome::ReadFailure},
   });
 }
 
 // An entry whose central header shows another name (its own Unicode Path field): each
 // header is chosen by the name it shows, and the central one only with its local header.
 TEST(TouchEntries, ByShownNameEachHeaderOfAnEntryShowsItsOwnName) {
-  const TBytes Bytes = Archive({{.Name = "a.txt", .Data = BytesOf("a"), .CentralExtra = UnicodePath("a.txt", "b.txt")},
-                                Stored("c.txt", "c")});
+  const TBytes Bytes = Archive(
+      {{.Name = "a.txt", .Data = BytesOf("a"), .CentralExtra = UnicodePath("a.txt", "b.txt")}, Stored("c.txt", "c")});
   const struct {
     std::vector<std::string> Names;
     const char* Changed;
@@ -237,13 +280,16 @@ TEST(TouchEntries, ByShownNameEachHeaderOfAnEntryShowsItsOwnName) {
 }
 
 TEST(TouchEntries, SelectionFollowsTheZip64OffsetOfACentralHeader) {
-  const TBytes Zip64 = Archive({Stored("one.txt", "1"),
-                                {.Name = "big.bin", .Data = BytesOf("64"), .Zip64 = true},
-                                Stored("two.txt", "2")});
-  RunCases({{.What = "ZIP64 entry", .Bytes = Zip64, .OnlySelected = true, .Chosen = {1},
-             .Changed = "L1 C1", .Rewritten = 2},
-            {.What = "the entry after it", .Bytes = Zip64, .OnlySelected = true, .Chosen = {2},
-             .Changed = "L2 C2", .Rewritten = 2}});
+  const TBytes Zip64 = Archive(
+      {Stored("one.txt", "1"), {.Name = "big.bin", .Data = BytesOf("64"), .Zip64 = true}, Stored("two.txt", "2")});
+  RunCases(
+      {{.What = "ZIP64 entry", .Bytes = Zip64, .OnlySelected = true, .Chosen = {1}, .Changed = "L1 C1", .Rewritten = 2},
+       {.What = "the entry after it",
+        .Bytes = Zip64,
+        .OnlySelected = true,
+        .Chosen = {2},
+        .Changed = "L2 C2",
+        .Rewritten = 2}});
 }
 
 TEST(TouchEntries, StampsOutsideTheCoveredYearsAreKept) {
@@ -252,8 +298,16 @@ TEST(TouchEntries, StampsOutsideTheCoveredYearsAreKept) {
   RunCases({
       {.What = "date before 1980", .Bytes = Plain, .Options = DateOnly(1979, 12, 31), .Kept = 4},
       {.What = "date after 2099", .Bytes = Plain, .Options = DateOnly(2100, 1, 1), .Kept = 4},
-      {.What = "last covered day", .Bytes = Plain, .Options = DateOnly(2099, 12, 31), .Changed = "L0 L1 C0 C1", .Rewritten = 4},
-      {.What = "entry of 2105, time only", .Bytes = Late, .Options = TimeOnly(9, 5, 7), .Changed = "L1 C1", .Rewritten = 2,
+      {.What = "last covered day",
+       .Bytes = Plain,
+       .Options = DateOnly(2099, 12, 31),
+       .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "entry of 2105, time only",
+       .Bytes = Late,
+       .Options = TimeOnly(9, 5, 7),
+       .Changed = "L1 C1",
+       .Rewritten = 2,
        .Kept = 2},
       {.What = "entry of 2105, date only", .Bytes = Late, .Options = NewDate, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
   });
@@ -262,8 +316,8 @@ TEST(TouchEntries, StampsOutsideTheCoveredYearsAreKept) {
 // What the window says after a touch: entries, by their local headers, beside the headers.
 TEST(TouchEntries, CountsTheEntriesBesideTheirHeaders) {
   TTempDir Dir;
-  const std::string Path = Dir.Write("a.zip", Archive({Stored("late.txt", "1", Year2105), Stored("now.txt", "2"),
-                                                      Stored("also.txt", "3")}));
+  const std::string Path =
+      Dir.Write("a.zip", Archive({Stored("late.txt", "1", Year2105), Stored("now.txt", "2"), Stored("also.txt", "3")}));
   const TTouchResult Result = TouchAndCheck(Path, TimeOnly(9, 5, 7)).Result;
   EXPECT_EQ(Result.Rewritten, 4u);
   EXPECT_EQ(Result.RewrittenEntries, 2u);
@@ -275,27 +329,54 @@ TEST(TouchEntries, CountsTheEntriesBesideTheirHeaders) {
 TEST(TouchEntries, TraditionallyEncryptedEntriesWithDescriptorKeepTheirPasswordCheck) {
   auto Encrypted = [](uint16_t Flags, uint16_t Method = 8) {
     const TDescriptor D = Flags & 8 ? TDescriptor::Plain : TDescriptor::None;
-    return Archive({{.Name = "secret.txt", .Data = BytesOf("ciphertext"), .Method = Method,
-                     .Flags = Flags, .Descriptor = D},
-                    Stored("open.txt", "plain")});
+    return Archive(
+        {{.Name = "secret.txt", .Data = BytesOf("ciphertext"), .Method = Method, .Flags = Flags, .Descriptor = D},
+         Stored("open.txt", "plain")});
   };
   // 14:22:36 has the high time byte 0x72, as has 14:17:00; 09:05:07 has 0x48.
   RunCases({
-      {.What = "date only keeps the time", .Bytes = Encrypted(9), .Options = NewDate, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
-      {.What = "time with another high byte", .Bytes = Encrypted(9), .Options = TimeOnly(9, 5, 7), .Changed = "L1 C1",
-       .Rewritten = 2, .Kept = 2},
-      {.What = "time with the same high byte", .Bytes = Encrypted(9), .Options = TimeOnly(14, 17, 0),
-       .Changed = "L0 L1 C0 C1", .Rewritten = 4},
-      {.What = "both, another high byte", .Bytes = Encrypted(9), .Options = DateAndTime(2011, 1, 1, 1, 1, 1),
-       .Changed = "L1 C1", .Rewritten = 2, .Kept = 2},
-      {.What = "no descriptor: checked against the CRC", .Bytes = Encrypted(1), .Options = TimeOnly(9, 5, 7),
-       .Changed = "L0 L1 C0 C1", .Rewritten = 4},
-      {.What = "strong encryption", .Bytes = Encrypted(9 | 0x40), .Options = TimeOnly(9, 5, 7), .Changed = "L0 L1 C0 C1",
+      {.What = "date only keeps the time",
+       .Bytes = Encrypted(9),
+       .Options = NewDate,
+       .Changed = "L0 L1 C0 C1",
        .Rewritten = 4},
-      {.What = "AES (method 99)", .Bytes = Encrypted(9, 99), .Options = TimeOnly(9, 5, 7), .Changed = "L0 L1 C0 C1",
+      {.What = "time with another high byte",
+       .Bytes = Encrypted(9),
+       .Options = TimeOnly(9, 5, 7),
+       .Changed = "L1 C1",
+       .Rewritten = 2,
+       .Kept = 2},
+      {.What = "time with the same high byte",
+       .Bytes = Encrypted(9),
+       .Options = TimeOnly(14, 17, 0),
+       .Changed = "L0 L1 C0 C1",
        .Rewritten = 4},
-      {.What = "descriptor without encryption", .Bytes = Encrypted(8), .Options = TimeOnly(9, 5, 7),
-       .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "both, another high byte",
+       .Bytes = Encrypted(9),
+       .Options = DateAndTime(2011, 1, 1, 1, 1, 1),
+       .Changed = "L1 C1",
+       .Rewritten = 2,
+       .Kept = 2},
+      {.What = "no descriptor: checked against the CRC",
+       .Bytes = Encrypted(1),
+       .Options = TimeOnly(9, 5, 7),
+       .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "strong encryption",
+       .Bytes = Encrypted(9 | 0x40),
+       .Options = TimeOnly(9, 5, 7),
+       .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "AES (method 99)",
+       .Bytes = Encrypted(9, 99),
+       .Options = TimeOnly(9, 5, 7),
+       .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
+      {.What = "descriptor without encryption",
+       .Bytes = Encrypted(8),
+       .Options = TimeOnly(9, 5, 7),
+       .Changed = "L0 L1 C0 C1",
+       .Rewritten = 4},
   });
 }
 
@@ -304,15 +385,26 @@ TEST(TouchEntries, Settings) {
   const TBytes TwoAges = Archive({Stored("old.txt", "1"), Stored("new.txt", "2", Year2015)});
   const TBytes Equal = Archive({Stored("equal.txt", "1")});
   RunCases({
-      {.What = "dry run counts and writes nothing", .Bytes = TwoAges, .Rewritten = 4,
+      {.What = "dry run counts and writes nothing", .Bytes = TwoAges, .Rewritten = 4, .Settings = {.DryRun = true}},
+      {.What = "dry run finds the same failures",
+       .Bytes = Cut(TwoAges, 30),
+       .Outcome = TTouchOutcome::ReadFailure,
        .Settings = {.DryRun = true}},
-      {.What = "dry run finds the same failures", .Bytes = Cut(TwoAges, 30), .Outcome = TTouchOutcome::ReadFailure,
-       .Settings = {.DryRun = true}},
-      {.What = "only newer: the later stamp is clamped", .Bytes = TwoAges, .Changed = "L1 C1", .Rewritten = 2,
-       .Kept = 2, .Settings = {.OnlyIfNewer = true}},
-      {.What = "only newer: an equal stamp stays", .Bytes = Equal, .Options = DateOnly(2003, 7, 15), .Kept = 2,
+      {.What = "only newer: the later stamp is clamped",
+       .Bytes = TwoAges,
+       .Changed = "L1 C1",
+       .Rewritten = 2,
+       .Kept = 2,
        .Settings = {.OnlyIfNewer = true}},
-      {.What = "only newer, dry run", .Bytes = TwoAges, .Rewritten = 2, .Kept = 2,
+      {.What = "only newer: an equal stamp stays",
+       .Bytes = Equal,
+       .Options = DateOnly(2003, 7, 15),
+       .Kept = 2,
+       .Settings = {.OnlyIfNewer = true}},
+      {.What = "only newer, dry run",
+       .Bytes = TwoAges,
+       .Rewritten = 2,
+       .Kept = 2,
        .Settings = {.DryRun = true, .OnlyIfNewer = true}},
   });
 }
@@ -320,20 +412,18 @@ TEST(TouchEntries, Settings) {
 TEST(TouchEntries, OpenFailureLeavesTheFileAlone) {
   TTempDir Dir;
   const TBytes Bytes = Archive({Stored("one.txt", "1")});
-  EXPECT_EQ(TouchEntries(Dir.Path("missing.zip"), NewDate, {}).Outcome,
-            TTouchOutcome::OpenFailure);
+  EXPECT_EQ(TouchEntries(Dir.Path("missing.zip"), NewDate, {}).Outcome, TTouchOutcome::OpenFailure);
   std::filesystem::create_directory(Dir.Path("folder"));
-  EXPECT_EQ(TouchEntries(Dir.Path("folder"), NewDate, {}).Outcome,
-            TTouchOutcome::OpenFailure);
+  EXPECT_EQ(TouchEntries(Dir.Path("folder"), NewDate, {}).Outcome, TTouchOutcome::OpenFailure);
   // Refused without waiting for a writer, and without reading.
   EXPECT_EQ(TouchEntries(FixturePath("fifo"), NewDate, {}).Outcome, TTouchOutcome::OpenFailure);
   EXPECT_EQ(TouchEntries(NullDevicePath(), NewDate, {}).Outcome, TTouchOutcome::OpenFailure);
 
   const std::string ReadOnly = Dir.Write("readonly.zip", Bytes);
-  std::filesystem::permissions(ReadOnly, std::filesystem::perms::owner_write |
-                                             std::filesystem::perms::group_write |
-                                             std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
+  std::filesystem::permissions(
+      ReadOnly,
+      std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+      std::filesystem::perm_options::remove);
   EXPECT_EQ(TouchAndCheck(ReadOnly, NewDate).Result.Outcome, TTouchOutcome::OpenFailure);
 
   const std::string Held = Dir.Write("held.zip", Bytes);

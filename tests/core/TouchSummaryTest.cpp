@@ -8,8 +8,11 @@ TEST(TouchSummary, ListingCounts) {
   const struct {
     size_t Entries, Selected;
     const char* Text;
-  } Cases[] = {{0, 0, "No entries"}, {1, 0, "1 entry"}, {1, 1, "1 entry, 1 selected"},
-               {12, 0, "12 entries"}, {12, 3, "12 entries, 3 selected"}};
+  } Cases[] = {{0, 0, "No entries"},
+               {1, 0, "1 entry"},
+               {1, 1, "1 entry, 1 selected"},
+               {12, 0, "12 entries"},
+               {12, 3, "12 entries, 3 selected"}};
   for (const auto& Case : Cases) EXPECT_EQ(ListingStatusText(Case.Entries, Case.Selected), Case.Text);
 }
 

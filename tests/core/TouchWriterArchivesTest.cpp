@@ -30,14 +30,12 @@ std::string AllCandidates(const std::string& Archive) {
 }  // namespace
 
 TEST(TouchWriterArchives, EveryCandidateTouchedAndTheDataIntact) {
-  const StampOptions Choices[] = {DateOnly(2012, 3, 4), TimeOnly(8, 7, 6),
-                                  DateAndTime(2015, 5, 5, 5, 5, 5)};
-  for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip",
-                              "bsdtar.zip", "jar.zip", "zip64.zip", "zip64-pipe.zip"}) {
+  const StampOptions Choices[] = {DateOnly(2012, 3, 4), TimeOnly(8, 7, 6), DateAndTime(2015, 5, 5, 5, 5, 5)};
+  for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip", "bsdtar.zip", "jar.zip",
+                              "zip64.zip", "zip64-pipe.zip"}) {
     const std::string Expected = AllCandidates(Archive);
     for (const StampOptions& Options : Choices) {
-      SCOPED_TRACE(Archive + std::string(Options.ModifyDate ? " date" : "") +
-                   (Options.ModifyTime ? " time" : ""));
+      SCOPED_TRACE(Archive + std::string(Options.ModifyDate ? " date" : "") + (Options.ModifyTime ? " time" : ""));
       TTempDir Dir;
       const std::string Path = Copy(Dir, Archive);
       const auto Check = TouchAndCheck(Path, Options);

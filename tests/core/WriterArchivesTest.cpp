@@ -42,8 +42,8 @@ TEST(WriterArchives, NamesBeyondAsciiListAsWritten) {
 
 TEST(WriterArchives, ScannerListsWhatTheWritersWrote) {
   // bsdtar, jar and zip to a pipe write data descriptors; zip -fz writes ZIP64 sizes.
-  for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip",
-                              "bsdtar.zip", "jar.zip", "zip64.zip", "zip64-pipe.zip"}) {
+  for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip", "bsdtar.zip", "jar.zip",
+                              "zip64.zip", "zip64-pipe.zip"}) {
     SCOPED_TRACE(Archive);
     const auto Reference = ListedReference(Archive);
     ASSERT_FALSE(Reference.empty());

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t July2003 = 0x2EEF72D2;  // 15 July 2003 14:22:36
+constexpr uint32_t July2003 = 0x2EEF72D2;   // 15 July 2003 14:22:36
 constexpr uint32_t March2012 = 0x406472D2;  // 4 March 2012, the same time of day
 constexpr uint32_t Marker = 0xFFFFFFFF;
 
@@ -20,8 +20,8 @@ struct TPiece {
   TBytes Bytes;
 };
 
-void PutHeaderStart(TBytes& Out, uint32_t Signature, uint16_t Method, uint32_t Crc, uint32_t Packed,
-                    uint32_t Size, const std::string& Name, uint16_t ExtraLength) {
+void PutHeaderStart(TBytes& Out, uint32_t Signature, uint16_t Method, uint32_t Crc, uint32_t Packed, uint32_t Size,
+                    const std::string& Name, uint16_t ExtraLength) {
   PutLE32(Out, Signature);
   if (Signature == 0x02014B50) PutLE16(Out, 0x031E);
   PutLE16(Out, 45);
@@ -37,7 +37,7 @@ void PutHeaderStart(TBytes& Out, uint32_t Signature, uint16_t Method, uint32_t C
 
 void PutCentralRest(TBytes& Out, uint32_t Offset, const std::string& Name, const TBytes& Extra) {
   for (int K = 0; K < 3; ++K) PutLE16(Out, 0);  // comment length, disk, internal attributes
-  PutLE32(Out, 0);  // external attributes
+  PutLE32(Out, 0);                              // external attributes
   PutLE32(Out, Offset);
   Out.insert(Out.end(), Name.begin(), Name.end());
   Out.insert(Out.end(), Extra.begin(), Extra.end());
@@ -139,8 +139,8 @@ TEST(Zip64Archives, EntriesBeyondFourGiB) {
   for (TPiece Piece : Pieces) {
     TBytes& Expected = Piece.Bytes;
     for (size_t At = 0; At + 4 <= Expected.size(); ++At) {
-      const uint32_t Signature = Expected[At] | Expected[At + 1] << 8 | Expected[At + 2] << 16 |
-                                 static_cast<uint32_t>(Expected[At + 3]) << 24;
+      const uint32_t Signature =
+          Expected[At] | Expected[At + 1] << 8 | Expected[At + 2] << 16 | static_cast<uint32_t>(Expected[At + 3]) << 24;
       if (Signature == 0x04034B50) SetLE32(Expected, At + 10, March2012);
       if (Signature == 0x02014B50) SetLE32(Expected, At + 12, March2012);
     }

@@ -7,8 +7,8 @@ TEST(ZipBasedFormats, ExtensionTable) {
     const char* Name;
     bool Known;
   } Cases[] = {
-      {"a.zip", true},       {"lib/app.JAR", true},  {"pkg-1.0-py3-none-any.whl", true},
-      {"report.docx", true}, {"x.tar.gz", false},    {"zip", false},
+      {"a.zip", true},       {"lib/app.JAR", true},   {"pkg-1.0-py3-none-any.whl", true},
+      {"report.docx", true}, {"x.tar.gz", false},     {"zip", false},
       {"notes.txt", false},  {"dir.jar/file", false}, {"dir\\.odt", true},
       {"a.", false},
   };

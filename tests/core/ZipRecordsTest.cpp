@@ -42,18 +42,22 @@ TEST(ZipRecords, NamesAreCutAtZeroAndAt255Bytes) {
 
 TEST(ZipRecords, SkipAddsTheDataDescriptorForFlagBit3) {
   // Sizes filled in and a 12-byte descriptor: lands on the next signature.
-  TOpenedRecord Plain(TZipBuilder()
-                          .Add({.Name = "a", .Data = BytesOf("abc"), .Flags = 8,
-                                .LocalPackedSize = 3, .Descriptor = TDescriptor::Plain})
-                          .Build());
+  TOpenedRecord Plain(
+      TZipBuilder()
+          .Add(
+              {.Name = "a", .Data = BytesOf("abc"), .Flags = 8, .LocalPackedSize = 3, .Descriptor = TDescriptor::Plain})
+          .Build());
   ASSERT_TRUE(SkipToNextRecord(Plain.Stream, Plain.Header));
   ASSERT_TRUE(ReadSignature(Plain.Stream, Plain.Signature));
   EXPECT_EQ(Plain.Signature, CentralHeaderSignature);
 
   // A descriptor with its own signature: lands 4 bytes short, on its uncompressed size.
   TOpenedRecord Signed(TZipBuilder()
-                           .Add({.Name = "a", .Data = BytesOf("abc"), .Flags = 8,
-                                 .LocalPackedSize = 3, .Descriptor = TDescriptor::WithSignature})
+                           .Add({.Name = "a",
+                                 .Data = BytesOf("abc"),
+                                 .Flags = 8,
+                                 .LocalPackedSize = 3,
+                                 .Descriptor = TDescriptor::WithSignature})
                            .Build());
   ASSERT_TRUE(SkipToNextRecord(Signed.Stream, Signed.Header));
   ASSERT_TRUE(ReadSignature(Signed.Stream, Signed.Signature));
@@ -61,10 +65,11 @@ TEST(ZipRecords, SkipAddsTheDataDescriptorForFlagBit3) {
 }
 
 TEST(ZipRecords, SizesAtTheTopOfTheRangeSkipForward) {
-  TOpenedRecord R(TZipBuilder()
-                      .Add({.Name = "big", .Data = BytesOf("x"), .Flags = 8,
-                            .LocalPackedSize = 0xFFFFFFFF, .LocalSize = 0xFFFFFFFF})
-                      .Build());
+  TOpenedRecord R(
+      TZipBuilder()
+          .Add(
+              {.Name = "big", .Data = BytesOf("x"), .Flags = 8, .LocalPackedSize = 0xFFFFFFFF, .LocalSize = 0xFFFFFFFF})
+          .Build());
   const uint64_t Before = R.Stream.Position();
   ASSERT_TRUE(SkipToNextRecord(R.Stream, R.Header));
   EXPECT_EQ(R.Stream.Position(), Before + 0xFFFFFFFFull + 12);

@@ -89,14 +89,15 @@ TManPage ManPage() {
 
 // What bash completes for the words, the last being the one under the cursor.
 TOptions BashCompletes(const std::vector<std::string>& Words, const std::string& Folder = ".") {
-  const auto Run = Shell("/bin/bash",
-                         "cd \"$1\" && . \"$2\" && shift 2 && COMP_WORDS=(\"$@\") COMP_CWORD=$(($# - 1)) && { _stampora; "
-                         "printf '%s\\n' \"${COMPREPLY[@]}\"; }",
-                         [&] {
-                           std::vector<std::string> A = {Folder, Completions + "stampora.bash"};
-                           A.insert(A.end(), Words.begin(), Words.end());
-                           return A;
-                         }());
+  const auto Run =
+      Shell("/bin/bash",
+            "cd \"$1\" && . \"$2\" && shift 2 && COMP_WORDS=(\"$@\") COMP_CWORD=$(($# - 1)) && { _stampora; "
+            "printf '%s\\n' \"${COMPREPLY[@]}\"; }",
+            [&] {
+              std::vector<std::string> A = {Folder, Completions + "stampora.bash"};
+              A.insert(A.end(), Words.begin(), Words.end());
+              return A;
+            }());
   EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
   return LinesOf(Run.Out);
 }
@@ -110,8 +111,8 @@ TOptions FishCompletes(const std::string& Line, const std::string& Folder = ".")
 
 // zsh's completion, with _arguments standing in to show the option definitions it is given.
 std::string ZshDefinitions(const std::vector<std::string>& Words) {
-  const auto Run = Shell("/usr/bin/zsh", "_arguments() { print -rl -- \"$@\" }; words=(\"${@:2}\"); CURRENT=$#words; source $1",
-                         [&] {
+  const auto Run = Shell("/usr/bin/zsh",
+                         "_arguments() { print -rl -- \"$@\" }; words=(\"${@:2}\"); CURRENT=$#words; source $1", [&] {
                            std::vector<std::string> A = {Completions + "_stampora"};
                            A.insert(A.end(), Words.begin(), Words.end());
                            return A;
@@ -128,7 +129,8 @@ TOptions ZshOptions(const std::vector<std::string>& Words) {
     if (Definition.compare(Start, 1, "(") == 0) Start = Definition.find(')', Start) + 1;
     // Arguments' definitions and _arguments' own flags (-S) have no option with a description.
     const size_t End = Definition.find_first_of("=+[", Start);
-    if (Definition.compare(Start, 1, "-") != 0 || End == std::string::npos || Definition.find('[', End) == std::string::npos)
+    if (Definition.compare(Start, 1, "-") != 0 || End == std::string::npos ||
+        Definition.find('[', End) == std::string::npos)
       continue;
     Options.insert(Definition.substr(Start, End - Start));
   }
@@ -237,17 +239,16 @@ TEST(Packaging, InstallLaysOutTheFilesAndUninstallRemovesThem) {
   const auto Install = RunProgram("/usr/bin/cmake", {"--install", Build, "--prefix", "/usr/local"}, InRoot);
   ASSERT_EQ(Install.ExitStatus, 0) << Install.Err;
   const std::string Prefix = Root + "/usr/local/";
-  EXPECT_EQ(FilesBelow(Root),
-            (TOptions{"usr/local/bin/stampora", "usr/local/share/man/man1/stampora.1",
-                      "usr/local/share/bash-completion/completions/stampora",
-                      "usr/local/share/zsh/site-functions/_stampora",
-                      "usr/local/share/fish/vendor_completions.d/stampora.fish",
-                      "usr/local/share/doc/stampora/README.md", "usr/local/share/doc/stampora/LICENSE",
-                      "usr/local/share/doc/stampora/THIRD-PARTY-NOTICES.txt"}));
+  EXPECT_EQ(
+      FilesBelow(Root),
+      (TOptions{"usr/local/bin/stampora", "usr/local/share/man/man1/stampora.1",
+                "usr/local/share/bash-completion/completions/stampora", "usr/local/share/zsh/site-functions/_stampora",
+                "usr/local/share/fish/vendor_completions.d/stampora.fish", "usr/local/share/doc/stampora/README.md",
+                "usr/local/share/doc/stampora/LICENSE", "usr/local/share/doc/stampora/THIRD-PARTY-NOTICES.txt"}));
   EXPECT_EQ(Lines(RunProgram(Prefix + "bin/stampora", {"--version"}).Out).at(0).rfind("stampora ", 0), 0u);
 
-  const auto Page = RunProgram("/usr/bin/man", {"-P", "cat", "-l", Prefix + "share/man/man1/stampora.1"},
-                               {{"MANWIDTH", "80"}});
+  const auto Page =
+      RunProgram("/usr/bin/man", {"-P", "cat", "-l", Prefix + "share/man/man1/stampora.1"}, {{"MANWIDTH", "80"}});
   EXPECT_EQ(Page.ExitStatus, 0) << Page.Err;
   for (const char* Heading : {"NAME", "SYNOPSIS", "COMMANDS", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"})
     EXPECT_NE(Page.Out.find("\n" + std::string(Heading) + "\n"), std::string::npos) << Heading;
@@ -256,7 +257,8 @@ TEST(Packaging, InstallLaysOutTheFilesAndUninstallRemovesThem) {
   EXPECT_EQ(Bash.Out, "complete -F _stampora stampora\n") << Bash.Err;
 
   const auto Uninstall = RunProgram(
-      "/usr/bin/cmake", {"-DMANIFEST=" + Build + "/install_manifest.txt", "-P", Source + "/packaging/Uninstall.cmake"}, InRoot);
+      "/usr/bin/cmake", {"-DMANIFEST=" + Build + "/install_manifest.txt", "-P", Source + "/packaging/Uninstall.cmake"},
+      InRoot);
   EXPECT_EQ(Uninstall.ExitStatus, 0) << Uninstall.Err;
   EXPECT_EQ(FilesBelow(Root), TOptions{});
 }
@@ -265,7 +267,8 @@ TEST(Packaging, InstallLaysOutTheFilesAndUninstallRemovesThem) {
 TEST(Packaging, DebianPackage) {
   const TKeptManifest Kept;
   TTempDir Dir;
-  const auto Made = RunProgram(Source + "/scripts/make-deb.sh", {Build, Dir.Path("out")}, {{"SOURCE_DATE_EPOCH", "1700000000"}});
+  const auto Made =
+      RunProgram(Source + "/scripts/make-deb.sh", {Build, Dir.Path("out")}, {{"SOURCE_DATE_EPOCH", "1700000000"}});
   ASSERT_EQ(Made.ExitStatus, 0) << Made.Err;
   const std::string Deb = Lines(Made.Out).at(0);
   const std::string Version = Lines(Stampora({"--version"}).Out).at(0).substr(std::string("stampora ").size());
@@ -281,7 +284,8 @@ TEST(Packaging, DebianPackage) {
   fs::create_directories(Root + "/var/lib/dpkg/updates");
   WriteBytes(Root + "/var/lib/dpkg/status", {});
   // The scratch root has none of the libraries the package needs; the machine's serve.
-  const std::vector<std::string> Dpkg = {"--root=" + Root, "--log=/dev/null", "--force-depends", "--force-script-chrootless"};
+  const std::vector<std::string> Dpkg = {"--root=" + Root, "--log=/dev/null", "--force-depends",
+                                         "--force-script-chrootless"};
   const auto Dpkg_ = [&](std::vector<std::string> More) {
     std::vector<std::string> A = Dpkg;
     A.insert(A.end(), More.begin(), More.end());
@@ -323,18 +327,25 @@ TEST(Packaging, StaticProgramAloneInAnEmptyRoot) {
     const char* CodePage;  // nothing: the default
     const char* Shown;
   } Cases[] = {
-      {"cp437.zip", "caf\x82.txt", nullptr, "caf\xC3\xA9.txt"},                               // café
-      {"cp850.zip", "K\x9D" "benhavn.txt", "850", "K\xC3\x98" "benhavn.txt"},                 // KØbenhavn
+      {"cp437.zip", "caf\x82.txt", nullptr, "caf\xC3\xA9.txt"},  // café
+      {"cp850.zip",
+       "K\x9D"
+       "benhavn.txt",
+       "850",
+       "K\xC3\x98"
+       "benhavn.txt"},                                                                                   // KØbenhavn
       {"cp932.zip", "\x83\x5C\x83\x74\x83\x67.txt", "932", "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.txt"},  // ソフト
-      {"cp936.zip", "\xD6\xD0\xCE\xC4.txt", "CP936", "\xE4\xB8\xAD\xE6\x96\x87.txt"},  // 中文
+      {"cp936.zip", "\xD6\xD0\xCE\xC4.txt", "CP936", "\xE4\xB8\xAD\xE6\x96\x87.txt"},                    // 中文
   };
-  for (const auto& C : Cases) WriteBytes(Root + "/" + C.Archive, TZipBuilder().Add({.Name = C.Stored, .Data = BytesOf("x")}).Build());
+  for (const auto& C : Cases)
+    WriteBytes(Root + "/" + C.Archive, TZipBuilder().Add({.Name = C.Stored, .Data = BytesOf("x")}).Build());
   EXPECT_EQ(FilesBelow(Root), (TOptions{"stampora", "cp437.zip", "cp850.zip", "cp932.zip", "cp936.zip"}));
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Archive);
     std::vector<TEnvironmentChange> Environment = {{"STAMPORA_OEM_CODEPAGE", std::nullopt}, {"TZ", std::nullopt}};
     if (C.CodePage) Environment[0].second = C.CodePage;
-    const auto Run = RunProgram("/usr/sbin/chroot", {Root, "/stampora", "list", std::string("/") + C.Archive}, Environment);
+    const auto Run =
+        RunProgram("/usr/sbin/chroot", {Root, "/stampora", "list", std::string("/") + C.Archive}, Environment);
     EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
     EXPECT_EQ(Run.Err, "");
     const auto Shown = Lines(Run.Out);
@@ -344,6 +355,7 @@ TEST(Packaging, StaticProgramAloneInAnEmptyRoot) {
   const auto Berlin = RunProgram("/usr/sbin/chroot", {Root, "/stampora", "list", "/cp437.zip"},
                                  {{"TZ", "Europe/Berlin"}, {"TZDIR", std::nullopt}});
   EXPECT_EQ(Berlin.ExitStatus, 0);
-  EXPECT_EQ(Berlin.Err,
-            "stampora: warning: TZ=Europe/Berlin: the rules of this zone are not on this system; local time counts as UTC\n");
+  EXPECT_EQ(
+      Berlin.Err,
+      "stampora: warning: TZ=Europe/Berlin: the rules of this zone are not on this system; local time counts as UTC\n");
 }

@@ -42,8 +42,8 @@ std::string Bytes(std::initializer_list<unsigned> Values) {
 TEST(CodePageTables, EveryPageTheProgramNames) {
   std::set<unsigned> Numbers;
   for (size_t I = 0; I < CodePageTableCount; ++I) Numbers.insert(CodePageTables[I].Number);
-  EXPECT_EQ(Numbers, (std::set<unsigned>{437, 737, 775, 850, 852, 855, 857, 858, 860, 861, 862, 863, 864,
-                                         865, 866, 869, 874, 932, 936, 949, 950}));
+  EXPECT_EQ(Numbers, (std::set<unsigned>{437, 737, 775, 850, 852, 855, 857, 858, 860, 861, 862,
+                                         863, 864, 865, 866, 869, 874, 932, 936, 949, 950}));
 }
 
 // Every byte alone, and on a double-byte page every lead byte with every byte after it.
@@ -76,9 +76,8 @@ TEST(CodePageTables, ASettingNamesAPageByNumber) {
     const char* Setting;
     unsigned Number;  // 0: none
   } Cases[] = {
-      {"850", 850}, {"CP850", 850}, {"cp932", 932}, {"IBM437", 437}, {"ibm866", 866},
-      {"", 0},      {"CP", 0},      {"851", 0},     {"850x", 0},     {"CP-850", 0},
-      {"UTF-8", 0}, {"NO-SUCH-PAGE", 0}, {" 850", 0},
+      {"850", 850}, {"CP850", 850}, {"cp932", 932}, {"IBM437", 437}, {"ibm866", 866},     {"", 0},     {"CP", 0},
+      {"851", 0},   {"850x", 0},    {"CP-850", 0},  {"UTF-8", 0},    {"NO-SUCH-PAGE", 0}, {" 850", 0},
   };
   for (const auto& C : Cases) {
     const TCodePageTable* Page = FindCodePageTable(C.Setting);

@@ -10,9 +10,21 @@ TBytes operator+(TBytes A, const TBytes& B) {
   A.insert(A.end(), B.begin(), B.end());
   return A;
 }
-TBytes LE16(uint16_t V) { TBytes B; PutLE16(B, V); return B; }
-TBytes LE32(uint32_t V) { TBytes B; PutLE32(B, V); return B; }
-TBytes LE64(uint64_t V) { TBytes B; PutLE64(B, V); return B; }
+TBytes LE16(uint16_t V) {
+  TBytes B;
+  PutLE16(B, V);
+  return B;
+}
+TBytes LE32(uint32_t V) {
+  TBytes B;
+  PutLE32(B, V);
+  return B;
+}
+TBytes LE64(uint64_t V) {
+  TBytes B;
+  PutLE64(B, V);
+  return B;
+}
 
 TBytes SubField(uint16_t Tag, const TBytes& Data) {
   return LE16(Tag) + LE16(static_cast<uint16_t>(Data.size())) + Data;
@@ -48,8 +60,8 @@ std::vector<int64_t> TimesIn(const TBytes& A, size_t Extra, size_t Length, bool 
       for (size_t I = 0; I < Count && 5 + 4 * I <= Size; ++I) Times.push_back(U32(Data + 1 + 4 * I));
     } else if (Tag == 0x000A && Size >= 32 && U16(Data + 4) == 1 && U16(Data + 6) == 24) {
       for (size_t I = 0; I < 3; ++I) {
-        const uint64_t Ticks = static_cast<uint64_t>(U32(Data + 8 + 8 * I)) |
-                               static_cast<uint64_t>(U32(Data + 12 + 8 * I)) << 32;
+        const uint64_t Ticks =
+            static_cast<uint64_t>(U32(Data + 8 + 8 * I)) | static_cast<uint64_t>(U32(Data + 12 + 8 * I)) << 32;
         Times.push_back(static_cast<int64_t>(Ticks / 10'000'000) - 11'644'473'600);
       }
     } else if (Tag == 0x5855 && Size >= 8) {

@@ -8,9 +8,7 @@ namespace {
 int64_t Ticks(const FILETIME& F) {
   return static_cast<int64_t>(static_cast<uint64_t>(F.dwHighDateTime) << 32 | F.dwLowDateTime);
 }
-FILETIME FromTicks(int64_t T) {
-  return {static_cast<DWORD>(T), static_cast<DWORD>(static_cast<uint64_t>(T) >> 32)};
-}
+FILETIME FromTicks(int64_t T) { return {static_cast<DWORD>(T), static_cast<DWORD>(static_cast<uint64_t>(T) >> 32)}; }
 constexpr int64_t TicksPerSecond = 10'000'000;
 constexpr int64_t UnixEpochTicks = 116'444'736'000'000'000;
 
@@ -32,11 +30,10 @@ bool SetLastWriteLocal(const std::string& FileName, const TCalendarTime& Local) 
   S.wSecond = static_cast<WORD>(Local.Second);
   S.wMilliseconds = static_cast<WORD>(Local.Millisecond);
   FILETIME LocalTime, Write;
-  if (!SystemTimeToFileTime(&S, &LocalTime) || !LocalFileTimeToFileTime(&LocalTime, &Write))
-    return false;
+  if (!SystemTimeToFileTime(&S, &LocalTime) || !LocalFileTimeToFileTime(&LocalTime, &Write)) return false;
   const FILETIME Access = FromTicks(UnixEpochTicks + 978'307'200 * TicksPerSecond);
-  const HANDLE H = CreateFileA(FileName.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE H = CreateFileA(FileName.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (H == INVALID_HANDLE_VALUE) return false;
   const bool Done = SetFileTime(H, nullptr, &Access, &Write);
   CloseHandle(H);

@@ -4,9 +4,8 @@
 #include <windows.h>
 
 THeldFile::THeldFile(const std::string& FileName) {
-  const HANDLE H = CreateFileA(FileName.c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE H = CreateFileA(FileName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   Holder = reinterpret_cast<intptr_t>(H);
   Held = H != INVALID_HANDLE_VALUE;
 }

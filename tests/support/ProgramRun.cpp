@@ -58,8 +58,8 @@ std::string EnvironmentBlock(const std::vector<TEnvironmentChange>& Changes) {
 
 HANDLE Inheritable(const std::string& FileName, DWORD Access, DWORD Disposition) {
   SECURITY_ATTRIBUTES Inherit{sizeof Inherit, nullptr, TRUE};
-  return CreateFileA(FileName.c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE, &Inherit,
-                     Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(FileName.c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE, &Inherit, Disposition,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 std::string WithoutCarriageReturns(std::string Text) {
@@ -90,8 +90,8 @@ TProgramRun RunProgram(const std::string& Program, const std::vector<std::string
     Startup.hStdOutput = Out;
     Startup.hStdError = Err;
     PROCESS_INFORMATION Process{};
-    if (CreateProcessW(WideFromUtf8(Program).c_str(), WideCommandLine.data(), nullptr, nullptr, TRUE, 0,
-                       Block.data(), nullptr, &Startup, &Process)) {
+    if (CreateProcessW(WideFromUtf8(Program).c_str(), WideCommandLine.data(), nullptr, nullptr, TRUE, 0, Block.data(),
+                       nullptr, &Startup, &Process)) {
       WaitForSingleObject(Process.hProcess, INFINITE);
       DWORD Code = 0;
       if (GetExitCodeProcess(Process.hProcess, &Code)) Run.ExitStatus = static_cast<int>(Code);
@@ -139,8 +139,7 @@ TProgramRun RunProgram(const std::string& Program, const std::vector<std::string
     _exit(127);
   }
   int Status = 0;
-  if (Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status))
-    Run.ExitStatus = WEXITSTATUS(Status);
+  if (Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status)) Run.ExitStatus = WEXITSTATUS(Status);
   Run.Out = TextOf(ReadBytes(OutName));
   Run.Err = TextOf(ReadBytes(ErrName));
   return Run;

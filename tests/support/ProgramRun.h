@@ -7,7 +7,7 @@
 #include <vector>
 
 struct TProgramRun {
-  int ExitStatus = -1;  // -1 when the program could not be started or did not end normally
+  int ExitStatus = -1;   // -1 when the program could not be started or did not end normally
   std::string Out, Err;  // as written; on Windows with "\r\n" turned into "\n"
 };
 

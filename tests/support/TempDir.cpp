@@ -11,8 +11,7 @@ TTempDir::TTempDir() {
   std::random_device Random;
   const auto Base = std::filesystem::temp_directory_path();
   for (int Try = 0; Try < 100; ++Try) {
-    const auto Candidate =
-        Base / ("stampora-test-" + std::to_string(Random()) + "-" + std::to_string(Counter++));
+    const auto Candidate = Base / ("stampora-test-" + std::to_string(Random()) + "-" + std::to_string(Counter++));
     if (std::filesystem::create_directory(Candidate)) {
       Root = Candidate;
       return;
@@ -26,16 +25,13 @@ TTempDir::~TTempDir() {
   // Read-only files left by a test must not stop the clean-up.
   // Step by step: a step that fails must end the walk, not throw out of a destructor.
   std::error_code Step;
-  for (std::filesystem::recursive_directory_iterator It(Root, Step), End; !Step && It != End;
-       It.increment(Step))
-    std::filesystem::permissions(It->path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, Ignored);
+  for (std::filesystem::recursive_directory_iterator It(Root, Step), End; !Step && It != End; It.increment(Step))
+    std::filesystem::permissions(It->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 Ignored);
   std::filesystem::remove_all(Root, Ignored);
 }
 
-std::string TTempDir::Path(const std::string& Name) const {
-  return Utf8Of((Root / PathOf(Name)).make_preferred());
-}
+std::string TTempDir::Path(const std::string& Name) const { return Utf8Of((Root / PathOf(Name)).make_preferred()); }
 
 std::string TTempDir::Folder(const std::string& Name) const {
   std::filesystem::create_directories(PathOf(Path(Name)));

@@ -128,8 +128,7 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, 
   return Check;
 }
 
-TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const StampOptions& Options,
-                           bool DosOnly) {
+TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const StampOptions& Options, bool DosOnly) {
   TTouchCheck Check;
   EXPECT_EQ(After.size(), Before.size());
   if (After.size() != Before.size()) return Check;
@@ -145,8 +144,8 @@ TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const Stam
     const auto Expected = Composes ? DateTimeToDosStamp(Value) : std::nullopt;
     // Under a clamp an extra field's time may go where the stamp stays.
     if (Expected && !DosOnly)
-      Check.ExtraTimes += ChangedExtraTimes(Before, After, Site,
-                                            Options.Instant ? Options.Instant : LocalDateTimeToUtcUnix(Value), MayDiffer);
+      Check.ExtraTimes += ChangedExtraTimes(
+          Before, After, Site, Options.Instant ? Options.Instant : LocalDateTimeToUtcUnix(Value), MayDiffer);
     if (New == Site.Stamp) continue;
     if (!Check.Changed.empty()) Check.Changed += ' ';
     Check.Changed.append(Site.Local ? "L" : "C").append(std::to_string(Site.Index));
@@ -163,8 +162,8 @@ TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const Stam
 
 #ifndef _WIN32
 bool UnzipTestPasses(const std::string& Path, const std::string& Password) {
-  const std::string Command = "unzip -tqq " + (Password.empty() ? "" : "-P " + Password + " ") +
-                              "'" + Path + "' >/dev/null 2>&1";
+  const std::string Command =
+      "unzip -tqq " + (Password.empty() ? "" : "-P " + Password + " ") + "'" + Path + "' >/dev/null 2>&1";
   return std::system(Command.c_str()) == 0;
 }
 #endif

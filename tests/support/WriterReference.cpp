@@ -30,7 +30,9 @@ const std::vector<std::string> NamesBeyondAscii = {"café.txt", "Ελληνικ�
 TBytes DosNamesArchive() {
   return TZipBuilder()
       .Add({.Name = "\xC9\xCD\xCD\xBB box.txt", .Data = BytesOf("b")})
-      .Add({.Name = "M\x81ller/Stra\xE1" "e \x84\x94.txt", .Data = BytesOf("m")})
+      .Add({.Name = "M\x81ller/Stra\xE1"
+                    "e \x84\x94.txt",
+            .Data = BytesOf("m")})
       .Build();
 }
 const std::vector<std::string> DosNames = {"╔══╗ box.txt", "Müller\\Straße äö.txt"};

@@ -73,8 +73,7 @@ TBytes TZipBuilder::Build(TZipLayout* Layout) const {
     const uint64_t Stated = E.Zip64Size.value_or(E.Data.size());
     const bool Streamed = E.Descriptor != TDescriptor::None;
     // A streaming writer does not know the sizes yet when it writes the local ZIP64 field.
-    const TBytes Extra64 =
-        E.Zip64 ? Zip64Extra({Streamed ? 0 : Stated, Streamed ? 0 : E.Data.size()}) : TBytes();
+    const TBytes Extra64 = E.Zip64 ? Zip64Extra({Streamed ? 0 : Stated, Streamed ? 0 : E.Data.size()}) : TBytes();
     L.Local.push_back(Out.size());
     PutLE32(Out, 0x04034B50);
     PutLE16(Out, E.Zip64 ? 45 : 20);

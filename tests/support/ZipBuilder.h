@@ -14,9 +14,9 @@ struct TZipEntrySpec {
   TBytes Data;  // written as the entry's packed data
   uint16_t Method = 0;
   uint16_t Flags = 0;
-  uint32_t Stamp = 0x2EEF72D2;  // 15 July 2003 14:22:36
-  std::optional<uint32_t> CentralStamp;  // default: Stamp
-  std::optional<uint32_t> Crc;           // default: CRC-32 of Data
+  uint32_t Stamp = 0x2EEF72D2;                         // 15 July 2003 14:22:36
+  std::optional<uint32_t> CentralStamp;                // default: Stamp
+  std::optional<uint32_t> Crc;                         // default: CRC-32 of Data
   std::optional<uint32_t> LocalPackedSize, LocalSize;  // default: the true sizes
   TBytes LocalExtra, CentralExtra;
   std::string Comment;

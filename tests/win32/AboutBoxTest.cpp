@@ -52,8 +52,7 @@ std::vector<DWORD> PixelsOf(HDC Source, int Width, int Height) {
   const HGDIOBJ Old = SelectObject(Memory, Picture);
   BitBlt(Memory, 0, 0, Width, Height, Source, 0, 0, SRCCOPY);
   GdiFlush();
-  std::vector<DWORD> Pixels(static_cast<const DWORD*>(Bits),
-                            static_cast<const DWORD*>(Bits) + Width * Height);
+  std::vector<DWORD> Pixels(static_cast<const DWORD*>(Bits), static_cast<const DWORD*>(Bits) + Width * Height);
   SelectObject(Memory, Old);
   DeleteObject(Picture);
   DeleteDC(Memory);
@@ -112,12 +111,13 @@ protected:
 
   // Runs Show, which starts the modal loop; inside it the state is read, Look runs, and
   // Close is asked to end the loop.
-  TModalState WhileShown(const std::function<void()>& Show, const std::function<void()>& Close,
-                         const std::function<void()>& Look = [] {}) {
+  TModalState WhileShown(
+      const std::function<void()>& Show, const std::function<void()>& Close,
+      const std::function<void()>& Look = [] {}) {
     TModalState Seen;
     PostTask([&] {
-      Seen = {IsWindowVisible(About.Handle()) != FALSE,
-              IsWindowEnabled(Main->Handle()) != FALSE, GetFocus(), GetActiveWindow()};
+      Seen = {IsWindowVisible(About.Handle()) != FALSE, IsWindowEnabled(Main->Handle()) != FALSE, GetFocus(),
+              GetActiveWindow()};
       Look();
       Close();
       // Should Close miss, the test still ends.
@@ -191,9 +191,7 @@ TEST_F(AboutBox, LaysOutTheDesignCentredOnTheScreen) {
     SCOPED_TRACE(C.Name);
     ASSERT_NE(C.Control, nullptr);
     EXPECT_EQ(GetParent(C.Control),
-              C.Control == About.btnOK.Handle() || C.Control == About.Panel1.Handle()
-                  ? Box
-                  : About.Panel1.Handle());
+              C.Control == About.btnOK.Handle() || C.Control == About.Panel1.Handle() ? Box : About.Panel1.Handle());
     const RECT R = BoundsIn(C.Control);
     EXPECT_EQ(R.left, Scaled(C.Left));
     EXPECT_EQ(R.top, Scaled(C.Top));
@@ -220,12 +218,11 @@ TEST_F(AboutBox, LaysOutTheDesignCentredOnTheScreen) {
 }
 
 TEST_F(AboutBox, LinksAreInTheBoxsFontOnePixelSmallerBlueAndUnderlined) {
-  const LOGFONTA BoxFace =
-      FaceOf(reinterpret_cast<HFONT>(SendMessageA(About.Handle(), WM_GETFONT, 0, 0)));
+  const LOGFONTA BoxFace = FaceOf(reinterpret_cast<HFONT>(SendMessageA(About.Handle(), WM_GETFONT, 0, 0)));
   EXPECT_STREQ(BoxFace.lfFaceName, "MS Sans Serif");
   EXPECT_EQ(BoxFace.lfHeight, -MulDiv(8, ScreenDpi(), 72));
-  for (const TLabel* Label : {&About.lblAppTitle, &About.lblVersion, &About.lblCopyright,
-                              &About.lblEmail, &About.lblWWW}) {
+  for (const TLabel* Label :
+       {&About.lblAppTitle, &About.lblVersion, &About.lblCopyright, &About.lblEmail, &About.lblWWW}) {
     const LOGFONTA Face = FaceOf(Label->DrawnFont());
     EXPECT_STREQ(Face.lfFaceName, "MS Sans Serif");
     EXPECT_EQ(Face.lfHeight, BoxFace.lfHeight);
@@ -269,15 +266,14 @@ TEST_F(AboutBox, AboutCommandShowsItEveryTimeAndTabKeepsTheFocusOnOk) {
   for (int Showing = 1; Showing <= 2; ++Showing) {
     SCOPED_TRACE(Showing);
     HWND FocusAfterTab = nullptr;
-    const TModalState Seen = WhileShown(
-        [&] { SendMessageA(Main->sbtnAbout.Handle(), BM_CLICK, 0, 0); },
-        [&] {
-          PressKey(VK_TAB);
-          PostTask([&] {
-            FocusAfterTab = GetFocus();
-            PressKey(VK_RETURN);
-          });
-        });
+    const TModalState Seen = WhileShown([&] { SendMessageA(Main->sbtnAbout.Handle(), BM_CLICK, 0, 0); },
+                                        [&] {
+                                          PressKey(VK_TAB);
+                                          PostTask([&] {
+                                            FocusAfterTab = GetFocus();
+                                            PressKey(VK_RETURN);
+                                          });
+                                        });
     EXPECT_TRUE(Seen.Visible);
     EXPECT_FALSE(Seen.OwnerEnabled);
     EXPECT_EQ(Seen.Focus, About.btnOK.Handle());
@@ -291,8 +287,8 @@ TEST_F(AboutBox, ComingBackFromAnotherWindowFocusesOkAgain) {
   WhileShown([&] { About.ShowModal(); }, [&] { PressKey(VK_RETURN); },
              [&] {
                // Another program's window takes the activation and gives it back.
-               const HWND Other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE,
-                                                  0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+               const HWND Other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                                                  nullptr, nullptr, nullptr);
                SetActiveWindow(Other);
                SetActiveWindow(About.Handle());
                Focus = GetFocus();
@@ -304,8 +300,7 @@ TEST_F(AboutBox, ComingBackFromAnotherWindowFocusesOkAgain) {
 TEST_F(AboutBox, ClickedLinksOpenThroughTheShellAndLeaveTheFocusOnOk) {
   const TShellRecorder Shell;
   HWND Focus = nullptr;
-  WhileShown([&] { About.ShowModal(); },
-             [&] { PressKey(VK_ESCAPE); },
+  WhileShown([&] { About.ShowModal(); }, [&] { PressKey(VK_ESCAPE); },
              [&] {
                for (const TUrlLabel* Link : {&About.urlWebpage, &About.urlEmail}) {
                  SendMessageA(Link->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
@@ -321,8 +316,7 @@ TEST_F(AboutBox, ClickedLinksOpenThroughTheShellAndLeaveTheFocusOnOk) {
 }
 
 TEST_F(AboutBox, ShowsTheIconTheMainWindowShows) {
-  const auto MainIcon =
-      reinterpret_cast<HICON>(SendMessageA(Main->Handle(), WM_GETICON, ICON_BIG, 0));
+  const auto MainIcon = reinterpret_cast<HICON>(SendMessageA(Main->Handle(), WM_GETICON, ICON_BIG, 0));
   ASSERT_NE(MainIcon, nullptr);
   ASSERT_NE(About.imgIcon.Icon(), nullptr);
   const std::vector<DWORD> Expected = IconOnButtonFace(MainIcon);
@@ -331,8 +325,7 @@ TEST_F(AboutBox, ShowsTheIconTheMainWindowShows) {
   WhileShown([&] { About.ShowModal(); }, [&] { PressKey(VK_RETURN); },
              [&] {
                UpdateWindow(About.Handle());
-               RedrawWindow(About.imgIcon.Handle(), nullptr, nullptr,
-                            RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+               RedrawWindow(About.imgIcon.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
                Shown = WindowPixels(About.imgIcon.Handle(), 32, 32);
              });
   EXPECT_EQ(Shown, Expected);
@@ -383,8 +376,8 @@ TEST(VersionResource, BothExecutablesCarryTheProjectVersion) {
     EXPECT_EQ(Fixed->dwFileVersionLS, Parts[2] << 16) << Program;
     EXPECT_EQ(Fixed->dwProductVersionMS, Fixed->dwFileVersionMS) << Program;
     char* Text = nullptr;
-    ASSERT_TRUE(VerQueryValueA(Info.data(), "\\StringFileInfo\\040904E4\\FileVersion",
-                               reinterpret_cast<void**>(&Text), &Size));
+    ASSERT_TRUE(
+        VerQueryValueA(Info.data(), "\\StringFileInfo\\040904E4\\FileVersion", reinterpret_cast<void**>(&Text), &Size));
     EXPECT_STREQ(Text, STAMPORA_VERSION) << Program;
 
     // The manifest names the same version.
@@ -394,9 +387,7 @@ TEST(VersionResource, BothExecutablesCarryTheProjectVersion) {
     ASSERT_NE(Found, nullptr) << Program;
     const std::string Manifest(static_cast<const char*>(LockResource(LoadResource(Module, Found))),
                                SizeofResource(Module, Found));
-    EXPECT_NE(Manifest.find("version=\"" STAMPORA_VERSION ".0\" processorArchitecture"),
-              std::string::npos)
-        << Program;
+    EXPECT_NE(Manifest.find("version=\"" STAMPORA_VERSION ".0\" processorArchitecture"), std::string::npos) << Program;
     FreeLibrary(Module);
   }
 }

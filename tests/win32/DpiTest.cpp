@@ -24,8 +24,7 @@ int ExpectedDpi() {
 
 std::string Screenshot(const TfrmMain& W, const std::string& What) {
   CreateDirectoryA(STAMPORA_ARTIFACT_DIR, nullptr);
-  const std::string Name = STAMPORA_ARTIFACT_DIR "\\main-window-" +
-                           std::to_string(ScreenDpi()) + "dpi" + What + ".bmp";
+  const std::string Name = STAMPORA_ARTIFACT_DIR "\\main-window-" + std::to_string(ScreenDpi()) + "dpi" + What + ".bmp";
   EXPECT_TRUE(SaveScreenshot(W.Handle(), Name)) << Name;
   std::cout << "screenshot: " << Name << "\n";
   return Name;
@@ -73,8 +72,8 @@ void ExpectWhole(const TfrmMain& W, const TControl& Control, int BesideCaption) 
 TBytes ManyEntries() {
   TZipBuilder Builder;
   for (int I = 0; I < 30; ++I)
-    Builder.Add({.Name = std::string("folder/entry").append(std::to_string(I)).append(".txt"),
-                 .Data = BytesOf("data")});
+    Builder.Add(
+        {.Name = std::string("folder/entry").append(std::to_string(I)).append(".txt"), .Data = BytesOf("data")});
   return Builder.Build();
 }
 
@@ -98,7 +97,8 @@ TEST_F(AtThisDpi, StatusBarAfterATouchAndTheAboutBox) {
   EXPECT_EQ(List.bottom, Status.top);
   // Tall enough for its font's text.
   const HDC Canvas = GetDC(W.sbStatus.Handle());
-  const HGDIOBJ Old = SelectObject(Canvas, reinterpret_cast<HGDIOBJ>(SendMessageW(W.sbStatus.Handle(), WM_GETFONT, 0, 0)));
+  const HGDIOBJ Old =
+      SelectObject(Canvas, reinterpret_cast<HGDIOBJ>(SendMessageW(W.sbStatus.Handle(), WM_GETFONT, 0, 0)));
   TEXTMETRICW Metrics{};
   GetTextMetricsW(Canvas, &Metrics);
   SelectObject(Canvas, Old);
@@ -159,8 +159,8 @@ TEST_F(AtThisDpi, SmallestWindowShowsFiveRowsAndEveryControlWhole) {
     char Text[64] = "";
     HDITEMA Item{.mask = HDI_TEXT, .pszText = Text, .cchTextMax = sizeof Text};
     SendMessageA(Header, HDM_GETITEMA, Column, reinterpret_cast<LPARAM>(&Item));
-    const int TextWidth = static_cast<int>(
-        SendMessageA(W.lviewFiles.Handle(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(Text)));
+    const int TextWidth =
+        static_cast<int>(SendMessageA(W.lviewFiles.Handle(), LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(Text)));
     EXPECT_GE(W.lviewFiles.ColumnWidth(Column), TextWidth) << Text;
   }
 }
@@ -187,8 +187,7 @@ TEST_F(AtThisDpi, MovedToAnotherDpiTheWindowLaysItselfOutAnew) {
   EXPECT_NEAR(W.lviewFiles.ColumnWidth(2), MulDiv(Column, To, From), 1);
   EXPECT_EQ(PlaceIn(W.lviewFiles.Handle(), W.Handle()).top, ScaledTo(148, To));
   LOGFONTA Font{};
-  GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(W.chkDate.Handle(), WM_GETFONT, 0, 0)),
-             sizeof Font, &Font);
+  GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(W.chkDate.Handle(), WM_GETFONT, 0, 0)), sizeof Font, &Font);
   EXPECT_EQ(Font.lfHeight, -MulDiv(8, To, 72));
   EXPECT_EQ(W.sbtnOpen.PictureSize().cx, ScaledTo(16, To));
 }
@@ -230,19 +229,17 @@ TEST(LayoutAcrossDpi, KeptAt96ComesBackAt144InProportion) {
       Close(W);
       // Kept again in the same units.
       DWORD Width = 0, Size = sizeof Width;
-      RegGetValueA(HKEY_CURRENT_USER, Placement.c_str(), "Width", RRF_RT_REG_DWORD, nullptr,
-                   &Width, &Size);
+      RegGetValueA(HKEY_CURRENT_USER, Placement.c_str(), "Width", RRF_RT_REG_DWORD, nullptr, &Width, &Size);
       EXPECT_EQ(Width, 640u);
       char Sizes[100] = "";
       Size = sizeof Sizes;
-      RegGetValueA(HKEY_CURRENT_USER, "Software\\Brenvik\\Stampora\\Columns", "Sizes",
-                   RRF_RT_REG_SZ, nullptr, Sizes, &Size);
+      RegGetValueA(HKEY_CURRENT_USER, "Software\\Brenvik\\Stampora\\Columns", "Sizes", RRF_RT_REG_SZ, nullptr, Sizes,
+                   &Size);
       EXPECT_EQ(std::string(Sizes).substr(0, 4), "150,");
       DeleteSettings();
       return;
     }
-    default:
-      GTEST_SKIP() << "kept at 96 DPI, checked at 144 DPI";
+    default: GTEST_SKIP() << "kept at 96 DPI, checked at 144 DPI";
   }
 }
 

@@ -12,8 +12,7 @@ namespace {
 class THost : public TForm {
 public:
   THost() : TForm("frmHost") {
-    CreateWindowOf(L"THost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {0, 0, 400, 300},
-                   nullptr, nullptr);
+    CreateWindowOf(L"THost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {0, 0, 400, 300}, nullptr, nullptr);
   }
 };
 
@@ -53,9 +52,7 @@ protected:
   TDropFilesListView List;
 };
 
-bool RegisteredForDrops(HWND Window) {
-  return GetWindowLongA(Window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES;
-}
+bool RegisteredForDrops(HWND Window) { return GetWindowLongA(Window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES; }
 
 TEST_F(DropFiles, HandsTheNamesInTheShellsOrderAndTheDropPoint) {
   for (TTarget& T : Targets()) {
@@ -64,8 +61,7 @@ TEST_F(DropFiles, HandsTheNamesInTheShellsOrderAndTheDropPoint) {
     T.Members.OnDropFiles = Seen.Handler();
     T.SetAcceptFiles(true);
     EXPECT_TRUE(RegisteredForDrops(T.Window)) << T.Kind;
-    const std::vector<std::string> Names = {"C:\\b\\second.zip", "C:\\a\\first.zip",
-                                            "C:\\a folder"};
+    const std::vector<std::string> Names = {"C:\\b\\second.zip", "C:\\a\\first.zip", "C:\\a folder"};
     EXPECT_TRUE(DropOnto(T.Window, Names, {17, 23})) << T.Kind;
     EXPECT_EQ(Seen.Calls, 1) << T.Kind;
     EXPECT_EQ(Seen.Files, Names) << T.Kind;

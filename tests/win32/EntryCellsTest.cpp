@@ -7,8 +7,7 @@
 namespace {
 
 uint32_t Stamp(int Year, int Month, int Day, int Hour, int Minute, int Second) {
-  return static_cast<uint32_t>(Year - 1980) << 25 | Month << 21 | Day << 16 | Hour << 11 |
-         Minute << 5 | Second / 2;
+  return static_cast<uint32_t>(Year - 1980) << 25 | Month << 21 | Day << 16 | Hour << 11 | Minute << 5 | Second / 2;
 }
 
 TEST(RatioText, SpaceSavedRoundedHalfToEven) {
@@ -16,16 +15,11 @@ TEST(RatioText, SpaceSavedRoundedHalfToEven) {
     uint64_t Size, PackedSize;
     const char* Text;
   } Cases[] = {
-      {8, 3, "62 %"},     // 62.5
-      {8, 5, "38 %"},     // 37.5
-      {1000, 1000, "0 %"},
-      {100, 103, "-3 %"},
-      {200, 1, "100 %"},  // 99.5
-      {200, 3, "98 %"},   // 98.5
-      {3, 1, "67 %"},
-      {1, 3, "-200 %"},
-      {4294967295u, 0, "100 %"},
-      {0, 0, ""},  // nothing to save: no ratio
+      {8, 3, "62 %"},                                                                  // 62.5
+      {8, 5, "38 %"},                                                                  // 37.5
+      {1000, 1000, "0 %"}, {100, 103, "-3 %"}, {200, 1, "100 %"},                      // 99.5
+      {200, 3, "98 %"},                                                                // 98.5
+      {3, 1, "67 %"},      {1, 3, "-200 %"},   {4294967295u, 0, "100 %"}, {0, 0, ""},  // nothing to save: no ratio
       {0, 9, ""},
   };
   for (const auto& C : Cases) EXPECT_EQ(RatioText(C.Size, C.PackedSize), C.Text) << C.Size << "/" << C.PackedSize;
@@ -64,9 +58,8 @@ TEST(RegionalCells, StampAsShortDateAndShortTimeWithoutSeconds) {
 }
 
 TEST(RegionalCells, StampOnATwelveHourClock) {
-  const TRegionalSettings American({{LOCALE_SSHORTDATE, "M/d/yyyy"},
-                                    {LOCALE_STIMEFORMAT, "h:mm:ss tt"},
-                                    {LOCALE_SSHORTTIME, "h:mm tt"}});
+  const TRegionalSettings American(
+      {{LOCALE_SSHORTDATE, "M/d/yyyy"}, {LOCALE_STIMEFORMAT, "h:mm:ss tt"}, {LOCALE_SSHORTTIME, "h:mm tt"}});
   const TRegionalCells Cells;
   EXPECT_EQ(Cells.StampText(Stamp(1999, 12, 31, 23, 59, 58)), "12/31/1999 11:59 PM");
   EXPECT_EQ(Cells.StampText(Stamp(2003, 7, 5, 9, 5, 0)), "7/5/2003 9:05 AM");

@@ -36,8 +36,8 @@ std::string GermanStampText(uint32_t DosStamp) {
   const unsigned Hour = DosStamp >> 11 & 31, Minute = DosStamp >> 5 & 63, Seconds = (DosStamp & 31) * 2;
   static constexpr unsigned Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool Leap = Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
-  if (Month < 1 || Month > 12 || Day < 1 || Day > Days[Month - 1] + (Month == 2 && Leap) || Hour > 23 ||
-      Minute > 59 || Seconds > 59)
+  if (Month < 1 || Month > 12 || Day < 1 || Day > Days[Month - 1] + (Month == 2 && Leap) || Hour > 23 || Minute > 59 ||
+      Seconds > 59)
     return "";
   char Text[32];
   std::snprintf(Text, sizeof Text, "%02u.%02u.%04u %02u:%02u", Day, Month, Year, Hour, Minute);

@@ -54,8 +54,8 @@ std::vector<TShownRow> ExpectedRows(const std::string& WriterArchive) {
     const size_t Split = Path.find_last_of('\\') + 1;  // 0 without a backslash
     const std::string Name = Path.substr(Split);
     const TFileTypeInfo Type = ShellFileType(Folder ? "folder\\" : Name);
-    Rows.push_back({{Name, Type.TypeName, GermanStampText(R.Stamp), GermanNumber(R.Size),
-                     GermanNumber(R.PackedSize), RatioCell(R.Size, R.PackedSize), Path.substr(0, Split)},
+    Rows.push_back({{Name, Type.TypeName, GermanStampText(R.Stamp), GermanNumber(R.Size), GermanNumber(R.PackedSize),
+                     RatioCell(R.Size, R.PackedSize), Path.substr(0, Split)},
                     Type.IconIndex});
   }
   std::stable_sort(Rows.begin(), Rows.end(), [](const TShownRow& A, const TShownRow& B) {
@@ -90,8 +90,8 @@ std::string WindowsPath(std::string Path) {
 
 TEST_F(Listing, ShowsTheRealWritersEntriesCellByCell) {
   TfrmMain& W = Start();
-  for (const char* Writer : {"python.zip", "infozip.zip", "infozip-extra.zip", "7z.zip", "bsdtar.zip",
-                             "jar.zip", "zip64.zip"}) {
+  for (const char* Writer :
+       {"python.zip", "infozip.zip", "infozip-extra.zip", "7z.zip", "bsdtar.zip", "jar.zip", "zip64.zip"}) {
     const std::string Path = WindowsPath(FixturePath(Writer));
     ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Path}));
     EXPECT_EQ(W.ArchiveName, Path);
@@ -107,7 +107,10 @@ TEST_F(Listing, LoadsByCommandLineByOpenAndByADropOfTheFirstFile) {
     const char* Way;
     std::function<TfrmMain&()> Load;
   } Ways[] = {
-      {"command line", [&]() -> TfrmMain& { return Start({Archive, Other}); }},
+      {"command line",
+       [&]() -> TfrmMain& {
+         return Start({Archive, Other});
+       }},
       {"Open",
        [&]() -> TfrmMain& {
          TfrmMain& W = Start();
@@ -166,10 +169,11 @@ TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
     return Result;
   };
   const std::string Long(60, 'n');
-  ASSERT_TRUE(DropOnto(List, {Archive = Dir.Write("fit.zip", TZipBuilder()
-                                                       .Add({.Name = "docs/" + Long + ".txt", .Data = BytesOf("c")})
-                                                       .Add({.Name = "short.txt", .Data = BytesOf("r")})
-                                                       .Build())}));
+  ASSERT_TRUE(
+      DropOnto(List, {Archive = Dir.Write("fit.zip", TZipBuilder()
+                                                         .Add({.Name = "docs/" + Long + ".txt", .Data = BytesOf("c")})
+                                                         .Add({.Name = "short.txt", .Data = BytesOf("r")})
+                                                         .Build())}));
   RECT Client;
   GetClientRect(List, &Client);
   const std::vector<int> Fitted = Widths();
@@ -234,11 +238,11 @@ TEST_F(Listing, PathCellOnlyForEntriesInADirectoryAndThePathColumnFitted) {
 TEST_F(Listing, OemNamesShowAsUtf8AndAreTypedSo) {
   const TRegisteredType Umlaut(".t\xC3\xA4st", "Stampora Umlaut Document");
   TfrmMain& W = Start();
-  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(),
-                       {Dir.Write("oem.zip", TZipBuilder()
-                                                 .Add({.Name = "b\x84r.t\x84st", .Data = BytesOf("b")})
-                                                 .Add({.Name = "d\x84ta/\x84.txt", .Data = BytesOf("d")})
-                                                 .Build())}));
+  ASSERT_TRUE(
+      DropOnto(W.lviewFiles.Handle(), {Dir.Write("oem.zip", TZipBuilder()
+                                                                .Add({.Name = "b\x84r.t\x84st", .Data = BytesOf("b")})
+                                                                .Add({.Name = "d\x84ta/\x84.txt", .Data = BytesOf("d")})
+                                                                .Build())}));
   const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
   ASSERT_EQ(Rows.size(), 2u);
   EXPECT_EQ(Rows[0].Cells[0], "\xC3\xA4.txt");
@@ -302,17 +306,17 @@ TEST_F(Listing, StampSizeAndRatioCells) {
     return TZipEntrySpec{.Name = Name, .Data = TBytes(Packed, 'x'), .Method = 8, .Stamp = Stamp, .LocalSize = Size};
   };
   const uint32_t Known = 0x279FBF7D;  // 31 December 1999 23:59:58
-  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(),
-                       {Dir.Write("cells.zip", TZipBuilder()
-                                                   .Add(Entry("r1", 8, 3, Known))
-                                                   .Add(Entry("r2", 8, 5, Known))
-                                                   .Add(Entry("r3", 1000, 1000, Known))
-                                                   .Add(Entry("r4", 100, 103, Known))
-                                                   .Add(Entry("r5", 0, 2, Known))
-                                                   // 0xFFFFFFFF would leave the size to ZIP64
-                                                   .Add(Entry("r6", 4294967294u, 1, Known))
-                                                   .Add(Entry("r7", 1234567, 7654, 0))  // month 0
-                                                   .Build())}));
+  ASSERT_TRUE(
+      DropOnto(W.lviewFiles.Handle(), {Dir.Write("cells.zip", TZipBuilder()
+                                                                  .Add(Entry("r1", 8, 3, Known))
+                                                                  .Add(Entry("r2", 8, 5, Known))
+                                                                  .Add(Entry("r3", 1000, 1000, Known))
+                                                                  .Add(Entry("r4", 100, 103, Known))
+                                                                  .Add(Entry("r5", 0, 2, Known))
+                                                                  // 0xFFFFFFFF would leave the size to ZIP64
+                                                                  .Add(Entry("r6", 4294967294u, 1, Known))
+                                                                  .Add(Entry("r7", 1234567, 7654, 0))  // month 0
+                                                                  .Build())}));
   const struct {
     const char *Name, *Size, *Packed, *Ratio, *Stamp;
   } Expected[] = {
@@ -382,10 +386,8 @@ TEST_F(Listing, SortedByTheSavedSortColumnAndByTheClickedHeaders) {
     std::vector<std::string> Order;
     int Arrow;
   } Clicks[] = {
-      {3, {"c.txt", "b.txt", "a.txt"}, HDF_SORTUP},
-      {3, {"a.txt", "b.txt", "c.txt"}, HDF_SORTDOWN},
-      {0, {"a.txt", "b.txt", "c.txt"}, HDF_SORTUP},
-      {0, {"c.txt", "b.txt", "a.txt"}, HDF_SORTDOWN},
+      {3, {"c.txt", "b.txt", "a.txt"}, HDF_SORTUP}, {3, {"a.txt", "b.txt", "c.txt"}, HDF_SORTDOWN},
+      {0, {"a.txt", "b.txt", "c.txt"}, HDF_SORTUP}, {0, {"c.txt", "b.txt", "a.txt"}, HDF_SORTDOWN},
       {2, {"a.txt", "b.txt", "c.txt"}, HDF_SORTUP},
   };
   for (const auto& C : Clicks) {

@@ -48,8 +48,7 @@ void SelectRow(const TSortableListView& List, int Row, bool Selected) {
 std::string ReadSettingString(const std::string& Path, const std::string& Name) {
   char Text[256] = "";
   DWORD Size = sizeof(Text);
-  if (RegGetValueA(HKEY_CURRENT_USER, Path.c_str(), Name.c_str(), RRF_RT_REG_SZ, nullptr, Text,
-                   &Size) != ERROR_SUCCESS)
+  if (RegGetValueA(HKEY_CURRENT_USER, Path.c_str(), Name.c_str(), RRF_RT_REG_SZ, nullptr, Text, &Size) != ERROR_SUCCESS)
     return "(none)";
   return Text;
 }
@@ -66,11 +65,9 @@ TEST_F(MainWindow, StartsWithNothingLoadedAndTheRuledControlsDisabled) {
 
   EXPECT_FALSE(W.sbtnTouch.Enabled());
   EXPECT_FALSE(W.sbtnReload.Enabled());
-  const std::vector<const TControl*> Ruled = {&W.chkDate, &W.chkTime, &W.chkOnlySelected,
-                                              &W.chkTouchArchive, &W.btnNow, &W.dtpDate,
-                                              &W.dtpTime};
-  for (const TControl* Control : Ruled)
-    EXPECT_FALSE(Control->Enabled()) << Control->Id();
+  const std::vector<const TControl*> Ruled = {&W.chkDate, &W.chkTime, &W.chkOnlySelected, &W.chkTouchArchive,
+                                              &W.btnNow,  &W.dtpDate, &W.dtpTime};
+  for (const TControl* Control : Ruled) EXPECT_FALSE(Control->Enabled()) << Control->Id();
   for (const TCheckBox* Box : {&W.chkDate, &W.chkTime, &W.chkOnlySelected, &W.chkTouchArchive})
     EXPECT_FALSE(Box->Checked()) << Box->Id();
 
@@ -93,8 +90,7 @@ TEST_F(MainWindow, StartsWithNothingLoadedAndTheRuledControlsDisabled) {
 TEST_F(MainWindow, DatePickerOffersOnlyTheDatesAStampHolds) {
   TfrmMain& W = Start();
   SYSTEMTIME Range[2] = {};
-  const LRESULT Set =
-      SendMessageA(W.dtpDate.Handle(), DTM_GETRANGE, 0, reinterpret_cast<LPARAM>(Range));
+  const LRESULT Set = SendMessageA(W.dtpDate.Handle(), DTM_GETRANGE, 0, reinterpret_cast<LPARAM>(Range));
   ASSERT_EQ(Set, GDTR_MIN | GDTR_MAX);
   EXPECT_EQ(Range[0].wYear, 1980);
   EXPECT_EQ(Range[0].wMonth, 1);
@@ -106,7 +102,6 @@ TEST_F(MainWindow, DatePickerOffersOnlyTheDatesAStampHolds) {
   SetPickerTime(W.dtpDate, At(1979, 12, 31, 12, 0, 0));
   EXPECT_GE(PickerTime(W.dtpDate).wYear, 1980);
 }
-
 
 RECT RectOf(int Left, int Top, int Width, int Height) { return {Left, Top, Left + Width, Top + Height}; }
 
@@ -134,8 +129,11 @@ TEST_F(MainWindow, LaysOutTheDesign) {
   const struct {
     const TSpeedButton& Button;
     const char* Caption;
-  } Buttons[] = {{W.sbtnOpen, "Open..."}, {W.sbtnTouch, "Touch"}, {W.sbtnReload, "Reload"},
-                 {W.sbtnAbout, "About..."}, {W.SpeedButton2, "Quit"}};
+  } Buttons[] = {{W.sbtnOpen, "Open..."},
+                 {W.sbtnTouch, "Touch"},
+                 {W.sbtnReload, "Reload"},
+                 {W.sbtnAbout, "About..."},
+                 {W.SpeedButton2, "Quit"}};
   int Left = 0;
   for (const auto& B : Buttons) {
     EXPECT_EQ(GetParent(B.Button.Handle()), W.ToolBar1.Handle()) << B.Caption;
@@ -198,8 +196,8 @@ TEST_F(MainWindow, LaysOutTheDesign) {
   EXPECT_EQ(Child, nullptr);
   const LONG DateStyle = GetWindowLongA(W.dtpDate.Handle(), GWL_STYLE);
   const LONG TimeStyle = GetWindowLongA(W.dtpTime.Handle(), GWL_STYLE);
-  EXPECT_EQ(DateStyle & (DTS_SHORTDATEFORMAT | DTS_LONGDATEFORMAT | DTS_TIMEFORMAT |
-                         DTS_APPCANPARSE | DTS_RIGHTALIGN | DTS_UPDOWN),
+  EXPECT_EQ(DateStyle & (DTS_SHORTDATEFORMAT | DTS_LONGDATEFORMAT | DTS_TIMEFORMAT | DTS_APPCANPARSE | DTS_RIGHTALIGN |
+                         DTS_UPDOWN),
             DTS_SHORTDATEFORMAT);
   EXPECT_EQ(TimeStyle & (DTS_TIMEFORMAT | DTS_APPCANPARSE), DTS_TIMEFORMAT);
 
@@ -211,12 +209,10 @@ TEST_F(MainWindow, LaysOutTheDesign) {
   const struct {
     const char* Caption;
     int Format;
-  } Columns[] = {{"Filename", LVCFMT_LEFT},   {"Type", LVCFMT_LEFT},
-                 {"Time stamp", LVCFMT_LEFT}, {"Size", LVCFMT_RIGHT},
-                 {"Packed size", LVCFMT_RIGHT}, {"Ratio", LVCFMT_RIGHT},
+  } Columns[] = {{"Filename", LVCFMT_LEFT}, {"Type", LVCFMT_LEFT},         {"Time stamp", LVCFMT_LEFT},
+                 {"Size", LVCFMT_RIGHT},    {"Packed size", LVCFMT_RIGHT}, {"Ratio", LVCFMT_RIGHT},
                  {"Path", LVCFMT_LEFT}};
-  const HWND Header =
-      reinterpret_cast<HWND>(SendMessageA(W.lviewFiles.Handle(), LVM_GETHEADER, 0, 0));
+  const HWND Header = reinterpret_cast<HWND>(SendMessageA(W.lviewFiles.Handle(), LVM_GETHEADER, 0, 0));
   ASSERT_EQ(SendMessageA(Header, HDM_GETITEMCOUNT, 0, 0), 7);
   for (int I = 0; I < 7; ++I) {
     char Text[32] = "";
@@ -359,8 +355,7 @@ std::string FileWrittenAt(const TTempDir& Dir, const std::string& Name, const SY
   FILETIME LocalTime, Utc;
   SystemTimeToFileTime(&Local, &LocalTime);
   LocalFileTimeToFileTime(&LocalTime, &Utc);
-  const HANDLE File = CreateFileA(Path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
-                                  0, nullptr);
+  const HANDLE File = CreateFileA(Path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   SetFileTime(File, nullptr, nullptr, &Utc);
   CloseHandle(File);
   return Path;
@@ -391,7 +386,7 @@ TEST_F(MainWindow, FileDroppedOnThePanelLendsItsDosTimeToTheEnabledPickers) {
   EXPECT_TRUE(SameTimeOfDay(Date, Old));
   EXPECT_TRUE(SameDate(Time, Old));
   EXPECT_TRUE(SameTimeOfDay(Time, At(2010, 6, 15, 13, 45, 30)));  // seconds even, as DOS keeps them
-  EXPECT_EQ(W.ArchiveName, Archive);  // nothing is loaded
+  EXPECT_EQ(W.ArchiveName, Archive);                              // nothing is loaded
 }
 
 TEST_F(MainWindow, NameWithoutAUsableTimeDroppedOnThePanelIsReported) {
@@ -400,9 +395,9 @@ TEST_F(MainWindow, NameWithoutAUsableTimeDroppedOnThePanelIsReported) {
   Click(W.chkTime);
   const SYSTEMTIME Old = At(2001, 2, 3, 4, 5, 6);
   const std::string Cases[] = {
-      Dir.Path(""),                                                   // a folder
-      Dir.Path("gone.txt"),                                           // no such file
-      FileWrittenAt(Dir, "early.txt", At(1975, 5, 5, 5, 5, 5)),       // before 1980
+      Dir.Path(""),                                              // a folder
+      Dir.Path("gone.txt"),                                      // no such file
+      FileWrittenAt(Dir, "early.txt", At(1975, 5, 5, 5, 5, 5)),  // before 1980
   };
   for (const std::string& Name : Cases) {
     SetPickerTime(W.dtpDate, Old);
@@ -412,8 +407,9 @@ TEST_F(MainWindow, NameWithoutAUsableTimeDroppedOnThePanelIsReported) {
     ASSERT_EQ(Boxes.Boxes().size(), 1u) << Name;
     const TSeenBox& Box = Boxes.Boxes()[0];
     EXPECT_EQ(Box.Caption, "Touch archive");
-    EXPECT_EQ(Box.Text, Name + "\n\nThe date and time of this file cannot be read, or lie outside "
-                               "the years 1980 to 2099 that a time stamp can hold.");
+    EXPECT_EQ(Box.Text, Name +
+                            "\n\nThe date and time of this file cannot be read, or lie outside "
+                            "the years 1980 to 2099 that a time stamp can hold.");
     EXPECT_EQ(Box.Owner, W.Handle());
     EXPECT_TRUE(Box.StopIcon);
     EXPECT_TRUE(SameDate(PickerTime(W.dtpDate), Old)) << Name;
@@ -428,8 +424,7 @@ TEST_F(MainWindow, ShowsEachErrorBoxWithItsCaptionAndTextAndTheNameUnformatted) 
     TArchiveMessage Message;
     const char *Caption, *Text;
   } Cases[] = {
-      {TArchiveMessage::NotFound, "Open archive",
-       "\n\nThis file does not exist and can therefore not be opened."},
+      {TArchiveMessage::NotFound, "Open archive", "\n\nThis file does not exist and can therefore not be opened."},
       {TArchiveMessage::OpenError, "Open archive",
        "\n\nError opening file. Ensure you have enough permissions and that the file isn't in "
        "use by another application."},
@@ -458,8 +453,7 @@ TEST_F(MainWindow, LoadsOnlyTheFirstCommandLineArgument) {
   TfrmMain& W = Start({"missing.zip", Dir.Write("second.zip", ThreeEntries())});
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
   EXPECT_EQ(Boxes.Boxes()[0].Caption, "Open archive");
-  EXPECT_EQ(Boxes.Boxes()[0].Text,
-            "missing.zip\n\nThis file does not exist and can therefore not be opened.");
+  EXPECT_EQ(Boxes.Boxes()[0].Text, "missing.zip\n\nThis file does not exist and can therefore not be opened.");
   // The load's hourglass stays while its box is up.
   EXPECT_EQ(Boxes.Boxes()[0].Cursor, LoadCursorW(nullptr, IDC_WAIT));
   EXPECT_EQ(TextOf(W.Handle()), "Stampora");
@@ -487,8 +481,8 @@ TEST_F(MainWindow, OpenLoadsTheChosenFileAndCancelDoesNothing) {
     EXPECT_EQ(Cancel.Filter, "ZIP archives (*.zip)");
     ASSERT_EQ(Cancel.Filters.size(), 3u);
     EXPECT_EQ(Cancel.Filters[0], "ZIP archives (*.zip)");
-    for (const char* Pattern : {"(*.jar;", ";*.war;", ";*.apk;", ";*.whl;", ";*.docx;", ";*.xlsx;",
-                                ";*.odt;", ";*.epub;"})
+    for (const char* Pattern :
+         {"(*.jar;", ";*.war;", ";*.apk;", ";*.whl;", ";*.docx;", ";*.xlsx;", ";*.odt;", ";*.epub;"})
       EXPECT_NE(Cancel.Filters[1].find(Pattern), std::string::npos) << Pattern;
     EXPECT_EQ(Cancel.Filters[1].find("*.zip"), std::string::npos);
     EXPECT_EQ(Cancel.Filters[2], "All files (*.*)");
@@ -509,9 +503,8 @@ TEST_F(MainWindow, FailureInsideAHandlerShowsABoxAndTheWindowGoesOn) {
   // The list's change reaches the window's own procedure; a drop onto the list, the list's
   // subclass.
   const auto Changed = std::exchange(W.lviewFiles.OnChange, [] { throw std::runtime_error("change failed"); });
-  const auto Dropped = std::exchange(W.lviewFiles.OnDropFiles, [](const auto&, const POINT&) {
-    throw std::runtime_error("drop failed");
-  });
+  const auto Dropped = std::exchange(W.lviewFiles.OnDropFiles,
+                                     [](const auto&, const POINT&) { throw std::runtime_error("drop failed"); });
   const std::string Other = Dir.Write("other.zip", ThreeEntries());
   {
     TBoxWatcher Boxes;
@@ -544,8 +537,7 @@ TEST_F(MainWindow, QuitAndTheCloseBoxSaveThePlacementAlike) {
   } Ways[] = {
       {"tool bar Quit", [](TfrmMain& W) { Click(W.SpeedButton2); }},
       {"hidden Quit", [](TfrmMain& W) { Click(W.sbtnQuit); }},
-      {"close box",
-       [](TfrmMain& W) { SendMessageA(W.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"close box", [](TfrmMain& W) { SendMessageA(W.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
   };
   for (const auto& Way : Ways) {
     DeleteSettings();
@@ -557,12 +549,13 @@ TEST_F(MainWindow, QuitAndTheCloseBoxSaveThePlacementAlike) {
     EXPECT_FALSE(IsWindow(Window)) << Way.Way;
     DWORD Value = 0, Size = sizeof(Value);
     const std::string Main = "Software\\Brenvik\\Stampora\\Main";
-    for (const auto& [Name, Expected] : {std::pair<const char*, DWORD>{"Left", 33}, {"Top", 44},
-                                         {"Width", 555}, {"Height", 377},
+    for (const auto& [Name, Expected] : {std::pair<const char*, DWORD>{"Left", 33},
+                                         {"Top", 44},
+                                         {"Width", 555},
+                                         {"Height", 377},
                                          {"Window state", SW_SHOWNORMAL}}) {
       Size = sizeof(Value);
-      ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, Main.c_str(), Name, RRF_RT_REG_DWORD, nullptr,
-                             &Value, &Size),
+      ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, Main.c_str(), Name, RRF_RT_REG_DWORD, nullptr, &Value, &Size),
                 ERROR_SUCCESS)
           << Way.Way << " " << Name;
       EXPECT_EQ(Value, Expected) << Way.Way << " " << Name;
@@ -593,8 +586,7 @@ TEST_F(MainWindow, ListReadsItsSettingsWhenBuiltAndWritesThemWhenDestroyed) {
   EXPECT_EQ(SendMessageA(List, LVM_GETCOLUMNWIDTH, 1, 0), 61);
   EXPECT_EQ(SendMessageA(List, LVM_GETCOLUMNWIDTH, 2, 0), 72);
   std::vector<int> Designed;
-  for (int I = 3; I < 7; ++I)
-    Designed.push_back(static_cast<int>(SendMessageA(List, LVM_GETCOLUMNWIDTH, I, 0)));
+  for (int I = 3; I < 7; ++I) Designed.push_back(static_cast<int>(SendMessageA(List, LVM_GETCOLUMNWIDTH, I, 0)));
   // The sort column is clamped to the last one, and shows its direction.
   const HWND Header = reinterpret_cast<HWND>(SendMessageA(List, LVM_GETHEADER, 0, 0));
   HDITEMA Item{};

@@ -32,8 +32,8 @@ public:
   }
 
 private:
-  static HINSTANCE WINAPI Record(HWND Owner, LPCWSTR Verb, LPCWSTR File, LPCWSTR Parameters,
-                                 LPCWSTR Directory, INT Show) {
+  static HINSTANCE WINAPI Record(HWND Owner, LPCWSTR Verb, LPCWSTR File, LPCWSTR Parameters, LPCWSTR Directory,
+                                 INT Show) {
     Calls().push_back({Owner, Verb ? Utf8FromWide(Verb) : "(none)", File ? Utf8FromWide(File) : "(none)",
                        Parameters == nullptr, Directory == nullptr, Show});
     // Above 32: what the shell answers when it started a handler.

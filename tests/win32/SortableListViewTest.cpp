@@ -49,8 +49,9 @@ public:
       C.hCursor = LoadCursorW(nullptr, IDC_ARROW);
       return RegisterClassA(&C);
     }();
-    Window = CreateWindowExA(0, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(Class)), "List host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 300,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    Window = CreateWindowExA(0, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(Class)), "List host",
+                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 300, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
     SetWindowLongPtrA(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     RECT Client;
     GetClientRect(Window, &Client);
@@ -199,12 +200,10 @@ TEST(SortableListView, HeaderClickTogglesSortAndArrows) {
     bool Ascending;
     TCaptions Order;
   } Steps[] = {
-      {0, false, {"c", "b", "a"}},  // same column: the other way
-      {3, true, {"a", "b", "c"}},   // new column: ascending, as numbers
-      {3, false, {"c", "b", "a"}},
-      {2, true, {"a", "c", "b"}},  // as points in time
-      {1, true, {"c", "b", "a"}},
-      {1, false, {"a", "b", "c"}},
+      {0, false, {"c", "b", "a"}},                              // same column: the other way
+      {3, true, {"a", "b", "c"}},                               // new column: ascending, as numbers
+      {3, false, {"c", "b", "a"}}, {2, true, {"a", "c", "b"}},  // as points in time
+      {1, true, {"c", "b", "a"}},  {1, false, {"a", "b", "c"}},
   };
   for (const auto& Step : Steps) {
     Host.ClickHeader(Step.Column);
@@ -212,8 +211,7 @@ TEST(SortableListView, HeaderClickTogglesSortAndArrows) {
     EXPECT_EQ(Host.List->Ascending(), Step.Ascending);
     EXPECT_EQ(Host.Captions(), Step.Order) << "column " << Step.Column;
     for (int Column = 0; Column < 4; ++Column)
-      EXPECT_EQ(Host.HeaderFormat(Column),
-                Column == Step.Column ? (Step.Ascending ? HDF_SORTUP : HDF_SORTDOWN) : 0)
+      EXPECT_EQ(Host.HeaderFormat(Column), Column == Step.Column ? (Step.Ascending ? HDF_SORTUP : HDF_SORTDOWN) : 0)
           << "column " << Column;
   }
 }
@@ -398,10 +396,10 @@ TEST(SortableListView, SettingsAreReadAtBuildAndWrittenAtDestroy) {
     int ExpectColumn;
   } Cases[] = {
       {"100,90,80,70,66,55,44", "0", "3", {100, 90, 80, 70, 66, 55, 44}, false, 3},
-      {"100,90", "1", "9", {100, 90, 60, 60, 60, 60, 60}, true, 6},       // fewer widths; column clamped
-      {"1,2,3,4,5,6,7,8,9", "0", "-4", {1, 2, 3, 4, 5, 6, 7}, false, 0},  // more widths; column clamped
-      {"100,x", "maybe", "one", {60, 60, 60, 60, 60, 60, 60}, true, 0},   // unreadable: defaults
-      {nullptr, nullptr, nullptr, {60, 60, 60, 60, 60, 60, 60}, true, 0}, // missing: defaults
+      {"100,90", "1", "9", {100, 90, 60, 60, 60, 60, 60}, true, 6},        // fewer widths; column clamped
+      {"1,2,3,4,5,6,7,8,9", "0", "-4", {1, 2, 3, 4, 5, 6, 7}, false, 0},   // more widths; column clamped
+      {"100,x", "maybe", "one", {60, 60, 60, 60, 60, 60, 60}, true, 0},    // unreadable: defaults
+      {nullptr, nullptr, nullptr, {60, 60, 60, 60, 60, 60, 60}, true, 0},  // missing: defaults
   };
   for (const auto& Case : Cases) {
     DeleteSettings();
@@ -415,7 +413,8 @@ TEST(SortableListView, SettingsAreReadAtBuildAndWrittenAtDestroy) {
     }
     THost Host;
     Host.AddColumns(7);
-    AddRows(*Host.List, {{"a", "1", "1/1/2000", "1", "1", "1 %", "p\\"}, {"b", "2", "1/2/2000", "2", "2", "2 %", "q\\"}});
+    AddRows(*Host.List,
+            {{"a", "1", "1/1/2000", "1", "1", "1 %", "p\\"}, {"b", "2", "1/2/2000", "2", "2", "2 %", "q\\"}});
     Host.List->LoadSettings(SettingsKey);
     // A width below what the header's text needs comes back as that.
     std::vector<int> Widths = Case.Widths;
@@ -459,18 +458,49 @@ TEST(SortableListView, DestroyedWithItsOwnerSavesToo) {
 }
 
 TEST(LocaleSortKey, OrdersAsCompareStringExInTheUserLocale) {
-  const char* const Texts[] = {"",       "a",      "A",       "b",        "B",          "ab",      "a b",
-                               "a-b",    "ab-",    "co-op",   "coop",     "Z",          "_x",      "1",
-                               "10",     "9",      "a.txt",   "A.TXT",    "a1.txt",     "a10.txt", "\u00e4",
-                               "\u00c4x", "ae",    "\u00e9t\u00e9", "zz\u00ff", "'s",         "s",       "~",
-                               "!",      "Readme", "readme",  "caf\u00e9", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac",
-                               "\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430", "\u0451\u0436", "\u65e5\u672c\u8a9e"};
+  const char* const Texts[] = {"",
+                               "a",
+                               "A",
+                               "b",
+                               "B",
+                               "ab",
+                               "a b",
+                               "a-b",
+                               "ab-",
+                               "co-op",
+                               "coop",
+                               "Z",
+                               "_x",
+                               "1",
+                               "10",
+                               "9",
+                               "a.txt",
+                               "A.TXT",
+                               "a1.txt",
+                               "a10.txt",
+                               "\u00e4",
+                               "\u00c4x",
+                               "ae",
+                               "\u00e9t\u00e9",
+                               "zz\u00ff",
+                               "'s",
+                               "s",
+                               "~",
+                               "!",
+                               "Readme",
+                               "readme",
+                               "caf\u00e9",
+                               "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac",
+                               "\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430",
+                               "\u0451\u0436",
+                               "\u65e5\u672c\u8a9e"};
   auto Sign = [](int Value) { return (Value > 0) - (Value < 0); };
   for (const char* A : Texts)
     for (const char* B : Texts) {
       const std::wstring WideA = WideFromUtf8(A), WideB = WideFromUtf8(B);
-      const int ByText = CompareStringEx(LOCALE_NAME_USER_DEFAULT, 0, WideA.c_str(), -1, WideB.c_str(), -1,
-                                         nullptr, nullptr, 0) - CSTR_EQUAL;
+      const int ByText =
+          CompareStringEx(LOCALE_NAME_USER_DEFAULT, 0, WideA.c_str(), -1, WideB.c_str(), -1, nullptr, nullptr, 0) -
+          CSTR_EQUAL;
       EXPECT_EQ(Sign(LocaleSortKey(A).compare(LocaleSortKey(B))), Sign(ByText)) << A << " vs " << B;
     }
 }

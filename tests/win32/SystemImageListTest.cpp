@@ -53,10 +53,8 @@ TEST(SystemImageList, ShellAnswersByNameAlone) {
     EXPECT_GE(Info.IconIndex, 0) << Case.Name;
     EXPECT_LT(Info.IconIndex, ImageList_GetImageCount(SystemSmallImages())) << Case.Name;
     EXPECT_LE(Info.TypeName.size(), 79u) << Case.Name;
-    if (Case.TypeName)
-      EXPECT_EQ(Info.TypeName, Case.TypeName) << Case.Name;
-    else
-      EXPECT_FALSE(Info.TypeName.empty()) << Case.Name;
+    if (Case.TypeName) EXPECT_EQ(Info.TypeName, Case.TypeName) << Case.Name;
+    else EXPECT_FALSE(Info.TypeName.empty()) << Case.Name;
   }
 }
 
@@ -75,9 +73,9 @@ TEST(SystemImageList, AFolderNameGetsTheFoldersIconAndType) {
 TEST(FileTypeCache, KeyIsTheExtension) {
   struct TCase {
     const char *Name, *Key;
-  } Cases[] = {{"a.txt", ".txt"}, {"B.TXT", ".txt"}, {"x.tar.gz", ".gz"}, {"Makefile", ""},
-               {".profile", ".profile"}, {"abc.", "."}, {"dir.d\\file", ""}, {"c:name", ""},
-               {"META-INF\\", "\\"}, {"a.b\\c.d\\", "\\"}};
+  } Cases[] = {{"a.txt", ".txt"},        {"B.TXT", ".txt"},   {"x.tar.gz", ".gz"}, {"Makefile", ""},
+               {".profile", ".profile"}, {"abc.", "."},       {"dir.d\\file", ""}, {"c:name", ""},
+               {"META-INF\\", "\\"},     {"a.b\\c.d\\", "\\"}};
   for (const auto& Case : Cases) EXPECT_EQ(FileTypeKey(Case.Name), Case.Key) << Case.Name;
 }
 

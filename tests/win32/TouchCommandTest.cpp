@@ -155,16 +155,14 @@ TEST_F(TouchCommand, OnlyTheChosenOfEntriesThatLookAlikeIsRewritten) {
     const std::string Copy = Dir.Write("alike" + std::to_string(Entry) + ".zip", Source);
     ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Copy}));
     const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
-    const auto Row = std::find_if(Rows.begin(), Rows.end(), [&](const TShownRow& R) {
-      return R.Cells[3] == std::to_string(Entry + 1);
-    });
+    const auto Row = std::find_if(Rows.begin(), Rows.end(),
+                                  [&](const TShownRow& R) { return R.Cells[3] == std::to_string(Entry + 1); });
     ASSERT_NE(Row, Rows.end());
     W.lviewFiles.Select(static_cast<int>(Row - Rows.begin()), true);
     PumpMessages();
     Click(W.sbtnTouch);
     const std::string Index = std::to_string(Entry);
-    EXPECT_EQ(CompareTouched(Source, ReadBytes(Copy), TimeOnly(8, 30, 44)).Changed,
-              "L" + Index + " C" + Index);
+    EXPECT_EQ(CompareTouched(Source, ReadBytes(Copy), TimeOnly(8, 30, 44)).Changed, "L" + Index + " C" + Index);
   }
 }
 
@@ -279,9 +277,7 @@ std::string CurrentFolder() {
 // The current folder of the process, put back when the test is done.
 class TCurrentFolder {
 public:
-  explicit TCurrentFolder(const std::string& Folder) : Saved(CurrentFolder()) {
-    SetCurrentDirectoryA(Folder.c_str());
-  }
+  explicit TCurrentFolder(const std::string& Folder) : Saved(CurrentFolder()) { SetCurrentDirectoryA(Folder.c_str()); }
   ~TCurrentFolder() { SetCurrentDirectoryA(Saved.c_str()); }
   TCurrentFolder(const TCurrentFolder&) = delete;
   TCurrentFolder& operator=(const TCurrentFolder&) = delete;
@@ -313,8 +309,7 @@ TEST_F(TouchCommand, ArchiveNamedRelativelyStaysTheOneTouchedAfterTheOpenDialogM
 
   EXPECT_TRUE(Boxes.Boxes().empty());
   EXPECT_EQ(ReadBytes(Decoy), Source);
-  EXPECT_EQ(CompareTouched(Source, ReadBytes(Right), DateOnly(2011, 11, 11)).Changed,
-            HeadersOfAll("python.zip"));
+  EXPECT_EQ(CompareTouched(Source, ReadBytes(Right), DateOnly(2011, 11, 11)).Changed, HeadersOfAll("python.zip"));
 }
 
 // The run made this file empty, writable by all and owned by another user, and runs us

@@ -20,10 +20,15 @@ namespace {
 
 // Latin with and without accents, Greek, Cyrillic and Japanese, stored as UTF-8 (flag
 // bit 11).
-const std::vector<std::string> Names = {
-    "zebra.txt", "caf\u00e9.txt", "cafe.txt", "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.txt",
-    "\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430.txt", "\u0451\u0436.txt", "\u0435\u0436.txt",
-    "\u65e5\u672c\u8a9e.txt", "apple.txt"};
+const std::vector<std::string> Names = {"zebra.txt",
+                                        "caf\u00e9.txt",
+                                        "cafe.txt",
+                                        "\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.txt",
+                                        "\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430.txt",
+                                        "\u0451\u0436.txt",
+                                        "\u0435\u0436.txt",
+                                        "\u65e5\u672c\u8a9e.txt",
+                                        "apple.txt"};
 
 TBytes ManyScripts() {
   TZipBuilder Builder;
@@ -35,8 +40,8 @@ TBytes ManyScripts() {
 std::vector<std::string> InLocaleOrder(std::vector<std::string> Texts) {
   std::stable_sort(Texts.begin(), Texts.end(), [](const std::string& A, const std::string& B) {
     const std::wstring WideA = WideFromUtf8(A), WideB = WideFromUtf8(B);
-    return CompareStringEx(LOCALE_NAME_USER_DEFAULT, 0, WideA.c_str(), -1, WideB.c_str(), -1, nullptr, nullptr,
-                           0) == CSTR_LESS_THAN;
+    return CompareStringEx(LOCALE_NAME_USER_DEFAULT, 0, WideA.c_str(), -1, WideB.c_str(), -1, nullptr, nullptr, 0) ==
+           CSTR_LESS_THAN;
   });
   return Texts;
 }
@@ -71,7 +76,8 @@ TEST_F(UnicodeText, NamesSortAsTheUserLocaleOrdersThem) {
   const auto At = [&](const std::string& Name) { return std::find(Shown.begin(), Shown.end(), Name) - Shown.begin(); };
   EXPECT_LT(At("caf\u00e9.txt"), At("zebra.txt"));
   EXPECT_LT(At("zebra.txt"), At("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.txt"));
-  EXPECT_LT(At("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.txt"), At("\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430.txt"));
+  EXPECT_LT(At("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac.txt"),
+            At("\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430.txt"));
   EXPECT_EQ(At("\u65e5\u672c\u8a9e.txt"), static_cast<long>(Names.size()) - 1);
 
   // The other way, the same order reversed.
@@ -87,8 +93,8 @@ TEST_F(UnicodeText, TypingAnAccentedStartFindsItsRow) {
   Find.flags = LVFI_PARTIAL | LVFI_WRAP;
   const std::wstring Start = WideFromUtf8("\u041a\u0438\u0440");
   Find.psz = Start.c_str();
-  const int Row = static_cast<int>(SendMessageW(W.lviewFiles.Handle(), LVM_FINDITEMW, static_cast<WPARAM>(-1),
-                                                reinterpret_cast<LPARAM>(&Find)));
+  const int Row = static_cast<int>(
+      SendMessageW(W.lviewFiles.Handle(), LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Find)));
   ASSERT_GE(Row, 0);
   EXPECT_EQ(W.lviewFiles.Caption(Row), "\u041a\u0438\u0440\u0438\u043b\u043b\u0438\u0446\u0430.txt");
 }

@@ -20,8 +20,7 @@ constexpr COLORREF Blue = RGB(0, 0, 255), Purple = RGB(128, 0, 128);
 class THost : public TForm {
 public:
   THost() : TForm("frmHost") {
-    CreateWindowOf(L"THost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {0, 0, 400, 300},
-                   nullptr, nullptr);
+    CreateWindowOf(L"THost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, {0, 0, 400, 300}, nullptr, nullptr);
   }
 };
 
@@ -154,8 +153,7 @@ TEST_F(UrlLabel, ReleaseOutsideTheLabelRestoresTheColourAndOpensNothing) {
   Link.OnClick = [&] { Log.push_back("click"); };
   RECT Client;
   GetClientRect(Link.Handle(), &Client);
-  for (const LPARAM Outside : {At(-4, 3), At(3, -4), At(Client.right + 2, 3),
-                               At(3, Client.bottom + 2)}) {
+  for (const LPARAM Outside : {At(-4, 3), At(3, -4), At(Client.right + 2, 3), At(3, Client.bottom + 2)}) {
     SendMessageA(Link.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At(3, 3));
     EXPECT_EQ(Link.FontColor(), Purple);
     // Captured, the label hears the release wherever it happens.
@@ -177,8 +175,8 @@ TEST_F(UrlLabel, ReleaseGivesBackTheColourTheFontHadAtThePress) {
 
 TEST_F(UrlLabel, RightAndMiddleButtonsLeaveTheColourAndStillReachTheEvents) {
   Link.OnMouseDown = [&](TMouseButton Button, UINT, int X, int Y) {
-    Log.push_back("down " + std::to_string(static_cast<int>(Button)) + " at " +
-                  std::to_string(X) + "," + std::to_string(Y));
+    Log.push_back("down " + std::to_string(static_cast<int>(Button)) + " at " + std::to_string(X) + "," +
+                  std::to_string(Y));
   };
   Link.OnClick = [&] { Log.push_back("click"); };
   SendMessageA(Link.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, At(4, 2));
@@ -202,8 +200,7 @@ TEST_F(UrlLabel, MenuHasOpenLocationInBoldFirstAndCopyLinkLocationSecond) {
 }
 
 // Which menu the label's window was about to show.
-LRESULT CALLBACK WatchMenus(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR,
-                            DWORD_PTR Shown) {
+LRESULT CALLBACK WatchMenus(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR Shown) {
   if (Message == WM_INITMENUPOPUP)
     reinterpret_cast<std::vector<HMENU>*>(Shown)->push_back(reinterpret_cast<HMENU>(WParam));
   return DefSubclassProc(Window, Message, WParam, LParam);
@@ -230,8 +227,7 @@ TEST_F(UrlLabel, RightReleaseShowsTheMenuWhoseItemsOpenAndCopyTheLink) {
     const UINT Foreign = PutForeignData();
     SendMessageA(Link.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, At(3, 3));
     // The keys wait in the queue until the menu's own loop reads them.
-    for (int Step = 0; Step < Case.Steps; ++Step)
-      PostMessageA(Link.Handle(), WM_KEYDOWN, VK_DOWN, 0);
+    for (int Step = 0; Step < Case.Steps; ++Step) PostMessageA(Link.Handle(), WM_KEYDOWN, VK_DOWN, 0);
     PostMessageA(Link.Handle(), WM_KEYDOWN, VK_RETURN, 0);
     // Should the keys miss the menu, this ends it all the same.
     PostTaskLater([] { EndMenu(); });
@@ -282,9 +278,7 @@ TEST_F(UrlLabel, HandIsA32By32BlackAndWhiteCursorPointingFromItsFingertip) {
   // The hot spot is a drawn pixel, the top one of the hand.
   std::vector<BYTE> Rows(Bits.bmWidthBytes * Bits.bmHeight);
   GetBitmapBits(Mask.Get(), static_cast<LONG>(Rows.size()), Rows.data());
-  const auto SeeThrough = [&](int X, int Y) {
-    return (Rows[Y * Bits.bmWidthBytes + X / 8] >> (7 - X % 8)) & 1;
-  };
+  const auto SeeThrough = [&](int X, int Y) { return (Rows[Y * Bits.bmWidthBytes + X / 8] >> (7 - X % 8)) & 1; };
   EXPECT_FALSE(SeeThrough(5, 0));
   for (int X = 0; X < 5; ++X) EXPECT_TRUE(SeeThrough(X, 0)) << X;
 }

@@ -25,7 +25,7 @@ std::string TimeText(const SYSTEMTIME& Time, DWORD Flags) {
 TEST(UserRegionalFormats, ReadWhatTheSystemWrites) {
   const TSmartCellReader Reader(UserRegionalFormats());
   const SYSTEMTIME Times[] = {
-      {1999, 12, 5, 31, 23, 59, 58, 0}, {2000, 1, 6, 1, 0, 0, 0, 0},   {2000, 2, 2, 29, 12, 0, 0, 0},
+      {1999, 12, 5, 31, 23, 59, 58, 0}, {2000, 1, 6, 1, 0, 0, 0, 0},    {2000, 2, 2, 29, 12, 0, 0, 0},
       {1980, 1, 2, 1, 0, 30, 0, 0},     {2099, 12, 4, 31, 11, 5, 2, 0}, {2024, 7, 3, 4, 13, 7, 44, 0},
   };
   for (const SYSTEMTIME& T : Times) {
@@ -33,7 +33,8 @@ TEST(UserRegionalFormats, ReadWhatTheSystemWrites) {
     const int64_t Minutes = T.wHour * 3'600 + T.wMinute * 60;
     const std::string Date = DateText(T);
     EXPECT_EQ(Reader.ReadDateTime(Date), Day) << Date;
-    for (const auto& [Flags, Time] : {std::pair{DWORD{TIME_NOSECONDS}, Minutes}, std::pair{DWORD{0}, Minutes + T.wSecond}}) {
+    for (const auto& [Flags, Time] :
+         {std::pair{DWORD{TIME_NOSECONDS}, Minutes}, std::pair{DWORD{0}, Minutes + T.wSecond}}) {
       const std::string Clock = TimeText(T, Flags);
       EXPECT_EQ(Reader.ReadDateTime(Clock), Time) << Clock;
       const std::string Cell = Date + " " + Clock;

@@ -18,7 +18,6 @@ TBytes Entries(const std::vector<std::string>& Names) {
   return Builder.Build();
 }
 
-
 // A menu as it came up: each item's text, "(greyed)" after a disabled one.
 using TMenuItems = std::vector<std::string>;
 
@@ -46,15 +45,12 @@ public:
   std::vector<TMenuItems> Shown;
 
 private:
-  static LRESULT CALLBACK Watch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam,
-                                UINT_PTR, DWORD_PTR Data) {
+  static LRESULT CALLBACK Watch(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam, UINT_PTR, DWORD_PTR Data) {
     auto* Self = reinterpret_cast<TMenuWatch*>(Data);
     if (Message == WM_INITMENUPOPUP) {
       Self->Shown.push_back(ItemsOf(reinterpret_cast<HMENU>(WParam)));
-      if (Self->Answer == VK_ESCAPE)
-        PostMessageA(Window, WM_KEYDOWN, VK_ESCAPE, 0);
-      else
-        PostMessageA(Window, WM_CHAR, Self->Answer, 0);
+      if (Self->Answer == VK_ESCAPE) PostMessageA(Window, WM_KEYDOWN, VK_ESCAPE, 0);
+      else PostMessageA(Window, WM_CHAR, Self->Answer, 0);
       // Should the key miss the menu, this ends it all the same.
       PostTaskLater([] { EndMenu(); });
     }
@@ -92,8 +88,7 @@ protected:
 TEST_F(WindowKeys, CtrlOOpensAnArchiveWhereverTheFocusIs) {
   TfrmMain& W = StartLoaded();
   for (const TCheckBox* Focus : {&W.chkDate, &W.chkTouchArchive}) {
-    const std::string Other = Dir.Write("other" + std::to_string(Focus->Id()) + ".zip",
-                                        Entries({"one.txt"}));
+    const std::string Other = Dir.Write("other" + std::to_string(Focus->Id()) + ".zip", Entries({"one.txt"}));
     TDialogAnswer Choose(Other);
     Press(Focus->Handle(), {VK_CONTROL, 'O'});
     EXPECT_EQ(Choose.Title, "Open archive");
@@ -185,16 +180,14 @@ TEST_F(WindowKeys, ToolTipsOnTheToolBarAndTheShortCheckBoxes) {
     const TControl& Control;
     const char* Has;  // a part of the tip; nullptr for none
   } Cases[] = {
-      {W.sbtnOpen, "(Ctrl+O)"},   {W.sbtnTouch, "(Ctrl+T)"},  {W.sbtnReload, "(F5)"},
-      {W.sbtnAbout, "(F1)"},      {W.SpeedButton2, "Quit"},   {W.chkDate, "date"},
-      {W.chkTime, "time"},        {W.chkOnlySelected, nullptr}, {W.chkTouchArchive, nullptr},
+      {W.sbtnOpen, "(Ctrl+O)"}, {W.sbtnTouch, "(Ctrl+T)"},    {W.sbtnReload, "(F5)"},
+      {W.sbtnAbout, "(F1)"},    {W.SpeedButton2, "Quit"},     {W.chkDate, "date"},
+      {W.chkTime, "time"},      {W.chkOnlySelected, nullptr}, {W.chkTouchArchive, nullptr},
   };
   for (const auto& Case : Cases) {
     const std::string Tip = W.Tips.Text(Case.Control.Handle());
-    if (Case.Has)
-      EXPECT_NE(Tip.find(Case.Has), std::string::npos) << Case.Control.Id() << ": " << Tip;
-    else
-      EXPECT_EQ(Tip, "") << Case.Control.Id();
+    if (Case.Has) EXPECT_NE(Tip.find(Case.Has), std::string::npos) << Case.Control.Id() << ": " << Tip;
+    else EXPECT_EQ(Tip, "") << Case.Control.Id();
   }
 }
 
@@ -207,20 +200,19 @@ TEST_F(WindowKeys, RightClickShowsTheMenuWithTheButtonsRules) {
     Click(W.chkDate);
     RightClickFirstRow();
     ASSERT_EQ(Watch.Shown.size(), 2u);
-    EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all",
-                                          "&Copy names", "&Undo touch (greyed)", "&Open archive..."}));
-    EXPECT_EQ(Watch.Shown[1], (TMenuItems{"&Touch selected", "Select &all", "&Copy names",
+    EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all", "&Copy names",
                                           "&Undo touch (greyed)", "&Open archive..."}));
+    EXPECT_EQ(Watch.Shown[1], (TMenuItems{"&Touch selected", "Select &all", "&Copy names", "&Undo touch (greyed)",
+                                          "&Open archive..."}));
   }
   // An empty list: only Open archive.
   TfrmMain& Empty = Start();
   TMenuWatch Watch(Empty.Handle(), VK_ESCAPE);
-  SendMessageA(Empty.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Empty.lviewFiles.Handle()),
-               -1);
+  SendMessageA(Empty.Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Empty.lviewFiles.Handle()), -1);
   Pump();
   ASSERT_EQ(Watch.Shown.size(), 1u);
-  EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all (greyed)",
-                                        "&Copy names (greyed)", "&Undo touch (greyed)", "&Open archive..."}));
+  EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all (greyed)", "&Copy names (greyed)",
+                                        "&Undo touch (greyed)", "&Open archive..."}));
 }
 
 TEST_F(WindowKeys, UndoTouchInTheMenuPutsTheArchiveBack) {

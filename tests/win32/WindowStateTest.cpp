@@ -12,8 +12,7 @@ const std::string Probe = std::string(Key) + "\\Probe";
 class TProbeForm : public TForm {
 public:
   explicit TProbeForm(const char* Name = "frmProbe") : TForm(Name) {
-    CreateWindowOf(L"TProbeForm", "probe", WS_OVERLAPPEDWINDOW, 0, {100, 120, 500, 420}, nullptr,
-                   nullptr);
+    CreateWindowOf(L"TProbeForm", "probe", WS_OVERLAPPEDWINDOW, 0, {100, 120, 500, 420}, nullptr, nullptr);
     ShowWindow(Handle(), SW_SHOWNORMAL);
   }
 };
@@ -59,8 +58,8 @@ TEST_F(WindowState, SavesTheNormalRectangleAndShowCommandAsDwords) {
   const struct {
     const char* Name;
     DWORD Value;
-  } Values[] = {{"Left", static_cast<DWORD>(-20)}, {"Top", 30}, {"Width", 400},
-                {"Height", 300}, {"Window state", SW_SHOWNORMAL}};
+  } Values[] = {
+      {"Left", static_cast<DWORD>(-20)}, {"Top", 30}, {"Width", 400}, {"Height", 300}, {"Window state", SW_SHOWNORMAL}};
   for (const auto& V : Values) {
     DWORD Type = 0;
     EXPECT_EQ(ReadDword(Probe, V.Name, &Type), V.Value) << V.Name;
@@ -108,9 +107,8 @@ TEST_F(WindowState, TheSubKeyIsTheNameWithoutItsPrefix) {
   const struct {
     const char* Name;
     std::string Path;
-  } Cases[] = {{"frmMain", std::string(Key) + "\\Main"},
-               {"frmAbout", std::string(Key) + "\\About"},
-               {"frm", std::string(Key)}};
+  } Cases[] = {
+      {"frmMain", std::string(Key) + "\\Main"}, {"frmAbout", std::string(Key) + "\\About"}, {"frm", std::string(Key)}};
   for (const auto& C : Cases) {
     DeleteSettings();
     TProbeForm Form(C.Name);

@@ -37,24 +37,21 @@ void DeleteSettings() { RegDeleteTreeA(HKEY_CURRENT_USER, SettingsPath); }
 
 bool KeyExists(const std::string& Path) {
   HKEY Key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, Path.c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS)
-    return false;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, Path.c_str(), 0, KEY_READ, &Key) != ERROR_SUCCESS) return false;
   RegCloseKey(Key);
   return true;
 }
 
-static void WriteValue(const std::string& Path, const std::string& Name, DWORD Type,
-                       const void* Data, DWORD Size) {
+static void WriteValue(const std::string& Path, const std::string& Name, DWORD Type, const void* Data, DWORD Size) {
   HKEY Key;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, Path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &Key,
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, Path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &Key, nullptr) !=
+      ERROR_SUCCESS)
     return;
   RegSetValueExA(Key, Name.c_str(), 0, Type, static_cast<const BYTE*>(Data), Size);
   RegCloseKey(Key);
 }
 
-void WriteSettingString(const std::string& Path, const std::string& Name,
-                        const std::string& Value) {
+void WriteSettingString(const std::string& Path, const std::string& Name, const std::string& Value) {
   WriteValue(Path, Name, REG_SZ, Value.c_str(), static_cast<DWORD>(Value.size() + 1));
 }
 
@@ -130,8 +127,7 @@ TSeenBox Read(HWND Box) {
     if (Class == "Button") {
       Result.Buttons.push_back(TextOf(Child));
     } else if (Class == "Static" && (Style & SS_TYPEMASK) == SS_ICON) {
-      Result.StopIcon = reinterpret_cast<HICON>(SendMessageA(Child, STM_GETICON, 0, 0)) ==
-                        LoadIconW(nullptr, IDI_HAND);
+      Result.StopIcon = reinterpret_cast<HICON>(SendMessageA(Child, STM_GETICON, 0, 0)) == LoadIconW(nullptr, IDI_HAND);
     } else if (Class == "Static" && !TextOf(Child).empty()) {
       Result.Text = TextOf(Child);
     }
@@ -188,8 +184,7 @@ bool SaveScreenshot(HWND Window, const std::string& FileName) {
   return Copied && Out.good();
 }
 
-TDialogAnswer::TDialogAnswer(std::string FileName)
-    : TDialogAnswer(std::vector<std::string>{std::move(FileName)}) {}
+TDialogAnswer::TDialogAnswer(std::string FileName) : TDialogAnswer(std::vector<std::string>{std::move(FileName)}) {}
 
 TDialogAnswer::TDialogAnswer(std::vector<std::string> Steps) : Steps(std::move(Steps)) {
   Self = this;
@@ -256,8 +251,7 @@ constexpr UINT WM_RUNTASK = WM_APP + 1;
 
 LRESULT CALLBACK RunTasks(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
   if (Message != WM_RUNTASK) return DefWindowProcA(Window, Message, WParam, LParam);
-  const std::unique_ptr<std::function<void()>> Task(
-      reinterpret_cast<std::function<void()>*>(LParam));
+  const std::unique_ptr<std::function<void()>> Task(reinterpret_cast<std::function<void()>*>(LParam));
   (*Task)();
   return 0;
 }
@@ -269,8 +263,7 @@ HWND TaskWindow() {
     Class.hInstance = GetModuleHandleA(nullptr);
     Class.lpszClassName = "StamporaTestTasks";
     RegisterClassA(&Class);
-    return CreateWindowA(Class.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                         Class.hInstance, nullptr);
+    return CreateWindowA(Class.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Class.hInstance, nullptr);
   }();
   return Window;
 }
@@ -278,16 +271,13 @@ HWND TaskWindow() {
 }  // namespace
 
 void PostTask(std::function<void()> Task) {
-  PostMessageA(TaskWindow(), WM_RUNTASK, 0,
-               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(Task))));
+  PostMessageA(TaskWindow(), WM_RUNTASK, 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(Task))));
 }
 
 static void PostTaskAfter(int Rounds, std::function<void()> Task) {
   PostTask([Rounds, Task = std::move(Task)]() mutable {
-    if (Rounds == 0)
-      Task();
-    else
-      PostTaskAfter(Rounds - 1, std::move(Task));
+    if (Rounds == 0) Task();
+    else PostTaskAfter(Rounds - 1, std::move(Task));
   });
 }
 

@@ -22,8 +22,7 @@ void PressKeys(const std::vector<WORD>& Keys);
 void DeleteSettings();
 bool KeyExists(const std::string& Path);
 // REG_SZ and REG_DWORD values, written the way another program would.
-void WriteSettingString(const std::string& Path, const std::string& Name,
-                        const std::string& Value);
+void WriteSettingString(const std::string& Path, const std::string& Name, const std::string& Value);
 void WriteSettingDword(const std::string& Path, const std::string& Name, DWORD Value);
 
 // An HDROP as the shell hands it over: a DROPFILES header in movable global memory with
@@ -38,9 +37,9 @@ bool DropOnto(HWND Target, const std::vector<std::string>& Files, POINT Point = 
 struct TSeenBox {
   std::string Caption, Text;
   HWND Owner = nullptr;
-  bool StopIcon = false;              // the system's error icon
+  bool StopIcon = false;             // the system's error icon
   std::vector<std::string> Buttons;  // their captions
-  HCURSOR Cursor = nullptr;           // the cursor on screen while it was up
+  HCURSOR Cursor = nullptr;          // the cursor on screen while it was up
 };
 
 // Watches the message boxes of this thread while it lives.
