@@ -18,7 +18,7 @@ STRICT := -DSTAMPORA_WARNINGS_AS_ERRORS=ON
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
 .PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window bench-growth dist dist-check tidy
-.PHONY: install uninstall deb
+.PHONY: install uninstall deb format
 
 all: native win32
 
@@ -69,6 +69,10 @@ tidy: native
 	@scripts/install-deps.sh clang-tidy-14
 	run-clang-tidy-14 -p $(NATIVE) -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option -extra-arg=-Wno-error \
 	  '^$(CURDIR)/(platform|archive|touch|windowrules|cli|tests|fuzz|bench)/'
+
+# Lays the C++ sources out as .clang-format says; `make test` fails on any file that differs.
+format: deps
+	tests/source-format.sh . --fix
 
 run: win32
 	scripts/run-window.sh $(WIN32)

@@ -10,7 +10,7 @@ packages=(
   wine wine32:i386 xvfb xauth x11-apps imagemagick
   googletest libgtest-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   zip unzip p7zip-full libarchive-tools python3 default-jdk-headless tzdata
   mandoc man-db lintian bash-completion zsh fish dpkg-dev
   "$@"
