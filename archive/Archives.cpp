@@ -38,6 +38,14 @@ void AnalyzeName(TZIPFile& Entry, char Separator) {
 
 namespace {
 
+// Every few thousand headers: often enough for a person, rarely enough to cost nothing.
+// False when asked to stop.
+bool TellProgress(TFileStream& Stream, const TScanOptions& Options, size_t& Headers) {
+  if (++Headers % 4096 != 0) return true;
+  if (Options.Progress) Options.Progress(Stream.Position(), Stream.Handle().SizeAtOpen());
+  return !Options.Cancel || !Options.Cancel->load(std::memory_order_relaxed);
+}
+
 int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options) {
   uint32_t Signature = 0;
   if (!ReadSignature(Stream, Signature) || Signature != LocalHeaderSignature) return rrNotZIP;
@@ -45,7 +53,9 @@ int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& 
   TNameBuffer Name;
   std::vector<uint8_t> Extra;
   TLocalSkip Skip(Stream);
+  size_t Headers = 0;
   while (Signature == LocalHeaderSignature) {
+    if (!TellProgress(Stream, Options, Headers)) return rrCancelled;
     const uint64_t Offset = Stream.Position() - SignatureSize;
     if (!ReadLocalHeader(Stream, Header, Name)) return rrReadFailed;
     const bool Listed = IsListedHeader(Header);

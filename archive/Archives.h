@@ -1,5 +1,6 @@
 #pragma once
 // The archive entries and the scanner that reads them from the local file headers.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,6 +47,7 @@ enum TReadResult : int {
   // Told by the front ends' load, which looks for an unfinished touch first:
   rrUnfinishedTouch = 6,  // its journal could not be read or put back; nothing is read
   rrJournalMismatch = 7,  // its journal does not fit the archive any more; nothing is read
+  rrCancelled = 8,        // stopped by TScanOptions::Cancel; the entries handed over are not all
 };
 
 // Where the name part of a shown name starts: after its last Separator or ":", else at 0.
@@ -59,6 +61,11 @@ void AnalyzeName(TZIPFile& Entry, char Separator = '\\');
 struct TScanOptions {
   bool All = false;  // the entries the listing test leaves out too, with Listed false
   TNameForm Names;   // how the names are shown
+  // Set by another thread to stop the scan, which then ends as rrCancelled.
+  const std::atomic<bool>* Cancel = nullptr;
+  // Called now and then, on the scanning thread, with the bytes read so far and the file's
+  // length.
+  std::function<void(uint64_t Done, uint64_t Total)> Progress;
 };
 
 // Hands each listed entry to OnEntry as soon as its header is read, in file order; OnEntry

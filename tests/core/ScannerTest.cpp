@@ -161,3 +161,36 @@ TEST(ReadZIPFile, ListingTestSkipsAllZeroHeadersUnlessAFlagIsSet) {
     }
   }
 }
+
+// A long scan tells how far it is now and then, in bytes of the file, and stops when asked:
+// the entries handed over before the stop stay handed over.
+TEST(ReadZIPFile, TellsItsProgressAndStopsWhenCancelled) {
+  TZipBuilder Builder;
+  for (int I = 0; I < 10000; ++I) Builder.Add({.Name = std::to_string(I) + ".txt", .Data = BytesOf("x")});
+  const TTempDir Dir;
+  const std::string Path = Dir.Write("many.zip", Builder.Build());
+  const uint64_t Length = ReadBytes(Path).size();
+
+  std::vector<uint64_t> Steps;
+  TScanOptions Options;
+  Options.Progress = [&](uint64_t Done, uint64_t Total) {
+    EXPECT_EQ(Total, Length);
+    Steps.push_back(Done);
+  };
+  size_t Entries = 0;
+  ASSERT_EQ(ReadZIPFile(
+                Path, [&](TZIPFile&&) { ++Entries; }, nullptr, Options),
+            rrOK);
+  EXPECT_EQ(Entries, 10000u);
+  ASSERT_EQ(Steps.size(), 2u);  // every 4096 headers
+  EXPECT_LT(Steps[0], Steps[1]);
+  EXPECT_LT(Steps[1], Length);
+
+  const std::atomic<bool> Cancel = true;
+  Options.Cancel = &Cancel;
+  Entries = 0;
+  EXPECT_EQ(ReadZIPFile(
+                Path, [&](TZIPFile&&) { ++Entries; }, nullptr, Options),
+            rrCancelled);
+  EXPECT_EQ(Entries, 4095u);
+}
