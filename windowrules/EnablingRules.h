@@ -7,6 +7,8 @@ struct TEnablingInputs {
   bool DateChecked = false;  // "Modify date"
   bool TimeChecked = false;  // "Modify time"
   bool RowsSelected = false;
+  bool TouchUndoable = false;  // the last touch's record fits the archive shown
+  bool Busy = false;           // a load, a touch or an undo runs off the window's thread
 };
 
 // One flag per control the rules govern, named after the control.
@@ -14,6 +16,8 @@ struct TEnabledControls {
   bool sbtnTouch = false, sbtnReload = false, btnNow = false;
   bool chkDate = false, chkTime = false, chkOnlySelected = false, chkTouchArchive = false;
   bool dtpDate = false, dtpTime = false;
+  // Open (the button, Ctrl+O, the list's menu) and Undo touch (Ctrl+Z, the list's menu).
+  bool sbtnOpen = false, mnuUndoTouch = false;
   bool operator==(const TEnabledControls&) const = default;
 };
 

@@ -54,3 +54,23 @@ TEST(EnablingRules, EveryCombinationOfInputs) {
     EXPECT_EQ(Names(EnabledControls({C.Loaded, C.Date, C.Time, C.Selected})), C.Enabled)
         << "loaded " << C.Loaded << ", date " << C.Date << ", time " << C.Time << ", selected " << C.Selected;
 }
+
+// While work runs, the commands that load or write the archive are off and nothing else
+// changes; idle, Open is always on and Undo touch follows its record.
+TEST(EnablingRules, BusyTurnsOffTheCommandsThatLoadOrWrite) {
+  for (int Bits = 0; Bits < 32; ++Bits) {
+    const TEnablingInputs Idle{.ArchiveLoaded = (Bits & 1) != 0,
+                               .DateChecked = (Bits & 2) != 0,
+                               .TimeChecked = (Bits & 4) != 0,
+                               .RowsSelected = (Bits & 8) != 0,
+                               .TouchUndoable = (Bits & 16) != 0};
+    TEnablingInputs Busy = Idle;
+    Busy.Busy = true;
+    const TEnabledControls WhenIdle = EnabledControls(Idle), WhenBusy = EnabledControls(Busy);
+    EXPECT_TRUE(WhenIdle.sbtnOpen) << Bits;
+    EXPECT_EQ(WhenIdle.mnuUndoTouch, Idle.TouchUndoable) << Bits;
+    TEnabledControls Expected = WhenIdle;
+    Expected.sbtnOpen = Expected.sbtnTouch = Expected.sbtnReload = Expected.mnuUndoTouch = false;
+    EXPECT_EQ(WhenBusy, Expected) << Bits;
+  }
+}
