@@ -1,0 +1,17 @@
+#pragma once
+// What the status bar says while a load, a touch or an undo runs off the window's thread,
+// and after one was cancelled.
+#include <cstdint>
+#include <string>
+
+enum class TWork { Reading, Touching, Undoing };
+
+// How far, 0 to 100; 0 while the total is not known.
+int WorkPercent(uint64_t Done, uint64_t Total);
+// "Touching the entries... 42%"; without a total, no share.
+std::string WorkText(TWork Work, uint64_t Done, uint64_t Total);
+
+inline constexpr char CancellingText[] = "Cancelling...";
+inline constexpr char TouchCancelledText[] = "Touch cancelled: the archive is as it was before";
+// After Before (what the status said, maybe nothing): a read that was cancelled, said once.
+std::string ReadCancelledText(const std::string& Before);
