@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "archive/Archives.h"
@@ -36,8 +37,9 @@ namespace {
 constexpr int FormWidth = 600, FormHeight = 400;
 constexpr int ToolBarHeight = 29, PanelHeight = 119;
 constexpr SIZE SpeedButtonSize = {70, 22};
-// The status bar's part for the listing's counts; what the last touch did takes the rest.
-constexpr int StatusCountsWidth = 180;
+// The status bar's part for the listing's counts; what the last touch did takes the rest,
+// but for the progress bar and Cancel while work runs.
+constexpr int StatusCountsWidth = 180, StatusProgressWidth = 120, StatusCancelWidth = 90;
 // The fewest rows the list shows at the window's smallest.
 constexpr int MinimumRows = 5;
 enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
@@ -93,11 +95,31 @@ private:
 
 }  // namespace
 
+// An archive read off the window's thread, for the window to show.
+struct TfrmMain::TArchiveRead {
+  std::string FileName;  // as given: the boxes name it so
+  std::string FullName;  // what is kept, named wherever we are
+  TArchiveLoad Load;
+  TEntryList Entries;
+};
+
+TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string FullName, TWorker& Worker) {
+  TArchiveRead Read{std::move(FileName), std::move(FullName)};
+  TScanOptions Options;
+  Options.Cancel = Worker.CancelFlag();
+  Options.Progress = [&Worker](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
+  Read.Load = LoadZIPFile(
+      Read.FullName, [&Read](TZIPFile&& Entry) { Read.Entries.push_back(std::move(Entry)); }, Options);
+  return Read;
+}
+
 TfrmMain::TfrmMain(std::vector<std::string> Arguments) : TForm("frmMain"), Arguments(std::move(Arguments)) {}
 
 // Destroyed here, while the handlers of this class can still answer the last messages
 // (the list writes its settings then).
 TfrmMain::~TfrmMain() {
+  // A touch under way goes back to what the archive was; it is never cut off halfway.
+  Worker.CancelAndWait();
   if (Handle()) DestroyWindow(Handle());
   // The last touch's record is of no use once the window has gone.
   TSystemError Ignored;
@@ -126,6 +148,11 @@ bool TfrmMain::Create() {
   CreateToolBar();
   CreateToolTips();
   sbStatus.Create(Handle(), idSbStatus);
+  // Shown while work runs, in the status bar's last two parts.
+  pbProgress.Create(sbStatus.Handle(), idPbProgress, {0, 0, 0, 0});
+  btnCancel.Create(sbStatus.Handle(), idBtnCancel, "Cancel", {0, 0, 0, 0});
+  ShowWindow(pbProgress.Handle(), SW_HIDE);
+  ShowWindow(btnCancel.Handle(), SW_HIDE);
   ShowListingStatus();
   // The tool bar's commands and Select all, wherever the focus is in the window.
   ACCEL KeyTable[] = {
@@ -232,7 +259,22 @@ void TfrmMain::LayOut(int ClientWidth, int ClientHeight) const {
   MoveWindow(pnlTop.Handle(), 0, ScaledTo(ToolBarHeight, Dpi), ClientWidth, ScaledTo(PanelHeight, Dpi), TRUE);
   // The status bar places itself along the bottom; the list fills what is between.
   sbStatus.Resize();
-  sbStatus.SetParts({ScaledTo(StatusCountsWidth, Dpi), -1});
+  if (Busy()) {
+    sbStatus.SetParts(
+        {ScaledTo(StatusCountsWidth, Dpi), -1, ScaledTo(StatusProgressWidth, Dpi), ScaledTo(StatusCancelWidth, Dpi)});
+    const auto Place = [this](const TControl& Control, int Part) {
+      RECT Bounds = sbStatus.PartBounds(Part);
+      InflateRect(&Bounds, -1, -1);
+      // Clear of the size grip in the corner.
+      if (Part == StatusCancelPart) Bounds.right -= GetSystemMetrics(SM_CXVSCROLL);
+      MoveWindow(Control.Handle(), Bounds.left, Bounds.top, Bounds.right - Bounds.left, Bounds.bottom - Bounds.top,
+                 TRUE);
+    };
+    Place(pbProgress, StatusProgressPart);
+    Place(btnCancel, StatusCancelPart);
+  } else {
+    sbStatus.SetParts({ScaledTo(StatusCountsWidth, Dpi), -1});
+  }
   MoveWindow(lviewFiles.Handle(), 0, ListTop, ClientWidth, std::max(0, ClientHeight - ListTop - sbStatus.Height()),
              TRUE);
 }
@@ -248,9 +290,17 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
       }
       break;
     case WM_CLOSE:
+      // Work under way stops first (a touch goes back); the window closes once it has.
+      if (Busy()) {
+        CloseWhenDone = true;
+        btnCancelClick(Handle());
+        return 0;
+      }
       FormClose();
       DestroyWindow(Handle());
       return 0;
+    case WM_WORKPROGRESS: WorkProgress(); return 0;
+    case WM_WORKDONE: WorkDone(); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE: LayOut(LOWORD(LParam), HIWORD(LParam)); return 0;
     case WM_GETMINMAXINFO: MinMaxInfo(*reinterpret_cast<MINMAXINFO*>(LParam)); return 0;
@@ -280,6 +330,12 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
 }
 
 bool TfrmMain::TranslateKeys(MSG& Message) {
+  // Esc anywhere in the window stops the work under way.
+  if (Busy() && Message.message == WM_KEYDOWN && Message.wParam == VK_ESCAPE &&
+      (Message.hwnd == Handle() || IsChild(Handle(), Message.hwnd))) {
+    btnCancelClick(Handle());
+    return true;
+  }
   // Sent as the window's own messages, so that its procedure stops any failure of theirs.
   if (Message.hwnd == lviewFiles.Handle()) {
     const bool Down = Message.message == WM_KEYDOWN || Message.message == WM_SYSKEYDOWN;
@@ -314,6 +370,7 @@ void TfrmMain::Command(int Id, int Code, HWND Control) {
     case idChkDate:
     case idChkTime: chkDateClick(Control); break;
     case idBtnNow: btnNowClick(Control); break;
+    case idBtnCancel: btnCancelClick(Control); break;
   }
 }
 
@@ -322,13 +379,14 @@ void TfrmMain::KeyCommand(int Id) {
     lviewFiles.SelectAll();
     return;
   }
-  if (Id == cmUndoTouch) {
-    if (CanUndoTouch()) UndoLastTouch();
-    return;
-  }
   const TEnabledControls Enabled = Rules();
   switch (Id) {
-    case idSbtnOpen: sbtnOpenClick(Handle()); break;
+    case cmUndoTouch:
+      if (Enabled.mnuUndoTouch) UndoLastTouch();
+      break;
+    case idSbtnOpen:
+      if (Enabled.sbtnOpen) sbtnOpenClick(Handle());
+      break;
     case idSbtnTouch:
       if (Enabled.sbtnTouch) sbtnTouchClick(Handle());
       break;
@@ -363,8 +421,9 @@ void TfrmMain::lviewFilesContextPopup(POINT Where) {
   Menu.Add(
       "&Copy names", [this] { CopyNames(); }, false, Selected);
   Menu.Add(
-      "&Undo touch", [this] { UndoLastTouch(); }, false, CanUndoTouch());
-  Menu.Add("&Open archive...", [this] { sbtnOpenClick(Handle()); });
+      "&Undo touch", [this] { UndoLastTouch(); }, false, Enabled.mnuUndoTouch);
+  Menu.Add(
+      "&Open archive...", [this] { sbtnOpenClick(Handle()); }, false, Enabled.sbtnOpen);
   Menu.Popup(Handle(), Where);
 }
 
@@ -433,7 +492,12 @@ void TfrmMain::FormShow() {
 void TfrmMain::FormClose() { SaveWindowState(SettingsKey, *this); }
 
 TEnabledControls TfrmMain::Rules() const {
-  return EnabledControls({!ArchiveName.empty(), chkDate.Checked(), chkTime.Checked(), lviewFiles.SelectedCount() > 0});
+  return EnabledControls({.ArchiveLoaded = !ArchiveName.empty(),
+                          .DateChecked = chkDate.Checked(),
+                          .TimeChecked = chkTime.Checked(),
+                          .RowsSelected = lviewFiles.SelectedCount() > 0,
+                          .TouchUndoable = CanUndoTouch(),
+                          .Busy = Busy()});
 }
 
 void TfrmMain::ShowListingStatus() const {
@@ -442,6 +506,7 @@ void TfrmMain::ShowListingStatus() const {
 
 void TfrmMain::chkDateClick(HWND) {
   const TEnabledControls Enabled = Rules();
+  sbtnOpen.SetEnabled(Enabled.sbtnOpen);
   sbtnTouch.SetEnabled(Enabled.sbtnTouch);
   sbtnReload.SetEnabled(Enabled.sbtnReload);
   btnNow.SetEnabled(Enabled.btnNow);
@@ -475,7 +540,8 @@ void TfrmMain::pnlTopDropFiles(const std::vector<std::string>& Files, const POIN
 }
 
 void TfrmMain::lviewFilesDropFiles(const std::vector<std::string>& Files, const POINT&) {
-  if (!Files.empty()) LoadArchive(Files.front());
+  // While work runs the drop is refused, as Open is.
+  if (!Files.empty() && Rules().sbtnOpen) LoadArchive(Files.front());
 }
 
 void TfrmMain::lviewFilesChange() {
@@ -483,7 +549,7 @@ void TfrmMain::lviewFilesChange() {
 }
 
 void TfrmMain::sbtnOpenClick(HWND) {
-  if (odlgOpen.Execute(Handle())) LoadArchive(odlgOpen.FileName);
+  if (Rules().sbtnOpen && odlgOpen.Execute(Handle())) LoadArchive(odlgOpen.FileName);
 }
 
 void TfrmMain::sbtnTouchClick(HWND) {
@@ -492,7 +558,7 @@ void TfrmMain::sbtnTouchClick(HWND) {
 }
 
 void TfrmMain::Touch(bool OnlySelected) {
-  const TWaitCursor Wait;
+  if (Busy()) return;
   TTouchRequest Request{.ArchivePath = ArchiveName,
                         .Options = {.ModifyDate = chkDate.Checked(),
                                     .NewDate = dtpDate.DateTime(),
@@ -505,39 +571,102 @@ void TfrmMain::Touch(bool OnlySelected) {
   if (UndoRecord.empty()) UndoRecord = NewTemporaryFile("spu");
   Request.Settings.UndoFile = UndoRecord;
   UndoArchive.clear();
-  const TTouchCommandResult Result = TouchCommand(Request);
-  sbStatus.SetText(StatusTouchPart, "");
-  if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
-  if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
-  // The list shows what is on disk once the walk is through; after a failure it stays.
-  if (Result.Outcome == TTouchOutcome::Completed) {
-    if (!UndoRecord.empty()) UndoArchive = ArchiveName;
-    sbtnReloadClick(Handle());
-    sbStatus.SetText(StatusTouchPart, TouchSummaryText(Result));
-  }
+  StartWork(TWork::Touching, [this, Request = std::move(Request)]() mutable -> TWorker::TFinish {
+    Request.Settings.Cancel = Worker.CancelFlag();
+    Request.Settings.Progress = [this](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
+    const TTouchCommandResult Result = TouchCommand(Request);
+    return [this, Result] {
+      // The boxes, then the reload, as the archive is: the wait cursor while they are up.
+      const TWaitCursor Wait;
+      sbStatus.SetText(StatusTouchPart, "");
+      if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
+      // A cancelled touch left the archive as it was: no failure, no box.
+      if (Result.Outcome == TTouchOutcome::Cancelled) {
+        sbStatus.SetText(StatusTouchPart, TouchCancelledText);
+        return;
+      }
+      if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
+      // The list shows what is on disk once the walk is through; after a failure it stays.
+      if (Result.Outcome != TTouchOutcome::Completed) return;
+      if (!UndoRecord.empty()) UndoArchive = ArchiveName;
+      const std::string Summary = TouchSummaryText(Result);
+      LoadArchive(ArchiveName, [this, Summary](bool Shown) {
+        sbStatus.SetText(StatusTouchPart, Shown ? Summary : ReadCancelledText(Summary));
+      });
+    };
+  });
 }
 
 bool TfrmMain::CanUndoTouch() const { return !UndoArchive.empty() && UndoArchive == ArchiveName; }
 
 void TfrmMain::UndoLastTouch() {
-  if (!CanUndoTouch()) return;
-  TUndoResult Result;
-  {
-    const TWaitCursor Wait;
-    Result = UndoTouch(UndoRecord, ArchiveName);
+  if (!Rules().mnuUndoTouch) return;
+  StartWork(TWork::Undoing, [this, Record = UndoRecord, Archive = ArchiveName]() -> TWorker::TFinish {
+    const TUndoResult Result = UndoTouch(Record, Archive);
+    return [this, Result] {
+      const TWaitCursor Wait;
+      if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
+      if (Result.Outcome != TTouchOutcome::Completed) {
+        // Refused or failed, the archive is as it was: the record stays for another try.
+        ShowError(Result.NotARecord && Result.Outcome == TTouchOutcome::ReadFailure ? TArchiveMessage::NotARecord
+                  : Result.ArchiveChanged                                           ? TArchiveMessage::ArchiveChanged
+                                                                                    : TouchMessage(Result.Outcome),
+                  ArchiveName);
+        return;
+      }
+      UndoArchive.clear();
+      LoadArchive(ArchiveName, [this](bool Shown) {
+        constexpr char Undone[] = "The last touch undone";
+        sbStatus.SetText(StatusTouchPart, Shown ? Undone : ReadCancelledText(Undone));
+      });
+    };
+  });
+}
+
+void TfrmMain::btnCancelClick(HWND) {
+  if (!Busy()) return;
+  Worker.Cancel();
+  WorkProgress();
+}
+
+bool TfrmMain::StartWork(TWork Kind, TWorker::TWork Work) {
+  if (CloseWhenDone || !Worker.Start(Handle(), std::move(Work))) return false;
+  Working = Kind;
+  StatusBeforeWork = sbStatus.Text(StatusTouchPart);
+  pbProgress.SetPosition(0);
+  RECT Client;
+  GetClientRect(Handle(), &Client);
+  LayOut(Client.right, Client.bottom);
+  ShowWindow(pbProgress.Handle(), SW_SHOWNA);
+  ShowWindow(btnCancel.Handle(), SW_SHOWNA);
+  WorkProgress();
+  chkDateClick(Handle());
+  return true;
+}
+
+void TfrmMain::WorkProgress() const {
+  if (!Busy()) return;
+  const uint64_t Done = Worker.Done(), Total = Worker.Total();
+  sbStatus.SetText(StatusTouchPart, Worker.Cancelled() ? CancellingText : WorkText(Working, Done, Total));
+  pbProgress.SetPosition(WorkPercent(Done, Total));
+}
+
+void TfrmMain::WorkDone() {
+  // The status bar as it was before the work, for its finish to go on from.
+  ShowWindow(pbProgress.Handle(), SW_HIDE);
+  ShowWindow(btnCancel.Handle(), SW_HIDE);
+  sbStatus.SetText(StatusTouchPart, StatusBeforeWork);
+  // The finish may start the next work (the reload after a touch): then it is busy again.
+  Worker.Finish();
+  if (Busy()) return;
+  RECT Client;
+  GetClientRect(Handle(), &Client);
+  LayOut(Client.right, Client.bottom);
+  chkDateClick(Handle());
+  if (CloseWhenDone) {
+    CloseWhenDone = false;
+    PostMessageW(Handle(), WM_CLOSE, 0, 0);
   }
-  if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
-  if (Result.Outcome != TTouchOutcome::Completed) {
-    // Refused or failed, the archive is as it was: the record stays for another try.
-    ShowError(Result.NotARecord && Result.Outcome == TTouchOutcome::ReadFailure ? TArchiveMessage::NotARecord
-              : Result.ArchiveChanged                                           ? TArchiveMessage::ArchiveChanged
-                                                                                : TouchMessage(Result.Outcome),
-              ArchiveName);
-    return;
-  }
-  UndoArchive.clear();
-  sbtnReloadClick(Handle());
-  sbStatus.SetText(StatusTouchPart, "The last touch undone");
 }
 
 TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
@@ -564,14 +693,27 @@ void TfrmMain::sbtnAboutClick(HWND) {
 
 void TfrmMain::sbtnQuitClick(HWND) { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
-void TfrmMain::LoadArchive(const std::string& FileName) {
-  {
+void TfrmMain::LoadArchive(const std::string& FileName, std::function<void(bool Shown)> Then) {
+  // Named in full here, from the current folder of the moment the user chose it.
+  StartWork(TWork::Reading, [this, FileName, FullName = FullPathName(FileName), Then]() -> TWorker::TFinish {
+    auto Read = std::make_shared<TArchiveRead>(ReadArchive(FileName, FullName, Worker));
+    return [this, Read, Then] {
+      const bool Shown = ShowArchive(*Read);
+      if (Then) Then(Shown);
+    };
+  });
+}
+
+bool TfrmMain::ShowArchive(TArchiveRead& Read) {
+  bool Shown = false;
+  if (Read.Load.Result == rrCancelled) {
+    sbStatus.SetText(StatusTouchPart, ReadCancelledText(sbStatus.Text(StatusTouchPart)));
+  } else {
     const TWaitCursor Wait;
-    TEntryList Entries;
-    // The boxes name the file as it was given; what is kept names it wherever we are.
-    const std::string FullName = FullPathName(FileName);
-    const TArchiveLoad Load =
-        LoadZIPFile(FullName, [&Entries](TZIPFile&& Entry) { Entries.push_back(std::move(Entry)); });
+    const std::string& FileName = Read.FileName;
+    const std::string& FullName = Read.FullName;
+    TEntryList& Entries = Read.Entries;
+    const TArchiveLoad& Load = Read.Load;
     if (Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, FileName);
     const TArchiveMessage Failure = ScanMessage(Load.Result);
     if (Failure == TArchiveMessage::None) {
@@ -591,12 +733,14 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
       }
       ArchiveName = FullName;
       SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
+      Shown = true;
     } else {
       ShowError(Failure, FileName);
     }
   }
   chkDateClick(Handle());
   ShowListingStatus();
+  return Shown;
 }
 
 void TfrmMain::SelectEntries(const TEntryIdentities& Selected) {

@@ -1,5 +1,6 @@
 #pragma once
 // The main window: tool bar, option panel and the archive's entry list.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,15 +11,19 @@
 #include "gui/Form.h"
 #include "gui/OpenDialog.h"
 #include "gui/PopupMenu.h"
+#include "gui/ProgressBar.h"
 #include "gui/PushButton.h"
 #include "gui/SpeedButton.h"
 #include "gui/StatusBar.h"
 #include "gui/ToolBar.h"
 #include "gui/ToolTip.h"
 #include "gui/UniqueHandle.h"
+#include "gui/Worker.h"
+#include "touch/ArchiveLoad.h"
 #include "touch/MessageTexts.h"
 #include "touch/TouchEntries.h"
 #include "windowrules/EnablingRules.h"
+#include "windowrules/WorkStatus.h"
 
 // Where the window placement and the list's settings live, below HKEY_CURRENT_USER.
 inline constexpr char SettingsKey[] = "Software\\Brenvik\\Stampora";
@@ -56,6 +61,8 @@ public:
     idChkTouchArchive,
     idLviewFiles,
     idSbStatus,
+    idPbProgress,
+    idBtnCancel,
   };
   // Commands of the keys that no button gives.
   enum TCommandId : int { cmSelectAll = 200, cmUndoTouch };
@@ -67,9 +74,12 @@ public:
   TPushButton btnNow;
   TDropFilesListView lviewFiles;
   TOpenDialog odlgOpen;
-  // The listing's counts, then what the last touch did.
+  // The listing's counts, then what the last touch did; while work runs, also its
+  // progress and Cancel (Esc does the same).
   TStatusBar sbStatus;
-  enum TStatusPart : int { StatusCountsPart, StatusTouchPart };
+  enum TStatusPart : int { StatusCountsPart, StatusTouchPart, StatusProgressPart, StatusCancelPart };
+  TProgressBar pbProgress;
+  TPushButton btnCancel;
   // The tool bar's buttons and the check boxes whose labels say little.
   TToolTip Tips;
 
@@ -101,8 +111,18 @@ public:
   // wrote; otherwise a box says why, and nothing changes.
   bool CanUndoTouch() const;
   void UndoLastTouch();
+  // Stops the work under way: a touch (or an undo) goes back to the archive as it was, a
+  // read keeps the list as it was.
+  void btnCancelClick(HWND Sender);
 
-  void LoadArchive(const std::string& FileName);
+  // The loads, the touch and the undo run off the window's thread, one at a time; their
+  // boxes and rows follow on this thread once they are done.
+  bool Busy() const { return Worker.Busy(); }
+
+  // Reads FileName off the window's thread, then shows it in place of the rows before (or
+  // its box, keeping them). Then, when given, is told whether the rows were replaced
+  // (false too when the read was cancelled).
+  void LoadArchive(const std::string& FileName, std::function<void(bool Shown)> Then = nullptr);
   // What Touch is for: every entry, or the entries of the selected rows.
   TEntryChoice ChosenEntries(bool OnlySelected) const;
 
@@ -137,6 +157,17 @@ private:
   // Moved to a monitor of another DPI: the suggested place, the font, every control's
   // place, the column widths and the tool bar's pictures at the new scale.
   void FormDpiChanged(int NewDpi, const RECT& Suggested);
+  // Work of this kind off the window's thread; false while other work runs or the window
+  // is closing.
+  bool StartWork(TWork Kind, TWorker::TWork Work);
+  // For the worker's messages.
+  void WorkProgress() const;
+  void WorkDone();
+  struct TArchiveRead;
+  // On the worker's thread: an unfinished touch put back, then the entries.
+  static TArchiveRead ReadArchive(std::string FileName, std::string FullName, TWorker& Worker);
+  // What a read found: its boxes, then its rows, or the list as it was. True when shown.
+  bool ShowArchive(TArchiveRead& Read);
   // One row per entry, in place of the rows shown before.
   // Moves each entry's identity into RowEntries.
   void ShowEntries(TEntryList&& Entries);
@@ -148,6 +179,10 @@ private:
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;
+  // Closed while work ran: the work was asked to stop, and the window closes once it has.
+  bool CloseWhenDone = false;
+  TWork Working = TWork::Reading;
+  std::string StatusBeforeWork;  // what the touch part said before the work's progress
   // The last touch's record (a temporary file) and, once that touch completed, its archive.
   std::string UndoRecord, UndoArchive;
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
@@ -155,4 +190,8 @@ private:
   TUniqueGdiObject<HFONT> Font;
   TUniqueImageList Pictures;
   TUniqueAccelerators Keys;
+  // Its messages to this window.
+  static constexpr UINT WM_WORKDONE = WM_APP + 2, WM_WORKPROGRESS = WM_APP + 3;
+  // Last: its work uses nothing else of the window's, and ends before the rest goes.
+  TWorker Worker{WM_WORKDONE, WM_WORKPROGRESS};
 };

@@ -85,9 +85,10 @@ TEST_F(AtThisDpi, StatusBarAfterATouchAndTheAboutBox) {
   TfrmMain& W = Start();
   Archive = Dir.Write("many.zip", ManyEntries());
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+  WaitUntilIdle(W);
   Click(W.chkDate);
   Click(W.sbtnTouch);
-  PumpMessages();
+  WaitUntilIdle(W);
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "30 entries touched, 60 headers");
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "30 entries");
   RECT Client;

@@ -94,6 +94,7 @@ TEST_F(Listing, ShowsTheRealWritersEntriesCellByCell) {
        {"python.zip", "infozip.zip", "infozip-extra.zip", "7z.zip", "bsdtar.zip", "jar.zip", "zip64.zip"}) {
     const std::string Path = WindowsPath(FixturePath(Writer));
     ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Path}));
+    WaitUntilIdle(W);
     EXPECT_EQ(W.ArchiveName, Path);
     EXPECT_EQ(TextOf(W.Handle()), std::string(Writer) + " - Stampora");
     ExpectRows(W, ExpectedRows(Writer), Writer);
@@ -127,6 +128,7 @@ TEST_F(Listing, LoadsByCommandLineByOpenAndByADropOfTheFirstFile) {
   };
   for (const auto& Way : Ways) {
     TfrmMain& W = Way.Load();
+    WaitUntilIdle(W);
     EXPECT_EQ(W.ArchiveName, Archive) << Way.Way;
     EXPECT_EQ(TextOf(W.Handle()), "python.zip - Stampora") << Way.Way;
     ExpectRows(W, ExpectedRows("python.zip"), Way.Way);
@@ -144,6 +146,7 @@ TEST_F(Listing, AFolderEntryShowsTheFoldersNameIconAndType) {
                                                        .Add({.Name = "docs/img/", .Flags = 0x0800})
                                                        .Add({.Name = "docs/img/a.gif", .Data = BytesOf("GIF89a")})
                                                        .Build())}));
+  WaitUntilIdle(W);
   const TFileTypeInfo Folder = ShellFileType("folder\\");
   const std::vector<TShownRow> Rows = ShownRows(List);
   ASSERT_EQ(Rows.size(), 3u);
@@ -174,6 +177,7 @@ TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
                                                          .Add({.Name = "docs/" + Long + ".txt", .Data = BytesOf("c")})
                                                          .Add({.Name = "short.txt", .Data = BytesOf("r")})
                                                          .Build())}));
+  WaitUntilIdle(W);
   RECT Client;
   GetClientRect(List, &Client);
   const std::vector<int> Fitted = Widths();
@@ -189,6 +193,7 @@ TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
   EXPECT_GT(Fitted[0], Fitted[6]);
 
   ASSERT_TRUE(DropOnto(List, {Dir.Write("next.zip", ThreeEntries())}));
+  WaitUntilIdle(W);
   const std::vector<int> Next = Widths();
   EXPECT_LT(Next[0], Fitted[0]);  // the long name is gone
   // A drag of an edge, as the header tells it: the user's widths stay from then on.
@@ -196,6 +201,7 @@ TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
   NMHEADERW Track{{Header, 0, static_cast<UINT>(HDN_BEGINTRACKW)}, 1, 0, nullptr};
   SendMessageW(List, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&Track));
   ASSERT_TRUE(DropOnto(List, {Archive}));
+  WaitUntilIdle(W);
   std::vector<int> After = Widths();
   After[TfrmMain::PathColumn] = Next[TfrmMain::PathColumn];  // fitted by every load
   EXPECT_EQ(After, Next);
@@ -209,6 +215,7 @@ TEST_F(Listing, PathCellOnlyForEntriesInADirectoryAndThePathColumnFitted) {
                                                          .Add({.Name = "readme.txt", .Data = BytesOf("r")})
                                                          .Add({.Name = "drive:x.txt", .Data = BytesOf("x")})
                                                          .Build())}));
+  WaitUntilIdle(W);
   const std::vector<TShownRow> Rows = ShownRows(List);
   ASSERT_EQ(Rows.size(), 3u);
   EXPECT_EQ(Rows[0].Cells[0], "c.txt");
@@ -227,6 +234,7 @@ TEST_F(Listing, PathCellOnlyForEntriesInADirectoryAndThePathColumnFitted) {
                                                         .Add({.Name = "one.txt", .Data = BytesOf("1")})
                                                         .Add({.Name = "two.txt", .Data = BytesOf("2")})
                                                         .Build())}));
+  WaitUntilIdle(W);
   for (const TShownRow& Row : ShownRows(List)) EXPECT_EQ(Row.Cells[6], "") << Row.Cells[0];
   RECT Client;
   GetClientRect(List, &Client);
@@ -243,6 +251,7 @@ TEST_F(Listing, OemNamesShowAsUtf8AndAreTypedSo) {
                                                                 .Add({.Name = "b\x84r.t\x84st", .Data = BytesOf("b")})
                                                                 .Add({.Name = "d\x84ta/\x84.txt", .Data = BytesOf("d")})
                                                                 .Build())}));
+  WaitUntilIdle(W);
   const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
   ASSERT_EQ(Rows.size(), 2u);
   EXPECT_EQ(Rows[0].Cells[0], "\xC3\xA4.txt");
@@ -259,6 +268,7 @@ TEST_F(Listing, NamesAsTheirWritersMeantThem) {
   Cases.push_back({Dir.Write("dos.zip", DosNamesArchive()), DosNames});
   for (auto& [Archive, Names] : Cases) {
     ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    WaitUntilIdle(W);
     std::vector<std::string> Shown;
     // A folder's row (by its type) stands for the stored name with its last backslash.
     const TFileTypeInfo Folder = ShellFileType("folder\\");
@@ -293,6 +303,7 @@ TEST_F(Listing, ArchivesInFoldersOfAnyNameAndLengthOpenEveryWay) {
     for (size_t Way = 0; Way < WaysHere; ++Way) {
       TfrmMain& W = Start();
       Ways[Way](W);
+      WaitUntilIdle(W);
       EXPECT_EQ(ShownRows(W.lviewFiles.Handle()).size(), Rows) << Folder << " way " << Way;
       EXPECT_EQ(TextOf(W.Handle()), "a.zip - Stampora") << Folder << " way " << Way;
     }
@@ -317,6 +328,7 @@ TEST_F(Listing, StampSizeAndRatioCells) {
                                                                   .Add(Entry("r6", 4294967294u, 1, Known))
                                                                   .Add(Entry("r7", 1234567, 7654, 0))  // month 0
                                                                   .Build())}));
+  WaitUntilIdle(W);
   const struct {
     const char *Name, *Size, *Packed, *Ratio, *Stamp;
   } Expected[] = {
@@ -377,6 +389,7 @@ TEST_F(Listing, SortedByTheSavedSortColumnAndByTheClickedHeaders) {
                                                         .Add(Entry("c.txt", 9, 0x3C210000))    // 2010
                                                         .Add(Entry("a.txt", 100, 0x279FBF7D))  // 1999
                                                         .Build())}));
+  WaitUntilIdle(W);
   EXPECT_EQ(Captions(W), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
   EXPECT_EQ(SortArrow(List, 2), HDF_SORTDOWN);
 
@@ -413,6 +426,7 @@ TEST_F(Listing, SizesAndRatiosSortByTheirNumbersNotTheirTexts) {
                                                            .Add(Entry("e", 2000, 2060))  // 2.000 2.060 -3 %
                                                            .Add(Entry("f", 0, 2))        // 0 2 (none)
                                                            .Build())}));
+  WaitUntilIdle(W);
   const struct {
     int Column;
     std::vector<std::string> Order;
@@ -431,9 +445,11 @@ TEST_F(Listing, SizesAndRatiosSortByTheirNumbersNotTheirTexts) {
 TEST_F(Listing, ArchiveWithoutListedEntriesLoadsAsAnEmptyList) {
   TfrmMain& W = Start();
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {FixturePath("python.zip")}));
+  WaitUntilIdle(W);
   const std::string Empty = Dir.Write("dirs.zip", TZipBuilder().Add({.Name = "emptydir/"}).Build());
   TBoxWatcher Boxes;
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Empty}));
+  WaitUntilIdle(W);
   EXPECT_TRUE(Boxes.Boxes().empty());
   EXPECT_EQ(ShownRows(W.lviewFiles.Handle()).size(), 0u);
   EXPECT_EQ(W.ArchiveName, Empty);
@@ -486,10 +502,12 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
     WriteBytes(Loaded, ReadBytes(FixturePath("python.zip")));
     TfrmMain& W = Start();
     ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Loaded}));
+    WaitUntilIdle(W);
     const std::vector<TShownRow> Before = ShownRows(W.lviewFiles.Handle());
     ASSERT_FALSE(Before.empty());
     TBoxWatcher Boxes;
     C.Act(W);
+    WaitUntilIdle(W);
     ASSERT_EQ(Boxes.Boxes().size(), C.Shown);
     const TSeenBox& Box = Boxes.Boxes().back();
     EXPECT_EQ(Box.Caption, OpenArchiveCaption);
@@ -516,6 +534,7 @@ TEST_F(Listing, AnUnfinishedTouchGoesBackBeforeTheLoad) {
   {
     TBoxWatcher Boxes;
     ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    WaitUntilIdle(W);
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     EXPECT_EQ(Boxes.Boxes()[0].Caption, OpenArchiveCaption);
     EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(RolledBackText, Archive));
@@ -530,6 +549,7 @@ TEST_F(Listing, AnUnfinishedTouchGoesBackBeforeTheLoad) {
   WriteBytes(JournalPathOf(Replaced), ReadBytes(Record));
   TBoxWatcher Boxes;
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Replaced}));
+  WaitUntilIdle(W);
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
   EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(JournalMismatchText, Replaced));
   EXPECT_TRUE(Boxes.Boxes()[0].StopIcon);

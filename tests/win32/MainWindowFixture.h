@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,16 @@ inline SYSTEMTIME At(WORD Year, WORD Month, WORD Day, WORD Hour, WORD Minute, WO
   // The picker keeps a valid day of the week with the date.
   Time.wDayOfWeek = DateTimeToSystemTime(CalendarToDateTime({Year, Month, Day}))->wDayOfWeek;
   return Time;
+}
+
+// Runs the messages as the program's loop would until the window's work (a load, a touch,
+// an undo, and the reload after them) is done and shown. Keys as for PumpMessages.
+inline void WaitUntilIdle(const TfrmMain& W, const std::function<bool(MSG&)>& Keys = nullptr) {
+  PumpMessages(Keys);
+  while (W.Busy()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    PumpMessages(Keys);
+  }
 }
 
 // Shown sorted by name: a.gif (docs\img\), b.bin, readme.txt.
@@ -76,7 +87,7 @@ protected:
     Form = std::make_unique<TfrmMain>(std::move(Arguments));
     EXPECT_TRUE(Form->Create());
     ShowWindow(Form->Handle(), SW_SHOW);
-    PumpMessages();
+    WaitUntilIdle(*Form);  // the first argument's load
     return *Form;
   }
 
@@ -85,6 +96,7 @@ protected:
     TfrmMain& W = Start();
     Archive = Dir.Write("three.zip", ThreeEntries());
     EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    WaitUntilIdle(W);
     EXPECT_EQ(W.ArchiveName, Archive);
     return W;
   }

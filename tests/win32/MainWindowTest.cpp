@@ -493,6 +493,7 @@ TEST_F(MainWindow, OpenLoadsTheChosenFileAndCancelDoesNothing) {
   {
     TDialogAnswer Choose(Path);
     Click(W.sbtnOpen);
+    WaitUntilIdle(W);
   }
   EXPECT_EQ(W.ArchiveName, Path);
   EXPECT_EQ(TextOf(W.Handle()), "chosen.zip - Stampora");
@@ -525,6 +526,7 @@ TEST_F(MainWindow, FailureInsideAHandlerShowsABoxAndTheWindowGoesOn) {
   W.lviewFiles.OnChange = Changed;
   W.lviewFiles.OnDropFiles = Dropped;
   EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Other}));
+  WaitUntilIdle(W);
   EXPECT_EQ(TextOf(W.Handle()), "other.zip - Stampora");
   SelectRow(W.lviewFiles, 0, true);
   EXPECT_TRUE(W.chkOnlySelected.Enabled());

@@ -65,6 +65,7 @@ protected:
     TfrmMain& W = Start();
     Archive = Dir.Write(Name, Source);
     EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    WaitUntilIdle(W);
     EXPECT_EQ(W.ArchiveName, Archive);
     return W;
   }
@@ -83,6 +84,7 @@ TEST_F(TouchCommand, DateOnlyRewritesEveryEntryAndReloadsTheList) {
   const TBytes Before = ReadBytes(Archive);
   TBoxWatcher Boxes;
   Click(W.sbtnTouch);
+  WaitUntilIdle(W);
   EXPECT_TRUE(Boxes.Boxes().empty());
 
   const TTouchCheck Check = CompareTouched(Before, ReadBytes(Archive), DateOnly(2011, 11, 11));
@@ -116,6 +118,7 @@ TEST_F(TouchCommand, TimeOnlyRewritesTheSelectedRowsEntries) {
   SetPickerTime(W.dtpTime, At(1999, 9, 9, 8, 30, 44));
   const TBytes Before = ReadBytes(Archive);
   Click(W.sbtnTouch);
+  WaitUntilIdle(W);
 
   // readme.txt and docs/img/a.gif; not the a.gif at the root.
   EXPECT_EQ(CompareTouched(Before, ReadBytes(Archive), TimeOnly(8, 30, 44)).Changed, "L0 L2 C0 C2");
@@ -154,6 +157,7 @@ TEST_F(TouchCommand, OnlyTheChosenOfEntriesThatLookAlikeIsRewritten) {
     SCOPED_TRACE(Entry);
     const std::string Copy = Dir.Write("alike" + std::to_string(Entry) + ".zip", Source);
     ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Copy}));
+    WaitUntilIdle(W);
     const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
     const auto Row = std::find_if(Rows.begin(), Rows.end(),
                                   [&](const TShownRow& R) { return R.Cells[3] == std::to_string(Entry + 1); });
@@ -161,6 +165,7 @@ TEST_F(TouchCommand, OnlyTheChosenOfEntriesThatLookAlikeIsRewritten) {
     W.lviewFiles.Select(static_cast<int>(Row - Rows.begin()), true);
     PumpMessages();
     Click(W.sbtnTouch);
+    WaitUntilIdle(W);
     const std::string Index = std::to_string(Entry);
     EXPECT_EQ(CompareTouched(Source, ReadBytes(Copy), TimeOnly(8, 30, 44)).Changed, "L" + Index + " C" + Index);
   }
@@ -176,6 +181,7 @@ TEST_F(TouchCommand, DateAndTimeWithTheArchiveItself) {
   const TBytes Before = ReadBytes(Archive);
   TBoxWatcher Boxes;
   Click(W.sbtnTouch);
+  WaitUntilIdle(W);
   EXPECT_TRUE(Boxes.Boxes().empty());
 
   EXPECT_EQ(CompareTouched(Before, ReadBytes(Archive), DateAndTime(2012, 3, 4, 5, 6, 8)).Changed,
@@ -198,6 +204,7 @@ TEST_F(TouchCommand, OnlySelectedTickedWithoutASelectionTouchesNoEntryButTheArch
   const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
   TBoxWatcher Boxes;
   Click(W.sbtnTouch);
+  WaitUntilIdle(W);
   EXPECT_TRUE(Boxes.Boxes().empty());
   EXPECT_EQ(ReadBytes(Archive), Before);
   EXPECT_EQ(Shown(LastWriteLocal(Archive)).substr(0, 10), "2004-05-06");
@@ -238,6 +245,7 @@ TEST_F(TouchCommand, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));  // not the one the load left
     TBoxWatcher Boxes;
     Click(W.sbtnTouch);
+    WaitUntilIdle(W);
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     EXPECT_EQ(Boxes.Boxes()[0].Caption, OpenArchiveCaption);  // a walk's read error too
     EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(C.Text, Archive));
@@ -262,6 +270,7 @@ TEST_F(TouchCommand, ArchiveHeldOpenForWritingIsNotOpened) {
     const THeldFile Holder(Archive);
     ASSERT_TRUE(Holder.Holding());
     Click(W.sbtnTouch);
+    WaitUntilIdle(W);
   }
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
   EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(OpenErrorText, Archive));
@@ -306,6 +315,7 @@ TEST_F(TouchCommand, ArchiveNamedRelativelyStaysTheOneTouchedAfterTheOpenDialogM
   SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
   TBoxWatcher Boxes;
   Click(W.sbtnTouch);
+  WaitUntilIdle(W);
 
   EXPECT_TRUE(Boxes.Boxes().empty());
   EXPECT_EQ(ReadBytes(Decoy), Source);
@@ -321,6 +331,7 @@ TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheLi
   WriteBytes(Foreign, ReadBytes(FixturePath("python.zip")));
   TfrmMain& W = Start();
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Foreign}));
+  WaitUntilIdle(W);
   W.lviewFiles.Select(0, true);
   Click(W.chkDate);
   Click(W.chkTouchArchive);
@@ -328,6 +339,7 @@ TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheLi
   const TBytes Before = ReadBytes(Foreign);
   TBoxWatcher Boxes;
   Click(W.sbtnTouch);
+  WaitUntilIdle(W);
 
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
   const TSeenBox& Box = Boxes.Boxes()[0];
@@ -374,15 +386,15 @@ TEST_F(TouchCommand, StatusBarTellsTheCountsAndWhatTheTouchDid) {
   Click(W.chkTouchArchive);
   SetPickerTime(W.dtpTime, At(2001, 2, 3, 4, 5, 6));
   Click(W.sbtnTouch);
-  PumpMessages();
+  WaitUntilIdle(W);
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart),
             "2 entries touched, 4 headers; 1 kept: outside 1980-2099; the archive's own time set");
   Click(W.sbtnReload);
-  PumpMessages();
+  WaitUntilIdle(W);
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart),
             "2 entries touched, 4 headers; 1 kept: outside 1980-2099; the archive's own time set");
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Dir.Write("three.zip", ThreeEntries())}));
-  PumpMessages();
+  WaitUntilIdle(W);
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "");
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "3 entries");
 }
@@ -429,7 +441,7 @@ TEST_F(TouchCommand, SelectionSurvivesTheReloadAfterTouchAndF5) {
     EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "201 entries, 2 selected") << After;
   };
   PressKeys({VK_F5});
-  PumpMessages([&W](MSG& M) { return W.TranslateKeys(M); });
+  WaitUntilIdle(W, [&W](MSG& M) { return W.TranslateKeys(M); });
   ExpectKept("F5");
 
   Click(W.chkDate);
@@ -437,12 +449,13 @@ TEST_F(TouchCommand, SelectionSurvivesTheReloadAfterTouchAndF5) {
   SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
   SendMessageW(List, LVM_ENSUREVISIBLE, 0, FALSE);
   Click(W.sbtnTouch);
-  PumpMessages();
+  WaitUntilIdle(W);
   ExpectKept("Touch");
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "2 entries touched, 4 headers");
 
   // Another archive starts with nothing selected.
   ASSERT_TRUE(DropOnto(List, {Dir.Write("three.zip", ThreeEntries())}));
+  WaitUntilIdle(W);
   EXPECT_EQ(W.lviewFiles.SelectedCount(), 0);
 }
 
@@ -464,13 +477,13 @@ TEST_F(TouchCommand, UndoPutsTheArchiveBackOrIsRefused) {
   SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
   EXPECT_FALSE(W.CanUndoTouch());
   Click(W.sbtnTouch);
-  PumpMessages();
+  WaitUntilIdle(W);
   ASSERT_NE(ReadBytes(Archive), Original);
   ASSERT_TRUE(W.CanUndoTouch());
 
   SetFocus(W.lviewFiles.Handle());
   PressKeys({VK_CONTROL, 'Z'});
-  PumpMessages([&W](MSG& M) { return W.TranslateKeys(M); });
+  WaitUntilIdle(W, [&W](MSG& M) { return W.TranslateKeys(M); });
   EXPECT_EQ(ReadBytes(Archive), Original);
   EXPECT_EQ(Shown(LastWriteLocal(Archive)), Shown(Written));
   EXPECT_FALSE(W.CanUndoTouch());
@@ -479,13 +492,14 @@ TEST_F(TouchCommand, UndoPutsTheArchiveBackOrIsRefused) {
 
   // Touched again, then from outside: the archive no longer holds what the window wrote.
   Click(W.sbtnTouch);
-  PumpMessages();
+  WaitUntilIdle(W);
   ASSERT_TRUE(W.CanUndoTouch());
   TEntryChoice Everything;
   ASSERT_EQ(TouchEntries(Archive, DateOnly(2012, 12, 12), Everything).Outcome, TTouchOutcome::Completed);
   const TBytes Outside = ReadBytes(Archive);
   TBoxWatcher Boxes;
   W.UndoLastTouch();
+  WaitUntilIdle(W);
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
   EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(ArchiveChangedText, Archive));
   EXPECT_EQ(ReadBytes(Archive), Outside);

@@ -62,6 +62,7 @@ protected:
     TfrmMain& W = Start();
     Archive = Dir.Write("scripts.zip", ManyScripts());
     EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+    WaitUntilIdle(W);
     return W;
   }
 };
@@ -113,10 +114,12 @@ TEST_F(UnicodeText, CaptionAndBoxesNameTheArchiveExactly) {
   const std::string Name = "\u0410\u0440\u0445\u0438\u0432 \u65e5\u672c.zip";
   Archive = Dir.Write(Name, ManyScripts());
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+  WaitUntilIdle(W);
   EXPECT_EQ(TextOf(W.Handle()), Name + " - Stampora");
   const std::string Missing = Dir.Path("\u00e9t\u00e9.zip");
   TBoxWatcher Boxes;
   W.LoadArchive(Missing);
+  WaitUntilIdle(W);
   ASSERT_EQ(Boxes.Boxes().size(), 1u);
   EXPECT_EQ(Boxes.Boxes()[0].Text.rfind(Missing + "\n\n", 0), 0u) << Boxes.Boxes()[0].Text;
 }

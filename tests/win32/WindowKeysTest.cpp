@@ -69,8 +69,9 @@ protected:
     PressKeys(Keys);
     Pump();
   }
+  // The work they start (a load, a touch, an undo) done too.
   void Pump() {
-    PumpMessages([this](MSG& Message) { return Form->TranslateKeys(Message); });
+    WaitUntilIdle(*Form, [this](MSG& Message) { return Form->TranslateKeys(Message); });
   }
 
   // A right click on the list's first row, as the mouse sends it.
@@ -109,6 +110,7 @@ TEST_F(WindowKeys, F5ReloadsOnlyWhenAnArchiveIsLoaded) {
 
   Archive = Dir.Write("three.zip", ThreeEntries());
   ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+  WaitUntilIdle(W);
   WriteBytes(Archive, Entries({"1", "2", "3", "4", "5"}));
   Press(W.lviewFiles.Handle(), {VK_F5});
   EXPECT_EQ(W.lviewFiles.RowCount(), 5);
@@ -221,6 +223,7 @@ TEST_F(WindowKeys, UndoTouchInTheMenuPutsTheArchiveBack) {
   Click(W.chkDate);
   SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
   Click(W.sbtnTouch);
+  WaitUntilIdle(W);
   ASSERT_NE(ReadBytes(Archive), Before);
   TMenuWatch Watch(W.Handle(), 'u');
   RightClickFirstRow();
