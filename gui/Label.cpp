@@ -2,7 +2,10 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "gui/ScreenCursor.h"
+#include "gui/TextInk.h"
 #include "platform/WideText.h"
 
 namespace {
@@ -65,7 +68,10 @@ void TLabel::AutoSize() const {
   DrawTextW(Canvas, Text.empty() ? L" " : Text.c_str(), -1, &Area, TextFormat | DT_CALCRECT);
   SelectObject(Canvas, Old);
   ReleaseDC(Handle(), Canvas);
-  SetWindowPos(Handle(), nullptr, 0, 0, Area.right, Area.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // As large as what the text inks too, which may reach past its metrics.
+  const SIZE Inked = InkedExtent(DrawnFont(), Text, TextFormat);
+  SetWindowPos(Handle(), nullptr, 0, 0, std::max<LONG>(Area.right, Inked.cx), std::max<LONG>(Area.bottom, Inked.cy),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TLabel::Paint() const {
