@@ -11,6 +11,7 @@
 
 #include "tests/support/TempDir.h"
 #include "gui/Dpi.h"
+#include "gui/TextInk.h"
 #include "platform/WideText.h"
 #include "ui/sp_about.h"
 #include "tests/win32/MainWindowFixture.h"
@@ -124,11 +125,51 @@ TEST_F(AtThisDpi, StatusBarAfterATouchAndTheAboutBox) {
     GetClientRect(Link->Handle(), &Area);
     EXPECT_GE(Area.right, Size.cx) << Link->Caption();
     EXPECT_GE(Area.bottom, Size.cy) << Link->Caption();
+    // And every pixel its text inks (drawn with room to spare, as the label draws it) falls
+    // inside it: the font's metrics fall short of that here.
+    const SIZE Inked = InkedExtent(Link->DrawnFont(), Text, DT_EXPANDTABS | DT_NOPREFIX);
+    EXPECT_GE(Area.right, Inked.cx) << Link->Caption();
+    EXPECT_GE(Area.bottom, Inked.cy) << Link->Caption();
   }
   const std::string Name = STAMPORA_ARTIFACT_DIR "\\about-box-" + std::to_string(ScreenDpi()) + "dpi.bmp";
   EXPECT_TRUE(SaveScreenshot(About.Handle(), Name)) << Name;
   std::cout << "screenshot: " << Name << "\n";
   ShowWindow(About.Handle(), SW_HIDE);
+}
+
+// While a touch runs: its progress bar and Cancel in the status bar, each whole and inside
+// its own part, the size grip clear; Cancel then stops it.
+TEST_F(AtThisDpi, ProgressAndCancelWhileATouchRuns) {
+  TfrmMain& W = StartLoaded();
+  TZipBuilder Builder;
+  for (int I = 0; I < 500'000; ++I) Builder.Add({.Name = std::to_string(I), .Data = BytesOf("x")});
+  const TBytes Long = Builder.Build();
+  WriteBytes(Archive, Long);
+  Click(W.chkDate);
+  Click(W.sbtnTouch);
+  while (W.Busy() && W.pbProgress.Position() == 0) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    PumpMessages();
+  }
+  ASSERT_TRUE(W.Busy()) << "the touch ended before it was seen";
+  UpdateWindow(W.sbStatus.Handle());
+  Screenshot(W, "-touching");
+  RECT Bar;
+  GetClientRect(W.sbStatus.Handle(), &Bar);
+  const struct {
+    const TControl& Control;
+    int Part;
+  } Parts[] = {{W.pbProgress, TfrmMain::StatusProgressPart}, {W.btnCancel, TfrmMain::StatusCancelPart}};
+  for (const auto& P : Parts) {
+    EXPECT_TRUE(IsWindowVisible(P.Control.Handle())) << P.Part;
+    EXPECT_TRUE(Inside(PlaceIn(P.Control.Handle(), W.sbStatus.Handle()), W.sbStatus.PartBounds(P.Part))) << P.Part;
+  }
+  EXPECT_LE(PlaceIn(W.btnCancel.Handle(), W.sbStatus.Handle()).right, Bar.right - GetSystemMetrics(SM_CXVSCROLL));
+  ExpectWhole(W, W.btnCancel, 0);
+  Click(W.btnCancel);
+  WaitUntilIdle(W);
+  EXPECT_TRUE(ReadBytes(Archive) == Long);
+  EXPECT_FALSE(IsWindowVisible(W.btnCancel.Handle()));
 }
 
 TEST_F(AtThisDpi, TheProgramRunsAtThePrefixesDpi) {
