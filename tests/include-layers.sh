@@ -20,7 +20,7 @@ declare -A allowed=(
   [cli]='cli touch archive platform'
   [fuzz]='fuzz touch archive platform tests/support/Bytes.h tests/support/ZipBuilder.h tests/support/ExtraFields.h'
   [bench]='bench cli touch archive platform'
-  [bench/window]='ui components gui windowrules touch archive platform'
+  [bench/window]='bench/window ui components gui windowrules touch archive platform'
   [tests]='tests ui components gui windowrules cli touch archive platform'
 )
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive/Archives.h"
+#include "bench/window/WindowRun.h"
 #include "touch/TouchCommand.h"
 #include "ui/sp_main.h"
 
@@ -25,14 +26,6 @@ using TClock = std::chrono::steady_clock;
 
 double MillisecondsSince(TClock::time_point Start) {
   return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
-}
-
-void PumpMessages() {
-  MSG Message;
-  while (PeekMessageA(&Message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&Message);
-    DispatchMessageA(&Message);
-  }
 }
 
 void Report(const char* What, std::vector<double> Times) {
@@ -45,8 +38,6 @@ double Median(std::vector<double> Times) {
   std::sort(Times.begin(), Times.end());
   return Times[Times.size() / 2];
 }
-
-void Click(HWND Button) { SendMessageA(Button, BM_CLICK, 0, 0); }
 
 // Every row selected, from none, and the changes handled as the message loop handles them.
 double SelectAll(TfrmMain& Form) {
@@ -119,6 +110,7 @@ int main(int argc, char** argv) {
 
     Start = TClock::now();
     Form.LoadArchive(Archive);
+    WaitUntilIdle(Form);
     UpdateWindow(Form.lviewFiles.Handle());  // the one repaint the load asked for
     Loads.push_back(MillisecondsSince(Start));
     PumpMessages();
@@ -137,6 +129,7 @@ int main(int argc, char** argv) {
   const std::string Copy = Archive + ".touched.zip";
   if (!CopyFileA(Archive.c_str(), Copy.c_str(), FALSE)) return 1;
   Form.LoadArchive(Copy);
+  WaitUntilIdle(Form);
   Click(Form.chkDate.Handle());
   Click(Form.chkOnlySelected.Handle());
   TTouchRequest Request{.ArchivePath = Copy, .Options = {.ModifyDate = true, .NewDate = Form.dtpDate.DateTime()}};
@@ -152,6 +145,7 @@ int main(int argc, char** argv) {
     // The button, as the user presses it: gathering, the walk and the reload.
     Touches.push_back(TimeOf([&] {
       Click(Form.sbtnTouch.Handle());
+      WaitUntilIdle(Form);
       UpdateWindow(Form.lviewFiles.Handle());
     }));
     PumpMessages();
