@@ -652,6 +652,8 @@ void TfrmMain::WorkProgress() const {
 }
 
 void TfrmMain::WorkDone() {
+  // A click on Cancel left the focus there: it goes back to the list before Cancel goes.
+  if (GetFocus() == btnCancel.Handle()) SetFocus(lviewFiles.Handle());
   // The status bar as it was before the work, for its finish to go on from.
   ShowWindow(pbProgress.Handle(), SW_HIDE);
   ShowWindow(btnCancel.Handle(), SW_HIDE);
