@@ -66,3 +66,17 @@ std::optional<TCalendarTime> DateTimeToCalendar(double Value) {
   Result.DayOfWeek = static_cast<int>(((Days + 6) % 7 + 7) % 7);
   return Result;
 }
+
+std::optional<TCalendarTime> DosStampToCalendar(uint32_t Stamp) {
+  const uint32_t Time = Stamp & 0xFFFF, Date = Stamp >> 16;
+  TCalendarTime C;
+  C.Year = 1980 + static_cast<int>(Date >> 9);
+  C.Month = static_cast<int>(Date >> 5 & 15);
+  C.Day = static_cast<int>(Date & 31);
+  C.Hour = static_cast<int>(Time >> 11);
+  C.Minute = static_cast<int>(Time >> 5 & 63);
+  C.Second = static_cast<int>(2 * (Time & 31));
+  if (!IsValidCalendarDate(C.Year, C.Month, C.Day)) return std::nullopt;
+  if (C.Hour >= 24 || C.Minute >= 60 || C.Second >= 60) return std::nullopt;
+  return C;
+}

@@ -24,3 +24,7 @@ double CalendarToDateTime(const TCalendarTime& Time);
 // days toward zero and the milliseconds of the day; a negative value's time of day is
 // its fraction's magnitude. Nothing for values no calendar date fits.
 std::optional<TCalendarTime> DateTimeToCalendar(double Value);
+
+// A ZIP header's DOS date-time as calendar fields (DayOfWeek left 0), for showing it
+// without the round trip through a value; nothing when a field is out of range.
+std::optional<TCalendarTime> DosStampToCalendar(uint32_t Stamp);

@@ -33,8 +33,6 @@ double ComposeStamp(double Old, const StampOptions& Options);
 
 // Nothing when a field of the stamp is out of range (an invalid date or time).
 std::optional<double> DosStampToDateTime(uint32_t Stamp);
-// The same stamp as calendar fields (DayOfWeek left 0), for showing it without the round
-// trip through a value; nothing exactly when DosStampToDateTime gives nothing.
-std::optional<TCalendarTime> DosStampToCalendar(uint32_t Stamp);
+// DosStampToCalendar (platform/Calendar.h) gives the same stamp as calendar fields.
 // Nothing for a value whose year lies outside 1980 to 2099.
 std::optional<uint32_t> DateTimeToDosStamp(double Value);

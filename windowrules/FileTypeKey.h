@@ -1,0 +1,9 @@
+#pragma once
+// What the shell's answer for a name (its type's icon and name) depends on: the shell
+// answers by extension alone, so a list asks once per key.
+#include <string>
+#include <string_view>
+
+// The extension from the last dot, in ASCII lower case; empty for a name without one;
+// "\\" for any folder's name (one that ends in "\\").
+std::string FileTypeKey(std::string_view Name);
