@@ -1,6 +1,7 @@
 #include "gui/SortableListView.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -10,11 +11,9 @@
 #include "gui/UserLocale.h"
 #include "platform/WideText.h"
 #include "windowrules/ListSettings.h"
-#include "windowrules/SmartCompare.h"
 
 namespace {
 
-const std::string NoText;
 // A header's space around its text, both sides together, at 96 DPI.
 constexpr int HeaderMargins = 12;
 // Posted when the user has dragged a column's edge: it goes back out to its header's text.
@@ -155,13 +154,13 @@ void TSortableListView::FitWidestCell(int Column) {
   const bool Redrawing = UpdateCount == 0;
   if (Redrawing) SendMessageW(Window, WM_SETREDRAW, FALSE, 0);
   Notifying = false;
-  MeasuredRow = WidestRow(Column);
+  MeasuredRow = std::max(WidestRow(Column), 0);
   SendMessageW(Window, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
   MeasuredRow = -1;
   SyncItemCount();
   Notifying = true;
-  std::vector<int> Unmoved(Rows.size());
+  std::vector<int> Unmoved(RowCount());
   std::iota(Unmoved.begin(), Unmoved.end(), 0);
   RestoreSelection(Selection, Unmoved);
   if (Redrawing) {
@@ -175,31 +174,22 @@ int TSortableListView::WidestRow(int Column) const {
   HFONT Font = reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0));
   if (!Font) Font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const HGDIOBJ Previous = SelectObject(Context, Font);
-  // An ASCII text is as wide as its characters together; any other is measured whole.
+  // A text is as wide as its characters together. A character beyond ASCII counts as the
+  // widest ASCII one: no measure of a million names through the system, and the control
+  // measures the row chosen exactly.
   int CharWidths[128] = {};
   GetCharWidth32W(Context, 0, 127, CharWidths);
-  auto WidthOf = [&](const std::string& Text) {
+  const int Widest = *std::max_element(std::begin(CharWidths) + ' ', std::end(CharWidths));
+  const int Row = RowSource->WidestRow(Column, [&](std::string_view Text) {
     int Width = 0;
-    for (const unsigned char C : Text) {
-      if (C >= 128) {
-        const std::wstring Wide = WideFromUtf8(Text);
-        SIZE Size{};
-        GetTextExtentPoint32W(Context, Wide.c_str(), static_cast<int>(Wide.size()), &Size);
-        return static_cast<int>(Size.cx);
-      }
-      Width += CharWidths[C];
-    }
+    for (const unsigned char C : Text)
+      if (C < 128) Width += CharWidths[C];
+      else if ((C & 0xC0) != 0x80) Width += Widest;
     return Width;
-  };
-  int Widest = 0, WidestWidth = -1;
-  for (int Row = 0; Row < RowCount(); ++Row)
-    if (const int Width = WidthOf(Cell(Rows[Row], Column)); Width > WidestWidth) {
-      Widest = Row;
-      WidestWidth = Width;
-    }
+  });
   SelectObject(Context, Previous);
   ReleaseDC(Window, Context);
-  return Widest;
+  return Row;
 }
 
 int TSortableListView::ColumnWidth(int Column) const {
@@ -214,54 +204,20 @@ void TSortableListView::EndColumnUpdate() {
   PendingWidths.clear();
 }
 
+void TSortableListView::SetRows(TListRows& Source) { RowSource = &Source; }
+
 void TSortableListView::Clear() {
-  Rows.clear();
   SendMessageW(Window, LVM_DELETEALLITEMS, 0, 0);
   Changed();
 }
 
-int TSortableListView::AddRow(const std::string& Caption, int ImageIndex, size_t Data) {
-  Rows.push_back({.Caption = Caption, .ImageIndex = ImageIndex, .Data = Data});
-  const int Row = RowCount() - 1;
-  Changed();
-  const std::vector<int> Moves = Resort();
-  return Moves.empty() ? Row : Moves[Row];
-}
-
-void TSortableListView::AddSubItem(int Row, const std::string& Text, std::optional<double> Number) {
-  if (Row < 0 || Row >= RowCount()) return;
-  TRow& Target = Rows[Row];
-  Target.SubItems.push_back(Text);
-  if (Number) {
-    Target.Numbers.resize(Target.SubItems.size());
-    Target.Numbers.back() = Number;
-  }
+void TSortableListView::RowsChanged() {
   Changed();
   Resort();
 }
 
-const std::string& TSortableListView::Cell(const TRow& Row, int Column) const {
-  if (Column == 0) return Row.Caption;
-  if (Column < 1 || static_cast<size_t>(Column) > Row.SubItems.size()) return NoText;
-  return Row.SubItems[Column - 1];
-}
-
-TSmartCell TSortableListView::SortCell(const TSmartCellReader& Reader, const TRow& Row) const {
-  const size_t Index = SortCol - 1;
-  if (SortCol >= 1 && Index < Row.Numbers.size() && Row.Numbers[Index]) return {std::nullopt, Row.Numbers[Index]};
-  return Reader.Read(Cell(Row, SortCol));
-}
-
-const std::string& TSortableListView::Caption(int Row) const {
-  return Row >= 0 && Row < RowCount() ? Rows[Row].Caption : NoText;
-}
-
-int TSortableListView::ImageIndex(int Row) const { return Row >= 0 && Row < RowCount() ? Rows[Row].ImageIndex : -1; }
-
-size_t TSortableListView::Data(int Row) const { return Row >= 0 && Row < RowCount() ? Rows[Row].Data : 0; }
-
-const std::string& TSortableListView::SubItem(int Row, int Index) const {
-  return Row >= 0 && Row < RowCount() && Index >= 1 ? Cell(Rows[Row], Index) : NoText;
+std::string TSortableListView::SubItem(int Row, int Index) const {
+  return Row >= 0 && Row < RowCount() && Index >= 0 ? RowSource->Text(Row, Index) : std::string();
 }
 
 int TSortableListView::HeightForRows(int Rows) const {
@@ -355,38 +311,10 @@ std::vector<int> TSortableListView::ApplyRows() {
 }
 
 std::vector<int> TSortableListView::SortRows() {
-  const int Count = RowCount();
-  std::vector<int> Order(Count);
-  std::iota(Order.begin(), Order.end(), 0);
-  if (Count > 1) {
-    // Each cell is read once, and its text's sort key made once when a comparison first
-    // needs it; the sort then only compares what was read.
-    const TSmartCellReader Reader(UserRegionalFormats());
-    std::vector<TSmartCell> Cells;
-    Cells.reserve(Count);
-    for (const TRow& Row : Rows) Cells.push_back(SortCell(Reader, Row));
-    std::vector<std::optional<std::string>> Keys(Count);
-    auto Key = [&](int Index) -> const std::string& {
-      if (!Keys[Index]) Keys[Index] = LocaleSortKey(Cell(Rows[Index], SortCol));
-      return *Keys[Index];
-    };
-    // Stable, so rows that compare equal keep their order, and safe with an order that
-    // mixes moments, numbers and text.
-    std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
-      const auto Smart = CompareSmartCells(Cells[A], Cells[B]);
-      const int Result = Smart ? *Smart : Key(A).compare(Key(B));
-      return SortAscending ? Result < 0 : Result > 0;
-    });
-  }
-  std::vector<int> Moves(Count);
-  for (int I = 0; I < Count; ++I) Moves[Order[I]] = I;
-
+  if (!RowSource) return {};
   // The control keeps the selection by position: it moves with its rows.
   const TSelection Selection = SavedSelection();
-  std::vector<TRow> Sorted;
-  Sorted.reserve(Count);
-  for (int Index : Order) Sorted.push_back(std::move(Rows[Index]));
-  Rows.swap(Sorted);
+  const std::vector<int> Moves = RowSource->Sort(SortCol, SortAscending);
   if (RestoreSelection(Selection, Moves)) Changed();
   return Moves;
 }
@@ -434,7 +362,7 @@ bool TSortableListView::RestoreSelection(const TSelection& Selection, const std:
 }
 
 void TSortableListView::SyncItemCount() const {
-  SendMessageW(Window, LVM_SETITEMCOUNT, Rows.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  SendMessageW(Window, LVM_SETITEMCOUNT, RowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 void TSortableListView::ShowSortArrows() const {
@@ -473,23 +401,18 @@ bool TSortableListView::HandleNotify(const NMHDR& Header, LRESULT& Result) {
 void TSortableListView::FillDisplayInfo(NMLVDISPINFOW& Info) const {
   LVITEMW& Item = Info.item;
   if (Item.iItem < 0 || Item.iItem >= RowCount()) return;
-  const TRow& Row = Rows[MeasuredRow >= 0 ? MeasuredRow : Item.iItem];
+  const int Row = MeasuredRow >= 0 ? MeasuredRow : Item.iItem;
   if ((Item.mask & LVIF_TEXT) && Item.pszText && Item.cchTextMax > 0)
-    lstrcpynW(Item.pszText, WideFromUtf8(Cell(Row, Item.iSubItem)).c_str(), Item.cchTextMax);
-  if ((Item.mask & LVIF_IMAGE) && Item.iSubItem == 0) Item.iImage = Row.ImageIndex;
+    lstrcpynW(Item.pszText, WideFromUtf8(RowSource->Text(Row, Item.iSubItem)).c_str(), Item.cchTextMax);
+  if ((Item.mask & LVIF_IMAGE) && Item.iSubItem == 0) Item.iImage = RowSource->ImageIndex(Row);
 }
 
 int TSortableListView::FindCaption(int Start, UINT Flags, const std::string& Text) const {
   // Typing the first letters of a caption jumps to the next row that starts with them.
   if (!(Flags & (LVFI_STRING | LVFI_PARTIAL)) || RowCount() == 0) return -1;
-  const bool Partial = Flags & LVFI_PARTIAL;
-  Start = std::clamp(Start, 0, RowCount());
-  const int Span = (Flags & LVFI_WRAP) ? RowCount() : RowCount() - Start;
-  for (int Step = 0; Step < Span; ++Step) {
-    const int Row = (Start + Step) % RowCount();
-    if (LocaleStartsWith(Rows[Row].Caption, Text, !Partial)) return Row;
-  }
-  return -1;
+  const bool Whole = !(Flags & LVFI_PARTIAL);
+  return RowSource->FindCaption(Start, Flags & LVFI_WRAP,
+                                [&](std::string_view Caption) { return LocaleStartsWith(Caption, Text, Whole); });
 }
 
 void TSortableListView::LoadSettings(const std::string& Key) {

@@ -4,9 +4,9 @@
 // the rows re-sorts, and update brackets hold repaints and re-sorts until they close.
 // Column widths and the sort order persist under a registry key.
 //
-// The rows live here and the control asks for their texts (an owner-data list), so a
-// load of many rows costs one sort of our own records and one repaint. The parent must
-// therefore hand its WM_NOTIFY messages to HandleNotify.
+// The rows are their owner's (TListRows) and the control asks for the texts it draws (an
+// owner-data list), so a load of many rows costs one sort of the owner's records and one
+// repaint. The parent must therefore hand its WM_NOTIFY messages to HandleNotify.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "windowrules/SmartCompare.h"
+#include "gui/ListRows.h"
 
 enum class TColumnAlignment { Left, Right, Center };
 
@@ -58,22 +58,18 @@ public:
   // dragged a column's edge.
   bool WidthsChosen() const { return Chosen; }
 
-  // Rows. Outside the update bracket every change re-sorts at once, so a row index is
-  // good until the next change; build rows inside BeginUpdate/EndUpdate, where rows keep
-  // the index AddRow returned until the bracket closes.
+  // Rows, from their owner, who keeps them alive while the list shows them. Outside the
+  // update bracket every change re-sorts at once, so a row index is good until the next
+  // change; inside BeginUpdate/EndUpdate rows keep their places until the bracket closes.
+  void SetRows(TListRows& Source);
+  // No rows shown and none selected, until RowsChanged.
   void Clear();
-  // Data is the caller's own, kept with the row wherever the sort moves it.
-  int AddRow(const std::string& Caption, int ImageIndex, size_t Data = 0);
-  // Sub-items are added in column order (1, 2, ...); trailing ones may be left out. A cell
-  // given a Number sorts by it against other cells with one, whatever its text shows
-  // ("1,234", "62 %").
-  void AddSubItem(int Row, const std::string& Text, std::optional<double> Number = std::nullopt);
-  int RowCount() const { return static_cast<int>(Rows.size()); }
-  const std::string& Caption(int Row) const;
-  int ImageIndex(int Row) const;
-  size_t Data(int Row) const;
-  // Sub-item Index (>= 1) of Row; empty when the row has none there.
-  const std::string& SubItem(int Row, int Index) const;
+  // The owner's rows were added or changed: sorted again, the selection kept with its rows.
+  void RowsChanged();
+  int RowCount() const { return RowSource ? RowSource->RowCount() : 0; }
+  std::string Caption(int Row) const { return SubItem(Row, 0); }
+  // Sub-item Index of Row (0: the caption); empty when the row has none there.
+  std::string SubItem(int Row, int Index) const;
 
   // The height of the list's window that shows Rows rows below the header, with room for
   // a horizontal scroll bar.
@@ -119,14 +115,6 @@ protected:
   virtual bool HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
 
 private:
-  struct TRow {
-    std::string Caption;
-    int ImageIndex = -1;
-    std::vector<std::string> SubItems;
-    std::vector<std::optional<double>> Numbers;  // by sub-item, up to the last one given
-    size_t Data = 0;
-  };
-
   struct TSelection {
     std::vector<int> Selected;
     int Focused = -1;
@@ -134,8 +122,6 @@ private:
 
   // Every message of the control, before HandleMessage sees it.
   bool ControlMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
-  const std::string& Cell(const TRow& Row, int Column) const;
-  TSmartCell SortCell(const TSmartCellReader& Reader, const TRow& Row) const;
   void Changed();
   // Each returns where every row went (old index -> new index); Resort returns nothing
   // when the sort waits for the bracket to close.
@@ -160,7 +146,7 @@ private:
   std::vector<std::string> Captions;
   bool Chosen = false;
   int LastColumnWidth = 0;  // what the last column was last asked for
-  std::vector<TRow> Rows;
+  TListRows* RowSource = nullptr;
   int MeasuredRow = -1;  // while fitting a column: the row the control's one row shows
 
   int UpdateCount = 0;

@@ -24,16 +24,6 @@ TFileTypeInfo ShellFileType(const std::string& Name) {
   return {Info.iIcon, Utf8FromWide(Info.szTypeName)};
 }
 
-std::string FileTypeKey(const std::string& Name) {
-  if (!Name.empty() && Name.back() == '\\') return "\\";
-  const size_t Dot = Name.find_last_of(".\\:");
-  if (Dot == std::string::npos || Name[Dot] != '.') return {};
-  std::string Key = Name.substr(Dot);
-  for (char& C : Key)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
-  return Key;
-}
-
 TFileTypeCache::TFileTypeCache(TLookup Lookup) : Lookup(std::move(Lookup)) {}
 
 const TFileTypeInfo& TFileTypeCache::Find(const std::string& Name) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+#include "windowrules/FileTypeKey.h"
+
 struct TFileTypeInfo {
   int IconIndex = -1;
   std::string TypeName;  // at most 79 characters
@@ -35,7 +37,3 @@ private:
   TLookup Lookup;
   std::map<std::string, TFileTypeInfo> Known;
 };
-
-// The key under which a name's answers are kept: its extension from the last dot, in
-// ASCII lower case; empty for a name without one; "\\" for any folder's.
-std::string FileTypeKey(const std::string& Name);

@@ -62,7 +62,7 @@ TRegionalFormats UserRegionalFormats() {
   return Formats;
 }
 
-std::string LocaleSortKey(const std::string& Text) {
+void AppendLocaleSortKey(std::string_view Text, std::string& Keys) {
   // The order CompareStringEx gives in the user's locale, as bytes that compare in it.
   const std::wstring Wide = WideFromUtf8(Text);
   const int Length = static_cast<int>(Wide.size());
@@ -71,15 +71,19 @@ std::string LocaleSortKey(const std::string& Text) {
                          Size, nullptr, nullptr, 0);
   };
   BYTE Buffer[256];
-  if (const int Size = MapInto(Buffer, sizeof Buffer)) return std::string(reinterpret_cast<char*>(Buffer), Size - 1);
-  std::string Key(MapInto(nullptr, 0), '\0');
-  if (Key.empty()) return Key;
-  MapInto(reinterpret_cast<BYTE*>(Key.data()), static_cast<int>(Key.size()));
-  Key.pop_back();  // its terminating zero
-  return Key;
+  if (const int Size = MapInto(Buffer, sizeof Buffer)) {
+    Keys.append(reinterpret_cast<char*>(Buffer), Size - 1);  // not its terminating zero
+    return;
+  }
+  const int Size = MapInto(nullptr, 0);
+  if (Size <= 0) return;
+  const size_t Start = Keys.size();
+  Keys.resize(Start + Size);
+  MapInto(reinterpret_cast<BYTE*>(Keys.data() + Start), Size);
+  Keys.pop_back();
 }
 
-bool LocaleStartsWith(const std::string& Text, const std::string& Start, bool Whole) {
+bool LocaleStartsWith(std::string_view Text, const std::string& Start, bool Whole) {
   const std::wstring WideText = WideFromUtf8(Text), WideStart = WideFromUtf8(Start);
   if (!Whole && WideText.size() < WideStart.size()) return false;
   const int Length = static_cast<int>(Whole ? WideText.size() : WideStart.size());

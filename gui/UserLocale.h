@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "windowrules/SmartCompare.h"
 
@@ -24,10 +25,11 @@ std::string LocaleShortDate(const SYSTEMTIME& Time);
 std::string LocaleShortTime(const SYSTEMTIME& Time);
 std::string LocaleNumber(uint64_t Value, const NUMBERFMTW& Format);
 
-// The text's sort key in the user locale's case-sensitive order (CompareStringEx's): two
-// keys compare byte by byte as the texts compare, and far faster than the texts themselves.
-std::string LocaleSortKey(const std::string& Text);
+// Appends the text's sort key in the user locale's case-sensitive order (CompareStringEx's)
+// to Keys: two keys compare byte by byte as the texts compare, and far faster than the
+// texts themselves.
+void AppendLocaleSortKey(std::string_view Text, std::string& Keys);
 
 // Whether Text starts with Start (Whole: is Start) in the user locale, case aside: the
 // list's type-ahead.
-bool LocaleStartsWith(const std::string& Text, const std::string& Start, bool Whole);
+bool LocaleStartsWith(std::string_view Text, const std::string& Start, bool Whole);

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "archive/Archives.h"
-#include "archive/Ratio.h"
 #include "archive/ZipBasedFormats.h"
 #include "components/WindowState.h"
 #include "gui/Clipboard.h"
@@ -26,7 +25,6 @@
 #include "touch/TouchSummary.h"
 #include "touch/Undo.h"
 #include "ui/DesignFont.h"
-#include "ui/EntryCells.h"
 #include "ui/resource.h"
 #include "ui/sp_about.h"
 #include "windowrules/EnablingRules.h"
@@ -100,7 +98,8 @@ struct TfrmMain::TArchiveRead {
   std::string FileName;  // as given: the boxes name it so
   std::string FullName;  // what is kept, named wherever we are
   TArchiveLoad Load;
-  TEntryList Entries;
+  // Built where the scan runs, moved to the window's thread with its blocks.
+  TEntryRows Entries;
 };
 
 TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string FullName, TWorker& Worker) {
@@ -109,7 +108,7 @@ TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string F
   Options.Cancel = Worker.CancelFlag();
   Options.Progress = [&Worker](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
   Read.Load = LoadZIPFile(
-      Read.FullName, [&Read](TZIPFile&& Entry) { Read.Entries.push_back(std::move(Entry)); }, Options);
+      Read.FullName, [&Read](TZIPFile&& Entry) { Read.Entries.Add(Entry); }, Options);
   return Read;
 }
 
@@ -247,6 +246,7 @@ void TfrmMain::CreateFileList() {
   // The list keeps each at least as wide as its header's text, whatever the DPI.
   for (const TColumn& Column : Columns) lviewFiles.AddColumn(Column.Caption, Scaled(Column.Width), Column.Alignment);
   lviewFiles.SetSmallImages(SystemSmallImages());
+  lviewFiles.SetRows(EntryRows);
   lviewFiles.OnChange = [this] { lviewFilesChange(); };
   lviewFiles.OnDropFiles = [this](const auto& Files, const POINT& Point) { lviewFilesDropFiles(Files, Point); };
   lviewFiles.SetAcceptFiles(true);
@@ -673,15 +673,8 @@ void TfrmMain::WorkDone() {
 
 TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
   TEntryChoice Chosen{.OnlySelected = OnlySelected};
-  if (!OnlySelected) return Chosen;
-  // The entries themselves, not the names the rows show: those may look alike. Taken in
-  // the order of the file, whatever the list's order, so that the set needs no sorting.
-  std::vector<bool> Taken(RowEntries.size());
-  const std::vector<int> Rows = lviewFiles.SelectedRows();
-  for (const int Row : Rows) Taken[lviewFiles.Data(Row)] = true;
-  Chosen.Selected.Reserve(Rows.size());
-  for (size_t I = 0; I < RowEntries.size(); ++I)
-    if (Taken[I]) Chosen.Selected.Insert(RowEntries[I]);
+  // The entries themselves, not the names the rows show: those may look alike.
+  if (OnlySelected) Chosen.Selected = EntryRows.Entries().Identities(lviewFiles.SelectedRows());
   return Chosen;
 }
 
@@ -714,7 +707,7 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
     const TWaitCursor Wait;
     const std::string& FileName = Read.FileName;
     const std::string& FullName = Read.FullName;
-    TEntryList& Entries = Read.Entries;
+    TEntryRows& Entries = Read.Entries;
     const TArchiveLoad& Load = Read.Load;
     if (Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, FileName);
     const TArchiveMessage Failure = ScanMessage(Load.Result);
@@ -746,63 +739,25 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
 }
 
 void TfrmMain::SelectEntries(const TEntryIdentities& Selected) {
-  // Looked up in file order, as the set keeps them; the rows then in the list's order.
-  std::vector<bool> Taken(RowEntries.size());
-  size_t Count = 0;
-  for (size_t I = 0; I < RowEntries.size(); ++I)
-    if (Selected.Contains({RowEntries[I].StoredName, RowEntries[I].LocalHeaderOffset})) {
-      Taken[I] = true;
-      ++Count;
-    }
-  if (Count == 0) return;
-  int First = -1;
-  if (Count == RowEntries.size()) {
+  const std::vector<int> Rows = EntryRows.Entries().RowsOf(Selected);
+  if (Rows.empty()) return;
+  if (static_cast<int>(Rows.size()) == lviewFiles.RowCount()) {
     lviewFiles.SelectAll();
-    First = 0;
   } else {
     lviewFiles.BeginUpdate();
-    for (int Row = 0; Row < lviewFiles.RowCount(); ++Row)
-      if (Taken[lviewFiles.Data(Row)]) {
-        lviewFiles.Select(Row, true);
-        if (First < 0) First = Row;
-      }
+    for (const int Row : Rows) lviewFiles.Select(Row, true);
     lviewFiles.EndUpdate();
   }
-  lviewFiles.ShowRow(First);
+  lviewFiles.ShowRow(Rows.front());
 }
 
-void TfrmMain::ShowEntries(TEntryList&& Entries) {
+void TfrmMain::ShowEntries(TEntryRows&& Entries) {
   lviewFiles.Clear();
-  RowEntries.clear();
-  RowEntries.reserve(Entries.size());
   const TListingBrackets Brackets(lviewFiles);
-  const TRegionalCells Cells;
-  // The shell answers by extension alone: one question per extension and load.
-  TFileTypeCache Types;
-  bool HasPath = false;
-  for (TZIPFile& Entry : Entries) {
-    // A folder's own entry ("META-INF\\") shows the folder's name, in the folder's path.
-    const bool Folder = Entry.FileName.size() > 1 && Entry.FileName.back() == '\\';
-    if (Folder) Entry.FileName.pop_back();
-    const size_t Split = NameStart(Entry.FileName);
-    const std::string Name = Entry.FileName.substr(Split);
-    const TFileTypeInfo& Type = Types.Find(Folder ? Name + '\\' : Name);
-    const int Row = lviewFiles.AddRow(Name, Type.IconIndex, RowEntries.size());
-    RowEntries.push_back(std::move(Entry.Identity));  // the listing goes once shown
-    lviewFiles.AddSubItem(Row, Type.TypeName);
-    lviewFiles.AddSubItem(Row, Cells.StampText(Entry.FileDate));
-    // The numbers sort by their values, not by their texts.
-    lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.Size), Entry.Size);
-    lviewFiles.AddSubItem(Row, Cells.SizeText(Entry.PackedSize), Entry.PackedSize);
-    const std::optional<int64_t> Ratio = RatioPercent(Entry.Size, Entry.PackedSize);
-    lviewFiles.AddSubItem(Row, RatioText(Entry.Size, Entry.PackedSize),
-                          Ratio ? std::optional<double>(*Ratio) : std::nullopt);
-    if (Split > 0) {
-      lviewFiles.AddSubItem(Row, Entry.FileName.substr(0, Split));
-      HasPath = true;
-    }
-  }
-  lviewFiles.SetColumnWidth(PathColumn, HasPath ? TSortableListView::FitCells : TSortableListView::FitHeader);
+  EntryRows.Assign(std::move(Entries));
+  lviewFiles.RowsChanged();
+  lviewFiles.SetColumnWidth(
+      PathColumn, EntryRows.Entries().HasPaths() ? TSortableListView::FitCells : TSortableListView::FitHeader);
 }
 
 void TfrmMain::ShowError(const char* Caption, const char* Text, const std::string& FileName) const {

@@ -22,6 +22,7 @@
 #include "touch/ArchiveLoad.h"
 #include "touch/MessageTexts.h"
 #include "touch/TouchEntries.h"
+#include "ui/EntryListRows.h"
 #include "windowrules/EnablingRules.h"
 #include "windowrules/WorkStatus.h"
 
@@ -72,6 +73,9 @@ public:
   TCheckBox chkDate, chkTime, chkOnlySelected, chkTouchArchive;
   TDateTimePicker dtpDate, dtpTime;
   TPushButton btnNow;
+  // The loaded archive's entries, one per row, as the list shows them; made before the list,
+  // which draws from them.
+  TEntryListRows EntryRows;
   TDropFilesListView lviewFiles;
   TOpenDialog odlgOpen;
   // The listing's counts, then what the last touch did; while work runs, also its
@@ -85,8 +89,6 @@ public:
 
   // Full path of the loaded archive; empty until the first success.
   std::string ArchiveName;
-  // The loaded archive's entries, one per row: a row's data is its entry's index here.
-  std::vector<TEntryIdentity> RowEntries;
 
   // Handlers; Sender is the window whose event it is (the form itself when called directly).
   void FormShow();
@@ -127,7 +129,7 @@ public:
   TEntryChoice ChosenEntries(bool OnlySelected) const;
 
   // The column of an entry's directory part: filled by the listing, read back by Touch.
-  static constexpr int PathColumn = 6;
+  static constexpr int PathColumn = ecPath;
 
   // An error box: FileName, an empty line, the message's sentences; owned by this window.
   void ShowError(TArchiveMessage Message, const std::string& FileName) const;
@@ -169,8 +171,7 @@ private:
   // What a read found: its boxes, then its rows, or the list as it was. True when shown.
   bool ShowArchive(TArchiveRead& Read);
   // One row per entry, in place of the rows shown before.
-  // Moves each entry's identity into RowEntries.
-  void ShowEntries(TEntryList&& Entries);
+  void ShowEntries(TEntryRows&& Entries);
   // The rows of these entries selected, the first of them focused and scrolled into view.
   void SelectEntries(const TEntryIdentities& Selected);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;

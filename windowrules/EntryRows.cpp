@@ -81,8 +81,7 @@ std::string_view TEntryRows::StoredName(size_t Entry, std::string& Scratch) cons
   return Scratch;
 }
 
-std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellReader& Reader,
-                                  const TSortKeyOf& KeyOf) {
+std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf) {
   std::vector<uint32_t> OldRow(Order.size());
   for (size_t Row = 0; Row < Order.size(); ++Row) OldRow[Order[Row]] = static_cast<uint32_t>(Row);
 
@@ -107,16 +106,15 @@ std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellRe
     default:
       for (size_t Entry = 0; Entry < Entries.size(); ++Entry) {
         const TEntry& Row = Entries[Entry];
-        Keys[Entry] = Column == ecTimeStamp  ? ShownMinuteKey(Row.FileDate)
-                      : Column == ecSize     ? Row.Size
+        Keys[Entry] = Column == ecTimeStamp    ? ShownMinuteKey(Row.FileDate)
+                      : Column == ecSize       ? Row.Size
                       : Column == ecPackedSize ? Row.PackedSize
-                                             : RatioKey(Ratio(Entry));
+                                               : RatioKey(Ratio(Entry));
       }
   }
   if (Column != ecFilename)
-    std::stable_sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) {
-      return Ascending ? Keys[A] < Keys[B] : Keys[A] > Keys[B];
-    });
+    std::stable_sort(Order.begin(), Order.end(),
+                     [&](uint32_t A, uint32_t B) { return Ascending ? Keys[A] < Keys[B] : Keys[A] > Keys[B]; });
 
   std::vector<int> Moves(Order.size());
   for (size_t Row = 0; Row < Order.size(); ++Row) Moves[OldRow[Order[Row]]] = static_cast<int>(Row);

@@ -47,6 +47,8 @@ public:
   std::string_view Name(size_t Entry) const { return Names.View(Entries[Entry].Name); }
   // The directory part, ending in "\\"; empty when there is none.
   const std::string& Path(size_t Entry) const { return Paths[Entries[Entry].Path]; }
+  // Whether any entry has a directory part.
+  bool HasPaths() const { return Paths.size() > 1; }
   bool IsFolder(size_t Entry) const { return Entries[Entry].Flags & FolderFlag; }
   uint32_t FileDate(size_t Entry) const { return Entries[Entry].FileDate; }
   uint64_t EntrySize(size_t Entry) const { return Entries[Entry].Size; }

@@ -8,8 +8,7 @@
 
 namespace {
 
-TZIPFile Entry(std::string Shown, std::string Stored, uint64_t Offset, uint64_t Size, uint64_t Packed,
-               uint32_t Stamp) {
+TZIPFile Entry(std::string Shown, std::string Stored, uint64_t Offset, uint64_t Size, uint64_t Packed, uint32_t Stamp) {
   TZIPFile Entry;
   Entry.FileName = std::move(Shown);
   Entry.Identity = {std::move(Stored), Offset};
@@ -19,11 +18,11 @@ TZIPFile Entry(std::string Shown, std::string Stored, uint64_t Offset, uint64_t 
   return Entry;
 }
 
-constexpr uint32_t Noon2020 = 0x50210000 | 12 << 11;                  // 1 January 2020 12:00:00
-constexpr uint32_t Noon2020Later = Noon2020 | 20;                      // 12:00:40, the same minute shown
-constexpr uint32_t Morning2019 = 0x4E210000 | 9 << 11;                 // 1 January 2019 09:00:00
-constexpr uint32_t Evening2021 = 0x52210000 | 18 << 11 | 30 << 5;      // 1 January 2021 18:30:00
-constexpr uint32_t NoDate = 0;                                         // month 0: shown empty
+constexpr uint32_t Noon2020 = 0x50210000 | 12 << 11;               // 1 January 2020 12:00:00
+constexpr uint32_t Noon2020Later = Noon2020 | 20;                  // 12:00:40, the same minute shown
+constexpr uint32_t Morning2019 = 0x4E210000 | 9 << 11;             // 1 January 2019 09:00:00
+constexpr uint32_t Evening2021 = 0x52210000 | 18 << 11 | 30 << 5;  // 1 January 2021 18:30:00
+constexpr uint32_t NoDate = 0;                                     // month 0: shown empty
 
 // Ties in every column: E0 and E4 are twins but for their place in the file; E1 shares
 // their type (".TXT" is ".txt") and, to the minute, their stamp.
@@ -43,7 +42,9 @@ TEntryRows RowsOf(const std::vector<TZIPFile>& Entries) {
   for (const TZIPFile& E : Entries) Rows.Add(E);
   for (size_t Type = 0; Type < Rows.TypeCount(); ++Type) {
     const std::string& Sample = Rows.TypeSample(Type);
-    Rows.SetTypeName(Type, Sample.back() == '\\' ? "File folder" : Sample.ends_with(".md") ? "MD File" : "Text Document");
+    Rows.SetTypeName(Type, Sample.back() == '\\'     ? "File folder"
+                           : Sample.ends_with(".md") ? "MD File"
+                                                     : "Text Document");
   }
   return Rows;
 }
@@ -70,9 +71,9 @@ TEST(EntryRows, KeepsWhatEachRowShows) {
     bool Folder;
     std::optional<int64_t> Ratio;
   } Cases[] = {
-      {"b10.txt", "docs\\", "Text Document", false, 50}, {"a.TXT", "", "Text Document", false, 62},
+      {"b10.txt", "docs\\", "Text Document", false, 50},   {"a.TXT", "", "Text Document", false, 62},
       {"B2.md", "docs\\", "MD File", false, std::nullopt}, {"img", "", "File folder", true, std::nullopt},
-      {"b10.txt", "docs\\", "Text Document", false, 60}, {"\u00e4.txt", "z\\", "Text Document", false, 0},
+      {"b10.txt", "docs\\", "Text Document", false, 60},   {"\u00e4.txt", "z\\", "Text Document", false, 0},
   };
   for (size_t E = 0; E < std::size(Cases); ++E) {
     EXPECT_EQ(Rows.Name(E), Cases[E].Name) << E;
@@ -197,7 +198,8 @@ TEST(EntryRows, FindsTheWidestCellCheaply) {
     int Column;
     size_t Widest;
   } Cases[] = {{ecFilename, 0}, {ecType, 0}, {ecSize, 5}, {ecPackedSize, 5}, {ecRatio, 0}, {ecPath, 0}};
-  for (const TCase& Case : Cases) EXPECT_EQ(Rows.WidestEntry(Case.Column, Length, StampWidth), Case.Widest) << Case.Column;
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(Rows.WidestEntry(Case.Column, Length, StampWidth), Case.Widest) << Case.Column;
   EXPECT_EQ(StampsMeasured, 0u);
   EXPECT_EQ(Rows.WidestEntry(ecTimeStamp, Length, StampWidth), 4u);
   EXPECT_LE(StampsMeasured, TEntryRows::StampSample);

@@ -9,6 +9,7 @@
 #include "gui/UniqueHandle.h"
 #include "gui/UserLocale.h"
 #include "platform/WideText.h"
+#include "windowrules/SmartOrder.h"
 
 namespace {
 
@@ -36,6 +37,55 @@ protected:
   }
 };
 
+// Rows of plain texts, as an owner keeps them, sorted in the list's smart order in the user
+// locale; a cell no row has is empty.
+class TTextRows : public TListRows {
+public:
+  void Add(std::vector<std::string> Cells) {
+    Order.push_back(static_cast<uint32_t>(Rows.size()));
+    Rows.push_back(std::move(Cells));
+  }
+  void AddCell(int Row, std::string Cell) { Rows[Order[Row]].push_back(std::move(Cell)); }
+
+  int RowCount() const override { return static_cast<int>(Order.size()); }
+  std::string Text(int Row, int Column) const override { return std::string(Cell(Order[Row], Column)); }
+  int ImageIndex(int) const override { return 0; }
+  std::vector<int> Sort(int Column, bool Ascending) override {
+    const std::vector<uint32_t> Before = Order;
+    SortBySmartCells(
+        Order, [&](uint32_t Index) { return Cell(Index, Column); }, Ascending, TSmartCellReader(UserRegionalFormats()),
+        AppendLocaleSortKey);
+    std::vector<int> Moves(Order.size()), Where(Order.size());
+    for (size_t Row = 0; Row < Order.size(); ++Row) Where[Order[Row]] = static_cast<int>(Row);
+    for (size_t Row = 0; Row < Before.size(); ++Row) Moves[Row] = Where[Before[Row]];
+    return Moves;
+  }
+  int FindCaption(int Start, bool Wrap, const std::function<bool(std::string_view)>& Matches) const override {
+    const int Count = RowCount();
+    for (int Step = 0; Step < (Wrap ? Count : Count - Start); ++Step)
+      if (Matches(Cell(Order[(Start + Step) % Count], 0))) return (Start + Step) % Count;
+    return -1;
+  }
+  int WidestRow(int Column, const TTextWidth& TextWidth) const override {
+    int Widest = -1, WidestWidth = -1;
+    for (int Row = 0; Row < RowCount(); ++Row)
+      if (const int Width = TextWidth(Cell(Order[Row], Column)); Width > WidestWidth) {
+        Widest = Row;
+        WidestWidth = Width;
+      }
+    return Widest;
+  }
+
+private:
+  std::string_view Cell(uint32_t Index, int Column) const {
+    const auto& Cells = Rows[Index];
+    return Column < static_cast<int>(Cells.size()) ? std::string_view(Cells[Column]) : std::string_view();
+  }
+
+  std::vector<std::vector<std::string>> Rows;
+  std::vector<uint32_t> Order;
+};
+
 // A real top-level window with the list as its child, handing the list its notifications
 // as the main window does.
 class THost {
@@ -56,6 +106,7 @@ public:
     RECT Client;
     GetClientRect(Window, &Client);
     List->Create(Window, 100, 0, 0, Client.right, Client.bottom);
+    List->SetRows(Rows);
   }
   ~THost() {
     if (Window) DestroyWindow(Window);
@@ -106,7 +157,15 @@ public:
     return Item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
   }
 
+  // A row added as a list's owner adds it: the list sorts it in at once, or when its
+  // bracket closes.
+  void AddRow(std::vector<std::string> Cells) {
+    Rows.Add(std::move(Cells));
+    List->RowsChanged();
+  }
+
   HWND Window = nullptr;
+  TTextRows Rows;
   std::unique_ptr<TWatchedListView> List = std::make_unique<TWatchedListView>();
   int Notifications = 0;
 
@@ -123,11 +182,8 @@ private:
   }
 };
 
-void AddRows(TSortableListView& List, std::initializer_list<std::vector<std::string>> Rows) {
-  for (const auto& Cells : Rows) {
-    const int Row = List.AddRow(Cells[0], 0);
-    for (size_t I = 1; I < Cells.size(); ++I) List.AddSubItem(Row, Cells[I]);
-  }
+void AddRows(THost& Host, std::initializer_list<std::vector<std::string>> Rows) {
+  for (const auto& Cells : Rows) Host.AddRow(Cells);
 }
 
 using TCaptions = std::vector<std::string>;
@@ -143,7 +199,7 @@ TEST(SortableListView, RowsAddedInBracketsSortOnceWhenTheOutermostCloses) {
 
   Host.List->BeginUpdate();
   Host.List->BeginUpdate();
-  AddRows(*Host.List, {{"c.txt", "Text", "x"}, {"a.txt", "Text"}, {"b.txt", "Text", "y"}});
+  AddRows(Host, {{"c.txt", "Text", "x"}, {"a.txt", "Text"}, {"b.txt", "Text", "y"}});
   Host.List->EndUpdate();
   // Still inside the outer bracket: archive order, nothing shown, nothing announced.
   EXPECT_EQ(Host.Captions(), (TCaptions{"c.txt", "a.txt", "b.txt"}));
@@ -171,26 +227,26 @@ TEST(SortableListView, RowsAddedInBracketsSortOnceWhenTheOutermostCloses) {
 TEST(SortableListView, ChangesOutsideBracketsResortAtOnce) {
   THost Host;
   Host.AddColumns(2);
-  AddRows(*Host.List, {{"m"}, {"z"}});
-  EXPECT_EQ(Host.List->AddRow("a", 0), 0);
+  AddRows(Host, {{"m"}, {"z"}});
+  Host.AddRow({"a"});
   EXPECT_EQ(Host.Captions(), (TCaptions{"a", "m", "z"}));
 
   Host.List->SetSort(1, true);
-  const int Row = Host.List->AddRow("q", 0);
-  Host.List->AddSubItem(Row, "0");
+  Host.AddRow({"q"});
+  Host.Rows.AddCell(3, "0");
+  Host.List->RowsChanged();
   // "q" has the only Type cell; the others compare as empty text and come first.
   EXPECT_EQ(Host.Captions(), (TCaptions{"a", "m", "z", "q"}));
   Host.List->Clear();
-  EXPECT_EQ(Host.List->RowCount(), 0);
   EXPECT_EQ(SendMessageA(Host.List->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
 }
 
 TEST(SortableListView, HeaderClickTogglesSortAndArrows) {
   THost Host;
   Host.AddColumns(4);
-  AddRows(*Host.List, {{"b", "x", "2/1/2000 9:00 AM", "10"},
-                       {"a", "y", "12/31/1999 11:59 PM", "9"},
-                       {"c", "w", "1/15/2000 12:00 AM", "100"}});
+  AddRows(Host, {{"b", "x", "2/1/2000 9:00 AM", "10"},
+                 {"a", "y", "12/31/1999 11:59 PM", "9"},
+                 {"c", "w", "1/15/2000 12:00 AM", "100"}});
   EXPECT_EQ(Host.List->SortColumn(), 0);
   EXPECT_TRUE(Host.List->Ascending());
   EXPECT_EQ(Host.HeaderFormat(0), HDF_SORTUP);
@@ -219,7 +275,7 @@ TEST(SortableListView, HeaderClickTogglesSortAndArrows) {
 TEST(SortableListView, SelectionFollowsItsRowsAndIsAnnounced) {
   THost Host;
   Host.AddColumns(2);
-  AddRows(*Host.List, {{"a", "3"}, {"b", "1"}, {"c", "2"}});
+  AddRows(Host, {{"a", "3"}, {"b", "1"}, {"c", "2"}});
   int Changes = 0;
   Host.List->OnChange = [&] { ++Changes; };
   Host.List->Select(0, true);
@@ -259,7 +315,7 @@ TEST(SortableListView, TypingJumpsToTheNextMatchingCaption) {
   for (const auto& Case : Cases) {
     THost Host;
     Host.AddColumns(1);
-    AddRows(*Host.List, {{"alpha"}, {"Beta"}, {"bravo"}, {"charlie"}});
+    AddRows(Host, {{"alpha"}, {"Beta"}, {"bravo"}, {"charlie"}});
     SetFocus(Host.List->Handle());
     for (const char* C = Case.Typed; *C; ++C) SendMessageA(Host.List->Handle(), WM_CHAR, *C, 1);
     EXPECT_EQ(SendMessageA(Host.List->Handle(), LVM_GETNEXTITEM, -1, LVNI_FOCUSED), Case.Focused) << Case.Typed;
@@ -271,7 +327,7 @@ TEST(SortableListView, WidthsFitCellsAndHeader) {
   Host.AddColumns(3);
   Host.List->BeginUpdate();
   Host.List->BeginColumnUpdate();
-  AddRows(*Host.List, {{"a", "x", "a rather long directory\\name\\that needs room\\"}, {"b", "y"}});
+  AddRows(Host, {{"a", "x", "a rather long directory\\name\\that needs room\\"}, {"b", "y"}});
   Host.List->SetColumnWidth(2, TSortableListView::FitCells);
   const int Designed = Host.List->ColumnWidth(2);  // "Time stamp" as designed, or as its header needs
   EXPECT_GE(Designed, 60);
@@ -296,7 +352,7 @@ TEST(SortableListView, WidthsFitCellsAndHeader) {
 TEST(SortableListView, NoColumnNarrowerThanItsHeadersText) {
   THost Host;
   Host.AddColumns(7);
-  AddRows(*Host.List, {{"a", "b", "c", "d", "e", "f", "g"}});
+  AddRows(Host, {{"a", "b", "c", "d", "e", "f", "g"}});
   for (int Column = 0; Column < 7; ++Column) {
     const int Needed = HeaderNeeds(*Host.List, Column);
     Host.List->SetColumnWidth(Column, TSortableListView::FitCells);
@@ -317,7 +373,7 @@ TEST(SortableListView, NoColumnNarrowerThanItsHeadersText) {
 TEST(SortableListView, ColumnsFitTheirContentsWithinAWidth) {
   THost Host;
   Host.AddColumns(3);
-  AddRows(*Host.List, {{"a", "x", "a rather long directory\\name\\that needs room\\"}, {"b", "y"}});
+  AddRows(Host, {{"a", "x", "a rather long directory\\name\\that needs room\\"}, {"b", "y"}});
   Host.List->FitColumnsWithin(1000);
   const int Wide = Host.List->ColumnWidth(2);
   EXPECT_GT(Wide, 150);
@@ -335,10 +391,10 @@ TEST(SortableListView, FittingCellsMatchesTheControlsOwnMeasure) {
   Host.AddColumns(3);
   Host.List->SetSmallImages(Images.Get());
   // The widest text is not the longest one.
-  AddRows(*Host.List, {{"iiiiiiiiiiii", "WWWWWW", "short"},
-                       {"WWWWWWW", "iiiiiiiiiiiiiiiiiiii", ""},
-                       {"a", "b", "a\\b\\c\\"},
-                       {"MMMM MMMM", "", "docs\\img\\"}});
+  AddRows(Host, {{"iiiiiiiiiiii", "WWWWWW", "short"},
+                 {"WWWWWWW", "iiiiiiiiiiiiiiiiiiii", ""},
+                 {"a", "b", "a\\b\\c\\"},
+                 {"MMMM MMMM", "", "docs\\img\\"}});
   Host.List->Select(1, true);
   Host.List->Select(3, true);
   for (int Column = 0; Column < 3; ++Column) {
@@ -359,7 +415,7 @@ TEST(SortableListView, LastColumnReachesTheEdgeBesideTheScrollBar) {
   Host.AddColumns(3);
   Host.List->BeginUpdate();
   Host.List->BeginColumnUpdate();
-  for (int I = 0; I < 200; ++I) Host.List->AddRow("row " + std::to_string(I), 0);
+  for (int I = 0; I < 200; ++I) Host.AddRow({"row " + std::to_string(I)});
   Host.List->SetColumnWidth(2, TSortableListView::FitHeader);
   Host.List->EndColumnUpdate();
   Host.List->EndUpdate();
@@ -380,7 +436,7 @@ TEST(SortableListView, SharesItsImagesWithoutDestroyingThem) {
       THost Host;
       Host.AddColumns(1);
       Host.List->SetSmallImages(Images);
-      Host.List->AddRow("readme.txt", 0);
+      Host.AddRow({"readme.txt"});
       Host.Pump();
     }
     EXPECT_EQ(ImageList_GetImageCount(Images), Count);
@@ -413,8 +469,7 @@ TEST(SortableListView, SettingsAreReadAtBuildAndWrittenAtDestroy) {
     }
     THost Host;
     Host.AddColumns(7);
-    AddRows(*Host.List,
-            {{"a", "1", "1/1/2000", "1", "1", "1 %", "p\\"}, {"b", "2", "1/2/2000", "2", "2", "2 %", "q\\"}});
+    AddRows(Host, {{"a", "1", "1/1/2000", "1", "1", "1 %", "p\\"}, {"b", "2", "1/2/2000", "2", "2", "2 %", "q\\"}});
     Host.List->LoadSettings(SettingsKey);
     // A width below what the header's text needs comes back as that.
     std::vector<int> Widths = Case.Widths;
@@ -457,7 +512,7 @@ TEST(SortableListView, DestroyedWithItsOwnerSavesToo) {
   DeleteSettings();
 }
 
-TEST(LocaleSortKey, OrdersAsCompareStringExInTheUserLocale) {
+TEST(AppendLocaleSortKey, OrdersAsCompareStringExInTheUserLocale) {
   const char* const Texts[] = {"",
                                "a",
                                "A",
@@ -501,6 +556,9 @@ TEST(LocaleSortKey, OrdersAsCompareStringExInTheUserLocale) {
       const int ByText =
           CompareStringEx(LOCALE_NAME_USER_DEFAULT, 0, WideA.c_str(), -1, WideB.c_str(), -1, nullptr, nullptr, 0) -
           CSTR_EQUAL;
-      EXPECT_EQ(Sign(LocaleSortKey(A).compare(LocaleSortKey(B))), Sign(ByText)) << A << " vs " << B;
+      std::string KeyA, KeyB;
+      AppendLocaleSortKey(A, KeyA);
+      AppendLocaleSortKey(B, KeyB);
+      EXPECT_EQ(Sign(KeyA.compare(KeyB)), Sign(ByText)) << A << " vs " << B;
     }
 }

@@ -425,14 +425,14 @@ TEST_F(TouchCommand, SelectionSurvivesTheReloadAfterTouchAndF5) {
   ASSERT_EQ(W.lviewFiles.Caption(151), "f150.txt");
   W.lviewFiles.Select(151, true);
   W.lviewFiles.Select(170, true);
-  const size_t Twin = W.lviewFiles.Data(151);
+  const size_t Twin = W.EntryRows.Entries().EntryAt(151);
   SendMessageW(List, LVM_ENSUREVISIBLE, 0, FALSE);
   PumpMessages();
 
   auto ExpectKept = [&](const char* After) {
     EXPECT_EQ(SelectedNames(W), (std::vector<std::string>{"f150.txt", "f169.txt"})) << After;
     ASSERT_EQ(W.lviewFiles.SelectedRows().size(), 2u) << After;
-    EXPECT_EQ(W.lviewFiles.Data(W.lviewFiles.SelectedRows()[0]), Twin) << After;
+    EXPECT_EQ(W.EntryRows.Entries().EntryAt(W.lviewFiles.SelectedRows()[0]), Twin) << After;
     const int First = W.lviewFiles.SelectedRows()[0];
     EXPECT_EQ(SendMessageW(List, LVM_GETNEXTITEM, -1, LVNI_FOCUSED), First) << After;
     const int Top = static_cast<int>(SendMessageW(List, LVM_GETTOPINDEX, 0, 0));

@@ -1,0 +1,31 @@
+#pragma once
+// The entry list's rows as the list draws them: the store of the archive's entries, each
+// cell formatted in the user's regional formats when the list asks for it, each type named
+// by the shell once, the text columns sorted in the user locale's order.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/ListRows.h"
+#include "ui/EntryCells.h"
+#include "windowrules/EntryRows.h"
+
+class TEntryListRows : public TListRows {
+public:
+  // The rows of a load, in place of those before.
+  void Assign(TEntryRows&& Rows);
+  const TEntryRows& Entries() const { return Rows; }
+
+  int RowCount() const override { return static_cast<int>(Rows.Size()); }
+  std::string Text(int Row, int Column) const override;
+  int ImageIndex(int Row) const override;
+  std::vector<int> Sort(int Column, bool Ascending) override;
+  int FindCaption(int Start, bool Wrap, const std::function<bool(std::string_view)>& Matches) const override;
+  int WidestRow(int Column, const TTextWidth& TextWidth) const override;
+
+private:
+  TEntryRows Rows;
+  std::vector<int> Icons;  // by type
+  // The formats in force when the rows came.
+  std::optional<TRegionalCells> Cells;
+};
