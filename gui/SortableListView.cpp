@@ -115,6 +115,8 @@ void TSortableListView::ApplyColumnWidth(int Column, int Width) {
 }
 
 void TSortableListView::FitColumnsWithin(int Width) {
+  // One redraw for all the columns: the control's own redraw costs more than a fit.
+  BeginUpdate();
   std::vector<int> Widths(ColumnCount()), Least(ColumnCount());
   for (int Column = 0; Column < ColumnCount(); ++Column) {
     ApplyColumnWidth(Column, FitCells);
@@ -145,6 +147,7 @@ void TSortableListView::FitColumnsWithin(int Width) {
     if (Widths[Column] != ColumnWidth(Column)) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Widths[Column]);
   // A last column asked to fit its header reaches the right edge again.
   if (LastColumnWidth == FitHeader && ColumnCount() > 0) ApplyColumnWidth(ColumnCount() - 1, FitHeader);
+  EndUpdate();
 }
 
 void TSortableListView::FitWidestCell(int Column) {
@@ -324,7 +327,10 @@ std::vector<int> TSortableListView::SelectedRows() const {
   // row, each message costing more than the row's whole handling here.
   const int Count = static_cast<int>(SendMessageW(Window, LVM_GETITEMCOUNT, 0, 0));
   std::vector<int> Rows;
-  if (Count > 0 && SelectedCount() == Count) {
+  const int Selected = SelectedCount();
+  // The control looks for a selected row through every row.
+  if (Selected == 0) return Rows;
+  if (Count > 0 && Selected == Count) {
     Rows.resize(Count);
     std::iota(Rows.begin(), Rows.end(), 0);
     return Rows;
