@@ -1,12 +1,15 @@
 // Loads a large archive into the real main window several times, as a drop loads it, and
-// reports how long the scan alone takes and how long the whole load with its repaint takes.
-// Then, on a copy of the archive, selects every row and presses Touch with "Touch only
-// selected files" ticked, and times apart what the selection costs: selecting all (with the
-// enabling rules it sets off), gathering the chosen entries, and the walk over the archive
-// with them against the walk over all entries. A bare list control of as many rows, with
-// nothing of the program's attached, shows what selecting all costs the control itself.
+// reports how long the scan alone takes and how long the whole load takes up to the first
+// paint of its rows, in turns, and what the rows cost in memory: the process's private bytes
+// (what it has committed, resident or not; the working set beside it) above the empty
+// window's. Then, unless asked for the loads only, on a copy of the archive, selects every row and presses Touch with
+// "Touch only selected files" ticked, and times apart what the selection costs: selecting all (with the enabling rules
+// it sets off), gathering the chosen entries, and the walk over the archive with them against the walk over all
+// entries. A bare list control of as many rows, with nothing of the program's attached, shows what selecting all costs
+// the control itself.
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -72,6 +75,18 @@ double BareSelectAll(HWND Parent, HWND Like, size_t Rows) {
   return Time;
 }
 
+struct TMemory {
+  double PrivateBytes = 0, WorkingSet = 0;
+};
+
+TMemory MemoryNow() {
+  PROCESS_MEMORY_COUNTERS_EX Counters{};
+  Counters.cb = sizeof Counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&Counters), sizeof Counters);
+  // The commit charge is the private bytes; Wine leaves PrivateUsage 0 and fills this one.
+  return {static_cast<double>(Counters.PagefileUsage), static_cast<double>(Counters.WorkingSetSize)};
+}
+
 double TimeOf(const std::function<void()>& Task) {
   const TClock::time_point Start = TClock::now();
   Task();
@@ -82,11 +97,12 @@ double TimeOf(const std::function<void()>& Task) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: window_load_bench ARCHIVE [RUNS]\n");
+    std::fprintf(stderr, "usage: window_load_bench ARCHIVE [RUNS [loads]]\n");
     return 2;
   }
   const std::string Archive = argv[1];
   const int Runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const bool LoadsOnly = argc > 3 && std::string(argv[3]) == "loads";
   // The list's own defaults: sorted by file name, designed widths.
   RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey);
 
@@ -94,6 +110,14 @@ int main(int argc, char** argv) {
   if (!Form.Create()) return 1;
   ShowWindow(Form.Handle(), SW_SHOW);
   PumpMessages();
+
+  // The rows' memory first, before any scan of the bench's own has used the heap.
+  const TMemory Empty = MemoryNow();
+  Form.LoadArchive(Archive);
+  WaitUntilIdle(Form);
+  UpdateWindow(Form.lviewFiles.Handle());
+  PumpMessages();
+  const TMemory Loaded = MemoryNow();
 
   std::vector<double> Scans, Loads;
   size_t Entries = 0;
@@ -107,6 +131,8 @@ int main(int argc, char** argv) {
     }
     Scans.push_back(MillisecondsSince(Start));
     Entries = List.size();
+
+    List.clear();
 
     Start = TClock::now();
     Form.LoadArchive(Archive);
@@ -122,8 +148,16 @@ int main(int argc, char** argv) {
 
   std::printf("Window load of %s: %zu entries, %d runs\n", Archive.c_str(), Entries, Runs);
   Report("scan only", Scans);
-  Report("load into the list, repaint", Loads);
-  std::printf("  target: the load under 2000 ms: %s\n", Median(Loads) < 2000 ? "met" : "MISSED");
+  Report("load to the rows' first paint", Loads);
+  const double Ratio = Median(Loads) / Median(Scans);
+  std::printf("  target: the load within 2x of the scan: %.2fx: %s\n", Ratio, Ratio <= 2 ? "met" : "MISSED");
+  const double PerEntry = (Loaded.PrivateBytes - Empty.PrivateBytes) / static_cast<double>(Entries);
+  std::printf("  private bytes: empty window %.1f MiB, loaded %.1f MiB; working set %.1f MiB, %.1f MiB\n",
+              Empty.PrivateBytes / 1048576, Loaded.PrivateBytes / 1048576, Empty.WorkingSet / 1048576,
+              Loaded.WorkingSet / 1048576);
+  std::printf("  target: at most 150 private bytes an entry above the empty window: %.1f: %s\n", PerEntry,
+              PerEntry <= 150 ? "met" : "MISSED");
+  if (LoadsOnly) return 0;
 
   // Touch rewrites the file: a copy of it, kept beside the archive.
   const std::string Copy = Archive + ".touched.zip";
