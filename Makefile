@@ -87,8 +87,8 @@ bench: deps
 	$(MAKE) --no-print-directory bench-window
 	$(MAKE) --no-print-directory bench-growth
 
-# The window under Wine, in a win32 Release tree of its own: its load of 100,000 entries,
-# and its answers during a touch of 1,000,000 and the reload after it.
+# The window under Wine, in a win32 Release tree of its own: its load of 100,000 and of
+# 1,000,000 entries, and its answers during a touch of 1,000,000 and the reload after it.
 bench-window: deps
 	cmake -S . -B $(BENCH_WIN32) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
 	cmake --build $(BENCH_WIN32) -j$(JOBS) --target window_load_bench window_response_bench
