@@ -108,8 +108,12 @@ void TSortableListView::ApplyColumnWidth(int Column, int Width) {
   // A last column stretched to the right edge must see the scroll bar that the rows
   // bring, and the control sets its scroll bars only while it redraws.
   if (Width == FitHeader && UpdateCount > 0) return HeaderFits.push_back(Column);
-  if (Width == FitCells && RowCount() > 0) FitWidestCell(Column);
+  if (Width == FitCells && RowCount() > 0) FitWidestCells({Column});
   else SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Width >= 0 ? std::max(Width, HeaderWidth(Column)) : Width);
+  KeepHeaderShown(Column);
+}
+
+void TSortableListView::KeepHeaderShown(int Column) {
   // Never narrower than the header's text, which would show as "...".
   if (ColumnWidth(Column) < HeaderWidth(Column)) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, HeaderWidth(Column));
 }
@@ -117,9 +121,12 @@ void TSortableListView::ApplyColumnWidth(int Column, int Width) {
 void TSortableListView::FitColumnsWithin(int Width) {
   // One redraw for all the columns: the control's own redraw costs more than a fit.
   BeginUpdate();
-  std::vector<int> Widths(ColumnCount()), Least(ColumnCount());
+  std::vector<int> Widths(ColumnCount()), Least(ColumnCount()), Columns(ColumnCount());
+  std::iota(Columns.begin(), Columns.end(), 0);
+  if (RowCount() > 0) FitWidestCells(Columns);
   for (int Column = 0; Column < ColumnCount(); ++Column) {
-    ApplyColumnWidth(Column, FitCells);
+    if (RowCount() == 0) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
+    KeepHeaderShown(Column);
     Widths[Column] = ColumnWidth(Column);
     Least[Column] = HeaderWidth(Column);
   }
@@ -150,16 +157,19 @@ void TSortableListView::FitColumnsWithin(int Width) {
   EndUpdate();
 }
 
-void TSortableListView::FitWidestCell(int Column) {
+void TSortableListView::FitWidestCells(const std::vector<int>& Columns) {
   // The control would ask for and measure every row; it gets the widest one only, as its
-  // one row, and sizes the column with its own margins.
+  // one row, and sizes the column with its own margins. Its count of rows changes, and
+  // with it the selection, once for all the columns.
   const TSelection Selection = SavedSelection();
   const bool Redrawing = UpdateCount == 0;
   if (Redrawing) SendMessageW(Window, WM_SETREDRAW, FALSE, 0);
   Notifying = false;
-  MeasuredRow = std::max(WidestRow(Column), 0);
   SendMessageW(Window, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
+  for (const int Column : Columns) {
+    MeasuredRow = std::max(WidestRow(Column), 0);
+    SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
+  }
   MeasuredRow = -1;
   SyncItemCount();
   Notifying = true;

@@ -136,7 +136,8 @@ private:
   void ApplyColumnWidth(int Column, int Width);
   // The least a column may be: its header's text with the header's margins.
   int HeaderWidth(int Column) const;
-  void FitWidestCell(int Column);
+  void FitWidestCells(const std::vector<int>& Columns);
+  void KeepHeaderShown(int Column);
   int WidestRow(int Column) const;
   void FillDisplayInfo(NMLVDISPINFOW& Info) const;
   int FindCaption(int Start, UINT Flags, const std::string& Text) const;

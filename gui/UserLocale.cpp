@@ -63,14 +63,24 @@ TRegionalFormats UserRegionalFormats() {
 }
 
 void AppendLocaleSortKey(std::string_view Text, std::string& Keys) {
-  // The order CompareStringEx gives in the user's locale, as bytes that compare in it.
-  const std::wstring Wide = WideFromUtf8(Text);
-  const int Length = static_cast<int>(Wide.size());
+  // The order CompareStringEx gives in the user's locale, as bytes that compare in it. A
+  // sort asks this for every row, on several threads: a short text takes no allocation.
+  wchar_t Short[256];
+  std::wstring Long;
+  const wchar_t* Wide = Short;
+  int Length = Text.empty() ? 0
+                            : MultiByteToWideChar(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Short,
+                                                  static_cast<int>(std::size(Short)));
+  if (Length == 0 && !Text.empty()) {
+    Long = WideFromUtf8(Text);
+    Wide = Long.c_str();
+    Length = static_cast<int>(Long.size());
+  }
   auto MapInto = [&](BYTE* Key, int Size) {
-    return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY, Wide.c_str(), Length, reinterpret_cast<LPWSTR>(Key),
-                         Size, nullptr, nullptr, 0);
+    return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY, Wide, Length, reinterpret_cast<LPWSTR>(Key), Size,
+                         nullptr, nullptr, 0);
   };
-  BYTE Buffer[256];
+  BYTE Buffer[512];
   if (const int Size = MapInto(Buffer, sizeof Buffer)) {
     Keys.append(reinterpret_cast<char*>(Buffer), Size - 1);  // not its terminating zero
     return;

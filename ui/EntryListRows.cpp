@@ -40,9 +40,8 @@ int TEntryListRows::FindCaption(int Start, bool Wrap, const std::function<bool(s
 }
 
 int TEntryListRows::WidestRow(int Column, const TTextWidth& TextWidth) const {
-  const auto Entry = Rows.WidestEntry(Column, TextWidth, [&](size_t Sampled) {
-    return TextWidth(Cells->StampText(Rows.FileDate(Sampled)));
-  });
+  const auto Entry = Rows.WidestEntry(
+      Column, TextWidth, [&](size_t Sampled) { return TextWidth(Cells->StampText(Rows.FileDate(Sampled))); });
   if (!Entry) return -1;
   for (size_t Row = 0; Row < Rows.Size(); ++Row)
     if (Rows.EntryAt(Row) == *Entry) return static_cast<int>(Row);

@@ -112,9 +112,9 @@ std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellRe
                                                : RatioKey(Ratio(Entry));
       }
   }
-  if (Column != ecFilename)
-    std::stable_sort(Order.begin(), Order.end(),
-                     [&](uint32_t A, uint32_t B) { return Ascending ? Keys[A] < Keys[B] : Keys[A] > Keys[B]; });
+  const auto Less = [&](uint32_t A, uint32_t B) { return Ascending ? Keys[A] < Keys[B] : Keys[A] > Keys[B]; };
+  if (Column != ecFilename && !std::is_sorted(Order.begin(), Order.end(), Less))
+    std::stable_sort(Order.begin(), Order.end(), Less);
 
   std::vector<int> Moves(Order.size());
   for (size_t Row = 0; Row < Order.size(); ++Row) Moves[OldRow[Order[Row]]] = static_cast<int>(Row);

@@ -1,8 +1,13 @@
 #include "windowrules/SmartOrder.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace {
+
+// Fewer texts than this are read on the sorting thread alone; more, on up to MaxThreads.
+constexpr size_t TextsForThreads = 10'000, MaxThreads = 8;
 
 // What a sort compares: each text's cell and key, made once.
 class TSmartCells {
@@ -10,11 +15,36 @@ public:
   TSmartCells(size_t Count, const std::function<std::string_view(uint32_t)>& TextOf, const TSmartCellReader& Reader,
               const TSortKeyOf& KeyOf)
       : Cells(Count), Starts(Count + 1) {
-    for (uint32_t I = 0; I < Count; ++I) {
-      const std::string_view Text = TextOf(I);
-      Cells[I] = Reader.Read(Text);
-      Starts[I] = Keys.size();
-      KeyOf(Text, Keys);
+    // A locale's keys take most of a large sort: the texts are read in pieces, one thread
+    // each, every piece's keys in a string of its own, joined afterwards.
+    const size_t Pieces =
+        Count < TextsForThreads ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+    std::vector<std::string> PieceKeys(Pieces);
+    std::vector<std::exception_ptr> Failures(Pieces);
+    auto Read = [&](size_t Piece) {
+      try {
+        PieceKeys[Piece].reserve(Count / Pieces * 32);
+        for (size_t I = Count * Piece / Pieces; I < Count * (Piece + 1) / Pieces; ++I) {
+          const std::string_view Text = TextOf(static_cast<uint32_t>(I));
+          Cells[I] = Reader.Read(Text);
+          Starts[I] = PieceKeys[Piece].size();
+          KeyOf(Text, PieceKeys[Piece]);
+        }
+      } catch (...) {
+        Failures[Piece] = std::current_exception();
+      }
+    };
+    {
+      std::vector<std::jthread> Threads;
+      for (size_t Piece = 1; Piece < Pieces; ++Piece) Threads.emplace_back(Read, Piece);
+      Read(0);
+    }
+    for (const std::exception_ptr& Failure : Failures)
+      if (Failure) std::rethrow_exception(Failure);
+    for (size_t Piece = 0; Piece < Pieces; ++Piece) {
+      for (size_t I = Count * Piece / Pieces; I < Count * (Piece + 1) / Pieces; ++I) Starts[I] += Keys.size();
+      Keys += PieceKeys[Piece];
+      std::string().swap(PieceKeys[Piece]);
     }
     Starts[Count] = Keys.size();
   }
@@ -39,11 +69,13 @@ void SortBySmartCells(std::vector<uint32_t>& Order, const std::function<std::str
                       bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf) {
   if (Order.size() < 2) return;
   const TSmartCells Cells(Order.size(), TextOf, Reader, KeyOf);
-  // Stable, and safe with an order that mixes moments, numbers and text.
-  std::stable_sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) {
+  const auto Less = [&](uint32_t A, uint32_t B) {
     const int Result = Cells.Compare(A, B);
     return Ascending ? Result < 0 : Result > 0;
-  });
+  };
+  // Archives are often written in the order of their names. Stable, and safe with an order
+  // that mixes moments, numbers and text.
+  if (!std::is_sorted(Order.begin(), Order.end(), Less)) std::stable_sort(Order.begin(), Order.end(), Less);
 }
 
 std::vector<uint32_t> SmartRanks(const std::vector<std::string_view>& Texts, const TSmartCellReader& Reader,

@@ -14,7 +14,8 @@
 using TSortKeyOf = std::function<void(std::string_view Text, std::string& Keys)>;
 
 // Sorts Order (a permutation of 0 .. its size - 1) by TextOf of each index, stably: indexes whose texts
-// compare equal keep their order. Descending reverses the comparison, not the ties.
+// compare equal keep their order. Descending reverses the comparison, not the ties. For
+// many texts, TextOf, KeyOf and the reader are called from several threads at once.
 void SortBySmartCells(std::vector<uint32_t>& Order, const std::function<std::string_view(uint32_t)>& TextOf,
                       bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf);
 

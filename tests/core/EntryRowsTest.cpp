@@ -205,3 +205,18 @@ TEST(EntryRows, FindsTheWidestCellCheaply) {
   EXPECT_LE(StampsMeasured, TEntryRows::StampSample);
   EXPECT_EQ(TEntryRows().WidestEntry(ecFilename, Length, StampWidth), std::nullopt);
 }
+
+// Enough names that their keys are made on several threads: each row still gets its own.
+TEST(EntryRows, SortsManyNamesAsFewSortThem) {
+  constexpr int Count = 30'000;
+  TEntryRows Rows;
+  for (int I = 0; I < Count; ++I) {
+    const std::string Name = std::string("f").append(std::to_string(Count - 1 - (I * 7919) % Count)).append(".txt");
+    Rows.Add(Entry(Name, Name, static_cast<uint64_t>(I), 0, 0, 0));
+  }
+  Sort(Rows, ecFilename, true);
+  for (size_t Row = 1; Row < Rows.Size(); ++Row)
+    ASSERT_LT(Rows.Name(Rows.EntryAt(Row - 1)), Rows.Name(Rows.EntryAt(Row))) << Row;
+  Sort(Rows, ecFilename, false);
+  EXPECT_EQ(Rows.Name(Rows.EntryAt(0)), "f9999.txt");
+}
