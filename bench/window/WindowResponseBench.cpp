@@ -42,15 +42,22 @@ public:
             Answers.push_back(Answer);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
           }
+          Stopped = true;
         }) {}
+  // The window's messages go on being answered until the probe has stopped: its last
+  // question may be waiting for this very thread.
   std::vector<TAnswer> Finish() {
     Stop = true;
+    while (!Stopped) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      PumpMessages();
+    }
     Thread.join();
     return Answers;
   }
 
 private:
-  std::atomic<bool> Stop = false;
+  std::atomic<bool> Stop = false, Stopped = false;
   std::vector<TAnswer> Answers;  // the probe's own until it is joined
   std::thread Thread;
 };
