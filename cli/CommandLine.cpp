@@ -41,7 +41,7 @@ constexpr const char* ExitStatuses =
     "2 for a usage error, when an archive named is a folder, a device or a pipe, or when an\n"
     "unfinished touch's journal no longer fits its archive.";
 
-void AddListCommand(CLI::App& App, TCommandLine& Line) {
+void AddListSubcommand(CLI::App& App, TCommandLine& Line) {
   auto* List = App.add_subcommand("list", "List the entries of ZIP archives, in file order");
   List->callback([&Line] { Line.Command = TCommand::List; });
   List->add_flag("--json", Line.Json, "Write one JSON document on stdout (docs/json.md)");
@@ -53,7 +53,7 @@ void AddListCommand(CLI::App& App, TCommandLine& Line) {
   List->footer(ExitStatuses);
 }
 
-void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
+void AddTouchSubcommand(CLI::App& App, TCommandLine& Line) {
   auto* Touch = App.add_subcommand("touch", "Rewrite the time stamps of the entries of ZIP archives, in place");
   Touch->callback([&Line] { Line.Command = TCommand::Touch; });
   TStampArguments& S = Line.Stamp;
@@ -114,7 +114,7 @@ void AddTouchCommand(CLI::App& App, TCommandLine& Line) {
                 "\nWith --check: 0 when nothing would change, 1 when something would, 2 on an error.");
 }
 
-void AddUndoCommand(CLI::App& App, TCommandLine& Line) {
+void AddUndoSubcommand(CLI::App& App, TCommandLine& Line) {
   auto* Undo =
       App.add_subcommand("undo", "Put back the stamps a touch changed, from the record it kept with --undo-file");
   Undo->callback([&Line] { Line.Command = TCommand::Undo; });
@@ -192,9 +192,9 @@ std::variant<TCommandLine, int> ParseCommandLine(const std::vector<std::string>&
   App.set_version_flag("--version", "stampora " STAMPORA_VERSION);
   App.require_subcommand(1);
   App.footer(ExitStatuses);
-  AddListCommand(App, Line);
-  AddTouchCommand(App, Line);
-  AddUndoCommand(App, Line);
+  AddListSubcommand(App, Line);
+  AddTouchSubcommand(App, Line);
+  AddUndoSubcommand(App, Line);
   const bool Json = AsksForJson(Arguments);
   if (const std::string Missing = OptionWithoutValue(App, Arguments); !Missing.empty())
     return UsageError(Missing, Json, Out, Err);

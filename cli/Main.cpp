@@ -10,9 +10,9 @@
 #include "cli/CommandLine.h"
 #include "cli/ExitStatus.h"
 #include "cli/FileList.h"
-#include "cli/ListCommand.h"
-#include "cli/TouchCommand.h"
-#include "cli/UndoCommand.h"
+#include "cli/ListSubcommand.h"
+#include "cli/TouchSubcommand.h"
+#include "cli/UndoSubcommand.h"
 #include "platform/CodePage.h"
 #include "platform/ZoneRules.h"
 

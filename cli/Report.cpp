@@ -177,7 +177,7 @@ std::string NoteLines(const TTouchResult& Result, bool Kept, bool Changes) {
 }
 
 nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool WritesNothing, bool Kept, bool Changes) {
-  const TTouchCommandResult& R = Touch.Result;
+  const TArchiveTouchResult& R = Touch.Result;
   nlohmann::ordered_json KeptFor = nlohmann::ordered_json::object();
   for (size_t I = 0; I < KeepReasonCount; ++I) KeptFor[KeepReasonNames[I].Key] = R.KeptFor[I];
   nlohmann::ordered_json Document = {

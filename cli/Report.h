@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/Archives.h"
-#include "touch/TouchCommand.h"
+#include "touch/TouchArchive.h"
 
 // An entry's stamp as YYYY-MM-DD HH:MM:SS, or "invalid" when it does not convert.
 std::string StampText(uint32_t FileDate);
@@ -30,7 +30,7 @@ inline constexpr int JsonFormat = 1;
 // One archive's touch as the command saw it through.
 struct TArchiveTouch {
   std::string Archive;
-  TTouchCommandResult Result;
+  TArchiveTouchResult Result;
   bool Signed = false;  // a signed APK, left as it is: a touch would break its signature
 };
 

@@ -18,7 +18,7 @@ PLANTS = [
     ("gui/Control.cpp", '#include "cli/CommandLine.h"', True),
     ("archive/Archives.cpp", '#include "touch/TouchEntries.h"', True),
     ("platform/FileStream.cpp", '#include "archive/ZipRecords.h"', True),
-    ("touch/TouchCommand.cpp", '#include "../cli/ExitStatus.h"', False),
+    ("touch/TouchArchive.cpp", '#include "../cli/ExitStatus.h"', False),
     ("components/UrlLabel.cpp", '#include "ui/sp_about.h"', True),
     ("cli/Report.cpp", '#include "gui/Registry.h"', True),
     ("cli/stampora-cli.rc", '#include "ui/resource.h"', False),

@@ -26,7 +26,7 @@ std::string ListingStatusText(size_t Entries, size_t Selected) {
   return Text;
 }
 
-std::string TouchSummaryText(const TTouchCommandResult& Result) {
+std::string TouchSummaryText(const TArchiveTouchResult& Result) {
   std::string Text = Counted(Result.RewrittenEntries, "entry", "entries") + " touched, " +
                      Counted(Result.Rewritten, "header", "headers");
   size_t Kept = 0, Reasons = 0;

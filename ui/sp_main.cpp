@@ -21,7 +21,7 @@
 #include "touch/DosTimeOfFile.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
-#include "touch/TouchCommand.h"
+#include "touch/TouchArchive.h"
 #include "touch/TouchSummary.h"
 #include "touch/Undo.h"
 #include "ui/DesignFont.h"
@@ -564,7 +564,7 @@ void TfrmMain::Touch(bool OnlySelected) {
                                     .NewDate = dtpDate.DateTime(),
                                     .ModifyTime = chkTime.Checked(),
                                     .NewTime = dtpTime.DateTime()},
-                        .TouchArchive = chkTouchArchive.Checked()};
+                        .ArchiveTime = chkTouchArchive.Checked()};
   Request.Entries = ChosenEntries(OnlySelected);
   // Its record, kept for Undo touch: one file for the window's life, each touch's in place
   // of the last one's.
@@ -574,7 +574,7 @@ void TfrmMain::Touch(bool OnlySelected) {
   StartWork(TWork::Touching, [this, Request = std::move(Request)]() mutable -> TWorker::TFinish {
     Request.Settings.Cancel = Worker.CancelFlag();
     Request.Settings.Progress = [this](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
-    const TTouchCommandResult Result = TouchCommand(Request);
+    const TArchiveTouchResult Result = TouchArchive(Request);
     return [this, Result] {
       // The boxes, then the reload, as the archive is: the wait cursor while they are up.
       const TWaitCursor Wait;

@@ -20,7 +20,7 @@
 
 #include "archive/Archives.h"
 #include "bench/window/WindowRun.h"
-#include "touch/TouchCommand.h"
+#include "touch/TouchArchive.h"
 #include "ui/sp_main.h"
 
 namespace {
@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
     if (Form.lviewFiles.SelectedCount() != Form.lviewFiles.RowCount()) return 1;
     Gathers.push_back(TimeOf([&] { Request.Entries = Form.ChosenEntries(true); }));
     if (Request.Entries.Selected.Size() != Entries) return 1;
-    ChosenWalks.push_back(TimeOf([&] { TouchCommand(Request); }));
-    AllWalks.push_back(TimeOf([&] { TouchCommand({.ArchivePath = Copy, .Options = Request.Options}); }));
+    ChosenWalks.push_back(TimeOf([&] { TouchArchive(Request); }));
+    AllWalks.push_back(TimeOf([&] { TouchArchive({.ArchivePath = Copy, .Options = Request.Options}); }));
     // The button, as the user presses it: gathering, the walk and the reload.
     Touches.push_back(TimeOf([&] {
       Click(Form.sbtnTouch.Handle());

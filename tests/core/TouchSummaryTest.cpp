@@ -16,9 +16,9 @@ TEST(TouchSummary, ListingCounts) {
   for (const auto& Case : Cases) EXPECT_EQ(ListingStatusText(Case.Entries, Case.Selected), Case.Text);
 }
 
-TTouchCommandResult Touched(size_t Entries, size_t Headers, std::array<size_t, KeepReasonCount> Kept = {},
+TArchiveTouchResult Touched(size_t Entries, size_t Headers, std::array<size_t, KeepReasonCount> Kept = {},
                             std::optional<bool> ArchiveTime = std::nullopt) {
-  TTouchCommandResult Result;
+  TArchiveTouchResult Result;
   Result.RewrittenEntries = Entries;
   Result.Rewritten = Headers;
   Result.KeptEntriesFor = Kept;
@@ -28,7 +28,7 @@ TTouchCommandResult Touched(size_t Entries, size_t Headers, std::array<size_t, K
 
 TEST(TouchSummary, WhatTheTouchDid) {
   const struct {
-    TTouchCommandResult Result;
+    TArchiveTouchResult Result;
     const char* Text;
   } Cases[] = {
       {Touched(6, 12, {1, 0, 0}), "6 entries touched, 12 headers; 1 kept: outside 1980-2099"},

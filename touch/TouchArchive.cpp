@@ -1,17 +1,17 @@
-#include "touch/TouchCommand.h"
+#include "touch/TouchArchive.h"
 
 #include "platform/FileSystem.h"
 #include "touch/TouchArchiveFile.h"
 
-TTouchCommandResult TouchCommand(const TTouchRequest& Request) {
+TArchiveTouchResult TouchArchive(const TTouchRequest& Request) {
   // A shift moves the archive's time as it was, not the time of the walk's own writes.
   const std::optional<double> Before =
-      Request.TouchArchive && Request.Options.Shift ? FileLastWriteLocal(Request.ArchivePath) : std::nullopt;
-  TTouchCommandResult Result{TouchEntries(Request.ArchivePath, Request.Options, Request.Entries, Request.Settings)};
+      Request.ArchiveTime && Request.Options.Shift ? FileLastWriteLocal(Request.ArchivePath) : std::nullopt;
+  TArchiveTouchResult Result{TouchEntries(Request.ArchivePath, Request.Options, Request.Entries, Request.Settings)};
   Result.Message = TouchMessage(Result.Outcome);
   if (Result.Outcome != TTouchOutcome::Completed) return Result;
   // Only now: the walk's writes set the file's time, and its open file kept others out.
-  if (Request.TouchArchive) {
+  if (Request.ArchiveTime) {
     if (Request.Settings.DryRun) {
       const auto Changes = ArchiveFileTimeChanges(Request.ArchivePath, Request.Options);
       Result.ArchiveTime = Changes.has_value();

@@ -1,4 +1,4 @@
-#include "cli/ListCommand.h"
+#include "cli/ListSubcommand.h"
 
 #include <optional>
 #include <ostream>

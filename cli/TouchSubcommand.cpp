@@ -1,4 +1,4 @@
-#include "cli/TouchCommand.h"
+#include "cli/TouchSubcommand.h"
 
 #include <ostream>
 #include <sstream>
@@ -12,7 +12,7 @@
 #include "cli/SideBySide.h"
 #include "cli/TerminalText.h"
 #include "platform/FileSystem.h"
-#include "touch/TouchCommand.h"
+#include "touch/TouchArchive.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
 
   TTouchRequest Request{.ArchivePath = Archive,
                         .Options = Options,
-                        .TouchArchive = Line.ArchiveTime,
+                        .ArchiveTime = Line.ArchiveTime,
                         .Settings = {.DryRun = Line.DryRun || Line.Check,
                                      .DosOnly = Line.DosOnly,
                                      .OnlyIfNewer = Line.Clamp,
@@ -50,7 +50,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
   if (!Line.Only.empty())
     Request.Entries = {.OnlySelected = true,
                        .ByShownName = [&Patterns](const std::string& Name) { return Patterns.Matches(Name); }};
-  Touch.Result = TouchCommand(Request);
+  Touch.Result = TouchArchive(Request);
   // A signing block stops the walk before anything is written; only then is it looked for.
   Touch.Signed = Touch.Result.Outcome == TTouchOutcome::ReadFailure && HasApkSigningBlock(Archive);
   // Only a walk that reached the end has seen every name.

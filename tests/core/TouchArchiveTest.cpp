@@ -1,4 +1,4 @@
-// The Touch command's sequence on real files: the walk, then, after a completed walk only,
+// The touch of one archive on real files: the walk, then, after a completed walk only,
 // the archive's own time; and the one message that applies.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "tests/support/FileClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
-#include "touch/TouchCommand.h"
+#include "touch/TouchArchive.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ const TCalendarTime OldLocal{.Year = 2004, .Month = 3, .Day = 5, .Hour = 16, .Mi
 
 }  // namespace
 
-TEST(TouchCommand, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
+TEST(TouchArchive, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
   const TBytes Archive = TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Build();
   const struct {
     const char* What;
@@ -38,7 +38,7 @@ TEST(TouchCommand, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
     const std::string Path = Dir.Write("a.zip", C.Bytes);
     ASSERT_TRUE(SetLastWriteLocal(Path, OldLocal));
     const int64_t Before = LastWriteUnixSeconds(Path);
-    const TTouchCommandResult Result = TouchCommand({.ArchivePath = Path, .Options = C.Options, .TouchArchive = true});
+    const TArchiveTouchResult Result = TouchArchive({.ArchivePath = Path, .Options = C.Options, .ArchiveTime = true});
     EXPECT_EQ(Result.Outcome, C.Outcome);
     EXPECT_EQ(Result.ArchiveTime, C.ArchiveTime);
     EXPECT_EQ(Result.Message, C.Message);
@@ -48,35 +48,11 @@ TEST(TouchCommand, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
   }
 }
 
-TEST(TouchCommand, AMissingArchiveIsAnOpenError) {
+TEST(TouchArchive, AMissingArchiveIsAnOpenError) {
   TTempDir Dir;
-  const TTouchCommandResult Result =
-      TouchCommand({.ArchivePath = Dir.Path("missing.zip"), .Options = DateOnly(2011, 1, 2), .TouchArchive = true});
+  const TArchiveTouchResult Result =
+      TouchArchive({.ArchivePath = Dir.Path("missing.zip"), .Options = DateOnly(2011, 1, 2), .ArchiveTime = true});
   EXPECT_EQ(Result.Outcome, TTouchOutcome::OpenFailure);
   EXPECT_EQ(Result.ArchiveTime, std::nullopt);
   EXPECT_EQ(Result.Message, TArchiveMessage::OpenError);
-}
-
-TEST(MessageTexts, ScannerResultsAndTheirBoxes) {
-  const struct {
-    int ReadResult;
-    TArchiveMessage Message;
-    const char* Caption;
-    const char* Text;
-  } Cases[] = {
-      {rrOK, TArchiveMessage::None, nullptr, nullptr},
-      {rrOpenFailed, TArchiveMessage::OpenError, OpenArchiveCaption, OpenErrorText},
-      {rrReadFailed, TArchiveMessage::ReadError, OpenArchiveCaption, ReadErrorText},
-      {rrNotZIP, TArchiveMessage::ReadError, OpenArchiveCaption, ReadErrorText},
-      {rrNotFound, TArchiveMessage::NotFound, OpenArchiveCaption, NotFoundText},
-      {rrNotRegular, TArchiveMessage::NotRegular, OpenArchiveCaption, NotRegularText},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.ReadResult);
-    EXPECT_EQ(ScanMessage(C.ReadResult), C.Message);
-    EXPECT_EQ(MessageForm(C.Message).Caption, C.Caption);
-    EXPECT_EQ(MessageForm(C.Message).Text, C.Text);
-  }
-  EXPECT_EQ(MessageForm(TArchiveMessage::TouchError).Caption, TouchArchiveCaption);
-  EXPECT_EQ(MessageForm(TArchiveMessage::TouchError).Text, TouchErrorText);
 }

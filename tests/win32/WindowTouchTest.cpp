@@ -58,7 +58,7 @@ int RowOf(const TfrmMain& W, const std::string& Path, const std::string& Name) {
   return -1;
 }
 
-class TouchCommand : public TMainWindowTest {
+class WindowTouch : public TMainWindowTest {
 protected:
   // A copy of Source in the test's directory, loaded by a drop onto the list.
   TfrmMain& StartLoaded(const std::string& Name, const TBytes& Source) {
@@ -73,7 +73,7 @@ protected:
   const TRegionalSettings German{GermanStyle()};
 };
 
-TEST_F(TouchCommand, DateOnlyRewritesEveryEntryAndReloadsTheList) {
+TEST_F(WindowTouch, DateOnlyRewritesEveryEntryAndReloadsTheList) {
   TfrmMain& W = StartLoaded("python.zip", ReadBytes(FixturePath("python.zip")));
   const std::vector<TShownRow> Old = ShownRows(W.lviewFiles.Handle());
   W.lviewFiles.Select(0, true);
@@ -99,7 +99,7 @@ TEST_F(TouchCommand, DateOnlyRewritesEveryEntryAndReloadsTheList) {
   EXPECT_EQ(W.lviewFiles.SelectedRows(), (std::vector<int>{0, 2}));
 }
 
-TEST_F(TouchCommand, TimeOnlyRewritesTheSelectedRowsEntries) {
+TEST_F(WindowTouch, TimeOnlyRewritesTheSelectedRowsEntries) {
   const TBytes Source = TZipBuilder()
                             .Add({.Name = "readme.txt", .Data = BytesOf("read me")})
                             .Add({.Name = "a.gif", .Data = BytesOf("GIF89a root")})
@@ -138,7 +138,7 @@ TEST_F(TouchCommand, TimeOnlyRewritesTheSelectedRowsEntries) {
   EXPECT_EQ(W.lviewFiles.SelectedRows(), (std::vector<int>{std::min(Readme, Gif), std::max(Readme, Gif)}));
 }
 
-TEST_F(TouchCommand, OnlyTheChosenOfEntriesThatLookAlikeIsRewritten) {
+TEST_F(WindowTouch, OnlyTheChosenOfEntriesThatLookAlikeIsRewritten) {
   // "café.txt" three times: UTF-8 flagged as such, the same bytes unflagged, and code page
   // 437; then two box-drawing names that the ANSI code page holds as one and the same
   // character. Each has its own size, which tells its row.
@@ -171,7 +171,7 @@ TEST_F(TouchCommand, OnlyTheChosenOfEntriesThatLookAlikeIsRewritten) {
   }
 }
 
-TEST_F(TouchCommand, DateAndTimeWithTheArchiveItself) {
+TEST_F(WindowTouch, DateAndTimeWithTheArchiveItself) {
   TfrmMain& W = StartLoaded("infozip.zip", ReadBytes(FixturePath("infozip.zip")));
   Click(W.chkDate);
   Click(W.chkTime);
@@ -191,7 +191,7 @@ TEST_F(TouchCommand, DateAndTimeWithTheArchiveItself) {
     EXPECT_EQ(Row.Cells[2], "04.03.2012 05:06") << Row.Cells[0];
 }
 
-TEST_F(TouchCommand, OnlySelectedTickedWithoutASelectionTouchesNoEntryButTheArchive) {
+TEST_F(WindowTouch, OnlySelectedTickedWithoutASelectionTouchesNoEntryButTheArchive) {
   TfrmMain& W = StartLoaded("python.zip", ReadBytes(FixturePath("python.zip")));
   W.lviewFiles.Select(0, true);
   Click(W.chkOnlySelected);
@@ -211,7 +211,7 @@ TEST_F(TouchCommand, OnlySelectedTickedWithoutASelectionTouchesNoEntryButTheArch
   EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Rows);
 }
 
-TEST_F(TouchCommand, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
+TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
   const struct {
     const char* Case;
     const char* Text;  // with "%s" for the name
@@ -260,7 +260,7 @@ TEST_F(TouchCommand, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
   }
 }
 
-TEST_F(TouchCommand, ArchiveHeldOpenForWritingIsNotOpened) {
+TEST_F(WindowTouch, ArchiveHeldOpenForWritingIsNotOpened) {
   TfrmMain& W = StartLoaded("held.zip", ReadBytes(FixturePath("python.zip")));
   Click(W.chkDate);
   SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
@@ -295,7 +295,7 @@ private:
   std::string Saved;
 };
 
-TEST_F(TouchCommand, ArchiveNamedRelativelyStaysTheOneTouchedAfterTheOpenDialogMovedAndCancelled) {
+TEST_F(WindowTouch, ArchiveNamedRelativelyStaysTheOneTouchedAfterTheOpenDialogMovedAndCancelled) {
   const TBytes Source = ReadBytes(FixturePath("python.zip"));
   CreateDirectoryA(Dir.Path("right").c_str(), nullptr);
   CreateDirectoryA(Dir.Path("decoy").c_str(), nullptr);
@@ -324,7 +324,7 @@ TEST_F(TouchCommand, ArchiveNamedRelativelyStaysTheOneTouchedAfterTheOpenDialogM
 
 // The run made this file empty, writable by all and owned by another user, and runs us
 // without the right to set another user's file times (without-fowner.sh).
-TEST_F(TouchCommand, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheListReloads) {
+TEST_F(WindowTouch, ArchiveTimeThatCannotBeSetIsReportedAfterTheEntriesAndTheListReloads) {
   const std::string Foreign = STAMPORA_FOREIGN_FILE;
   if (GetFileAttributesA(Foreign.c_str()) == INVALID_FILE_ATTRIBUTES)
     GTEST_SKIP() << "needs a file owned by another user; the suite makes it when run as root";
@@ -361,7 +361,7 @@ namespace {
 
 // The status bar: the entries and the selected ones as they change, and after a Touch what
 // it did, kept on through the reload, until another archive is loaded.
-TEST_F(TouchCommand, StatusBarTellsTheCountsAndWhatTheTouchDid) {
+TEST_F(WindowTouch, StatusBarTellsTheCountsAndWhatTheTouchDid) {
   const uint32_t Year2105 = (125u << 25) | (1u << 21) | (1u << 16);
   TfrmMain& W = StartLoaded("late.zip", TZipBuilder()
                                             .Add({.Name = "late.txt", .Data = BytesOf("1"), .Stamp = Year2105})
@@ -411,7 +411,7 @@ std::vector<std::string> SelectedNames(const TfrmMain& W) {
 
 // Reload and Touch show the archive anew: the same entries stay selected, by identity (two
 // entries of one name are told apart), and the first of them in view.
-TEST_F(TouchCommand, SelectionSurvivesTheReloadAfterTouchAndF5) {
+TEST_F(WindowTouch, SelectionSurvivesTheReloadAfterTouchAndF5) {
   TZipBuilder Builder;
   for (int I = 0; I < 200; ++I) {
     char Name[16];
@@ -466,7 +466,7 @@ namespace {
 // Undo touch puts the archive back byte for byte, the archive's own time too, and keeps
 // the selection; once the archive was touched from outside it is refused, and nothing
 // changes.
-TEST_F(TouchCommand, UndoPutsTheArchiveBackOrIsRefused) {
+TEST_F(WindowTouch, UndoPutsTheArchiveBackOrIsRefused) {
   TfrmMain& W = StartLoaded("python.zip", ReadBytes(FixturePath("python.zip")));
   const TBytes Original = ReadBytes(Archive);
   const SYSTEMTIME Written = LastWriteLocal(Archive);

@@ -1,4 +1,4 @@
-#include "cli/UndoCommand.h"
+#include "cli/UndoSubcommand.h"
 
 #include <ostream>
 

@@ -1,0 +1,27 @@
+#pragma once
+// The touch of one archive, for the window's Touch command and the command line alike: the
+// walk over the archive and, after a completed walk only, the archive file's own time. It
+// shows and prints nothing; its result says what happened and which message applies.
+#include <optional>
+#include <string>
+
+#include "touch/MessageTexts.h"
+#include "touch/TouchEntries.h"
+
+struct TTouchRequest {
+  std::string ArchivePath;
+  StampOptions Options;
+  TEntryChoice Entries;
+  bool ArchiveTime = false;  // the archive file's own last-write time too
+  TTouchSettings Settings;   // the command line's additions; the window keeps the defaults
+};
+
+struct TArchiveTouchResult : TTouchResult {
+  // When asked for and the walk completed: whether the archive's time was (in a dry run:
+  // would be) set.
+  std::optional<bool> ArchiveTime;
+  bool ArchiveTimeChanges = false;  // in a dry run: whether setting it would change it
+  TArchiveMessage Message = TArchiveMessage::None;
+};
+
+TArchiveTouchResult TouchArchive(const TTouchRequest& Request);
