@@ -88,11 +88,12 @@ void AddTouchSubcommand(CLI::App& App, TCommandLine& Line) {
   Touch->add_flag("--clamp", Line.Clamp, "Touch only entries whose stamp is later than the new one")->excludes(Shift);
   Touch->add_flag("--archive-time", Line.ArchiveTime, "Then set the archive's own last-write time by the same rule");
   Touch->add_flag("--dos-only", Line.DosOnly, "Rewrite only the DOS stamps, not the times in the extra fields");
-  auto* DryRun = Touch->add_flag("--dry-run", Line.DryRun, "Report what would change; write nothing");
+  auto* DryRun = Touch->add_flag_callback(
+      "--dry-run", [&Line] { Line.Mode = TWriteMode::DryRun; }, "Report what would change; write nothing");
   Touch
-      ->add_flag("--check", Line.Check,
-                 "Write nothing; exit 0 when every chosen stamp is as asked, 1 when any would "
-                 "change (named), 2 on an error")
+      ->add_flag_callback(
+          "--check", [&Line] { Line.Mode = TWriteMode::Check; },
+          "Write nothing; exit 0 when every chosen stamp is as asked, 1 when any would change (named), 2 on an error")
       ->excludes(DryRun);
   Touch->add_flag("-v,--verbose", Line.Verbose, "Name each kept entry and why it keeps its stamp");
   auto* Json = Touch->add_flag("--json", Line.Json, "Write one JSON document on stdout (docs/json.md)");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/StampChoice.h"
+#include "touch/WriteMode.h"
 
 enum class TCommand { List, Touch, Undo };
 
@@ -29,9 +30,9 @@ struct TCommandLine {
   std::vector<std::string> Only;  // patterns; none: every entry
   bool Clamp = false;
   bool ArchiveTime = false;
-  bool DryRun = false;
+  // --dry-run or --check; a check's status tells whether anything would change
+  TWriteMode Mode = TWriteMode::Write;
   bool DosOnly = false;
-  bool Check = false;      // compute, write nothing; the status tells whether anything would change
   bool Verbose = false;    // name each kept entry and its reason
   unsigned Jobs = 0;       // archives touched side by side; 0: one per core
   bool Quiet = false;      // nothing on the terminal but errors

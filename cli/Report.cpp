@@ -142,9 +142,8 @@ std::string KeptText(const TTouchResult& Result) {
   return Text;
 }
 
-}  // namespace
-
-std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
+// A touch's or a dry run's counts.
+std::string WriteLine(const TArchiveTouch& Touch, bool DryRun) {
   std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Rewritten) +
                      (DryRun ? " headers would be rewritten, " : " headers rewritten, ") + KeptText(Touch.Result);
   if (Touch.Result.ArchiveTime)
@@ -154,6 +153,7 @@ std::string TouchLine(const TArchiveTouch& Touch, bool DryRun) {
   return DryRun ? Line + " (dry run)" : Line;
 }
 
+// A check's: what would change.
 std::string CheckLine(const TArchiveTouch& Touch) {
   std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Changed) +
                      " headers would change, " + KeptText(Touch.Result);
@@ -164,7 +164,14 @@ std::string CheckLine(const TArchiveTouch& Touch) {
   return Line + " (check)";
 }
 
-std::string NoteLines(const TTouchResult& Result, bool Kept, bool Changes) {
+}  // namespace
+
+std::string TouchLine(const TArchiveTouch& Touch, TWriteMode Mode) {
+  return Mode == TWriteMode::Check ? CheckLine(Touch) : WriteLine(Touch, Mode == TWriteMode::DryRun);
+}
+
+std::string NoteLines(const TTouchResult& Result, TWriteMode Mode, bool Verbose) {
+  const bool Kept = Verbose, Changes = Mode == TWriteMode::Check;
   std::string Lines;
   // An entry has two headers, which mostly fare alike.
   std::set<std::pair<std::string, std::optional<TKeepReason>>> Told;
@@ -176,7 +183,8 @@ std::string NoteLines(const TTouchResult& Result, bool Kept, bool Changes) {
   return Lines;
 }
 
-nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool WritesNothing, bool Kept, bool Changes) {
+nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, TWriteMode Mode, bool Verbose) {
+  const bool WritesNothing = !Writes(Mode), Kept = Verbose, Changes = Mode == TWriteMode::Check;
   const TArchiveTouchResult& R = Touch.Result;
   nlohmann::ordered_json KeptFor = nlohmann::ordered_json::object();
   for (size_t I = 0; I < KeepReasonCount; ++I) KeptFor[KeepReasonNames[I].Key] = R.KeptFor[I];

@@ -8,6 +8,7 @@
 
 #include "archive/Archives.h"
 #include "touch/TouchArchive.h"
+#include "touch/WriteMode.h"
 
 // An entry's stamp as YYYY-MM-DD HH:MM:SS, or "invalid" when it does not convert.
 std::string StampText(uint32_t FileDate);
@@ -34,19 +35,17 @@ struct TArchiveTouch {
   bool Signed = false;  // a signed APK, left as it is: a touch would break its signature
 };
 
-// Counts for the terminal, for a completed walk; kept headers counted by their reasons.
-std::string TouchLine(const TArchiveTouch& Touch, bool DryRun);
-// The same for a check: the headers that would change, and the archive time.
-std::string CheckLine(const TArchiveTouch& Touch);
-// One indented line for each noted entry: those kept (with the reason) when Kept, those
-// that change when Changes; an entry's two headers are told once.
-std::string NoteLines(const TTouchResult& Result, bool Kept, bool Changes);
-// With Kept, the kept headers' entries and reasons; with Changes (a check), the changing
-// headers' entries and whether the archive time would change. Every header is listed. A
-// touch that WritesNothing (a dry run, a check) counts what it would rewrite and change,
-// under names of their own, and never what it wrote.
-nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, bool WritesNothing = false, bool Kept = false,
-                                 bool Changes = false);
+// Counts for the terminal, for a completed walk; kept headers counted by their reasons. A
+// check counts the headers that would change, and tells the archive time.
+std::string TouchLine(const TArchiveTouch& Touch, TWriteMode Mode);
+// One indented line for each noted entry: those kept (with the reason) when Verbose, those
+// that would change in a check; an entry's two headers are told once.
+std::string NoteLines(const TTouchResult& Result, TWriteMode Mode, bool Verbose);
+// When Verbose, the kept headers' entries and reasons; in a check, the changing headers'
+// entries and whether the archive time would change. Every header is listed. A touch that
+// writes nothing (a dry run, a check) counts what it would rewrite and change, under names
+// of their own, and never what it wrote.
+nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, TWriteMode Mode = TWriteMode::Write, bool Verbose = false);
 
 // The document as text; bytes that are no UTF-8 (a file name on POSIX may hold any) are
 // replaced rather than refused.

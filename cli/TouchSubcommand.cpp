@@ -37,10 +37,10 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
   TTouchRequest Request{.ArchivePath = Archive,
                         .Options = Options,
                         .ArchiveTime = Line.ArchiveTime,
-                        .Settings = {.DryRun = Line.DryRun || Line.Check,
+                        .Settings = {.Mode = Line.Mode,
                                      .DosOnly = Line.DosOnly,
                                      .OnlyIfNewer = Line.Clamp,
-                                     .NoteEntries = Line.Verbose || Line.Check,
+                                     .NoteEntries = Line.Verbose || Line.Mode == TWriteMode::Check,
                                      .Names = CommandLineNames(Line.Json),
                                      .Journal = !Line.NoJournal,
                                      .UndoFile = Line.UndoFile,
@@ -106,16 +106,18 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
               << "\n";
           ++(IsRefusal(Touch.Result.Message) ? Refused : Failed);
         }
-        if (Line.Json) Records.push_back(TouchJson(Touch, Line.DryRun || Line.Check, Line.Verbose, Line.Check));
+        if (Line.Json) Records.push_back(TouchJson(Touch, Line.Mode, Line.Verbose));
         else if (Touch.Result.Outcome == TTouchOutcome::Completed && !Line.Quiet)
-          Out << (Line.Check ? CheckLine(Touch) : TouchLine(Touch, Line.DryRun)) << "\n"
-              << NoteLines(Touch.Result, Line.Verbose, Line.Check);
+          Out << TouchLine(Touch, Line.Mode) << "\n" << NoteLines(Touch.Result, Line.Mode, Line.Verbose);
         if (Touch.Result.Changed > 0 || Touch.Result.ArchiveTimeChanges) ++Changing;
         Progress.Show(I + 1);
       });
   Progress.Clear();
   if (Line.Json)
-    Out << JsonText({{"format", JsonFormat}, {"dry_run", Line.DryRun}, {"check", Line.Check}, {"archives", Records}})
+    Out << JsonText({{"format", JsonFormat},
+                     {"dry_run", Line.Mode == TWriteMode::DryRun},
+                     {"check", Line.Mode == TWriteMode::Check},
+                     {"archives", Records}})
         << "\n";
-  return Line.Check ? CheckStatusFor(Failed + Refused, Changing) : ExitStatusFor(Failed, Refused);
+  return Line.Mode == TWriteMode::Check ? CheckStatusFor(Failed + Refused, Changing) : ExitStatusFor(Failed, Refused);
 }

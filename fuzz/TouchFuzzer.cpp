@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   StampOptions Options = Fields.Choices.Options();
   if (Flags & TTouchFields::Instant) Options.Instant = Fields.Choices.TimeOfDayMs;
   TTouchSettings Settings;
-  Settings.DryRun = Flags & TTouchFields::DryRun;
+  Settings.Mode = Flags & TTouchFields::DryRun ? TWriteMode::DryRun : TWriteMode::Write;
   Settings.OnlyIfNewer = Flags & TTouchFields::OnlyIfNewer;
   Settings.DosOnly = Flags & TTouchFields::DosOnly;
   File.Fill(Before);
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   Check(Result.Outcome != TTouchOutcome::OpenFailure);
   Check(After.size() == Before.size());
-  if (Result.Outcome != TTouchOutcome::Completed || Settings.DryRun) {
+  if (Result.Outcome != TTouchOutcome::Completed || !Writes(Settings.Mode)) {
     Check(After == Before);
     return 0;
   }

@@ -12,7 +12,7 @@ TArchiveTouchResult TouchArchive(const TTouchRequest& Request) {
   if (Result.Outcome != TTouchOutcome::Completed) return Result;
   // Only now: the walk's writes set the file's time, and its open file kept others out.
   if (Request.ArchiveTime) {
-    if (Request.Settings.DryRun) {
+    if (!Writes(Request.Settings.Mode)) {
       const auto Changes = ArchiveFileTimeChanges(Request.ArchivePath, Request.Options);
       Result.ArchiveTime = Changes.has_value();
       Result.ArchiveTimeChanges = Changes.value_or(false);

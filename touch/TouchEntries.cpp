@@ -296,7 +296,7 @@ bool TouchHeader(TPass& Pass, THeader& Header, uint64_t Start) {
     return !Pass.Settings.NoteEntries || NoteEntry(Pass, Header, New.Reason);
   }
   Changes = Changes || New.Stamp != Header.Stamp();
-  if (Changes && !Pass.Settings.DryRun && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
+  if (Changes && Writes(Pass.Settings.Mode) && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
   ++Pass.Counts.Rewritten;
   if constexpr (Local) ++Pass.Counts.RewrittenEntries;
   if (!Changes) return true;
@@ -384,19 +384,19 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
   TTouchResult Result{TTouchOutcome::ReadFailure};
   // An unfinished touch goes back first. A dry run writes nothing, so it needs no more than
   // a reader (a read-only file will do): it looks on a handle of its own.
-  TRecovery Recovery = Settings.DryRun ? RecoverArchive(ArchivePath) : TRecovery{};
+  TRecovery Recovery = Writes(Settings.Mode) ? TRecovery{} : RecoverArchive(ArchivePath);
   if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
   TFileStream Stream;
-  if (!Stream.Open(ArchivePath, Settings.DryRun ? TOpenMode::Read : TOpenMode::ReadWrite))
+  if (!Stream.Open(ArchivePath, Writes(Settings.Mode) ? TOpenMode::ReadWrite : TOpenMode::Read))
     return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Stream.Error()};
-  if (!Settings.DryRun) Recovery = RecoverArchive(ArchivePath, Stream.Handle());
+  if (Writes(Settings.Mode)) Recovery = RecoverArchive(ArchivePath, Stream.Handle());
   if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
   try {
     TPass Pass{
         .Stream = Stream, .ArchivePath = ArchivePath, .Options = Options, .Entries = Entries, .Settings = Settings};
     const uint64_t Size = Stream.Handle().SizeAtOpen();
-    Pass.ProgressTotal = Settings.DryRun ? Size : 2 * Size;
+    Pass.ProgressTotal = Writes(Settings.Mode) ? 2 * Size : Size;
     if (!Walk(Pass)) {
       Result.Outcome = Pass.Failure;
       Result.Reason = Pass.Failure == TTouchOutcome::ReadFailure ? Stream.Error() : Pass.Counts.Reason;
@@ -408,7 +408,7 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
     Result = std::move(Pass.Counts);
     Result.Outcome = TTouchOutcome::Completed;
     Result.RolledBack = RolledBack;
-    if (!Settings.DryRun) WriteJournal(Pass, Result);
+    if (Writes(Settings.Mode)) WriteJournal(Pass, Result);
   } catch (...) {
     // Nothing in the walk throws but a failed allocation; it is no reason to crash. A
     // journal it leaves puts the archive back at the next open.

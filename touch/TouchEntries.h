@@ -14,6 +14,7 @@
 #include "platform/SystemError.h"
 #include "touch/StampComposition.h"
 #include "touch/TouchOutcome.h"
+#include "touch/WriteMode.h"
 
 // Why a chosen header keeps its stamp.
 enum class TKeepReason {
@@ -56,7 +57,7 @@ struct TTouchResult {
 
 // What the command line adds to the window's choices; the window passes the defaults.
 struct TTouchSettings {
-  bool DryRun = false;       // check and count, write nothing; the file is opened for reading
+  TWriteMode Mode = TWriteMode::Write;
   bool DosOnly = false;      // leave the extra fields' times alone
   bool OnlyIfNewer = false;  // touch a header only when its stamp is later than the new one
   bool NoteEntries = false;  // name the kept and the changed headers in the result

@@ -87,7 +87,8 @@ TEST(ParseCommandLine, Touch) {
   EXPECT_FALSE(Line->Stamp.Now || Line->Stamp.From || Line->Stamp.Epoch || Line->Stamp.SourceDateEpoch);
   EXPECT_EQ(Line->Only, (std::vector<std::string>{"a.txt", "b/*.gif"}));
   EXPECT_EQ(Line->Archives, (std::vector<std::string>{"x.zip", "y.zip"}));
-  EXPECT_TRUE(Line->Clamp && Line->ArchiveTime && Line->DryRun && Line->DosOnly && Line->Json);
+  EXPECT_TRUE(Line->Clamp && Line->ArchiveTime && Line->DosOnly && Line->Json);
+  EXPECT_EQ(Line->Mode, TWriteMode::DryRun);
 }
 
 TEST(ParseCommandLine, EachWholeStampChoiceStandsAlone) {
@@ -112,6 +113,7 @@ TEST(ParseCommandLine, EachWholeStampChoiceStandsAlone) {
       EXPECT_EQ(Line->Stamp.*C.Text, C.Value);
     }
     EXPECT_EQ(Line->Archives, std::vector<std::string>{"a.zip"});
-    EXPECT_FALSE(Line->Clamp || Line->ArchiveTime || Line->DryRun || Line->DosOnly || Line->Json);
+    EXPECT_FALSE(Line->Clamp || Line->ArchiveTime || Line->DosOnly || Line->Json);
+    EXPECT_EQ(Line->Mode, TWriteMode::Write);
   }
 }

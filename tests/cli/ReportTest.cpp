@@ -136,31 +136,31 @@ TEST(JsonListing, WrittenInPiecesAsTheLibraryLaysOutTheWhole) {
 TEST(TouchReport, LineAndJson) {
   const struct {
     TArchiveTouch Touch;
-    bool DryRun;
+    TWriteMode Mode;
     const char *Line, *Outcome;
   } Cases[] = {
       {{"a.zip", {{TTouchOutcome::Completed, 6, 1}, std::nullopt}},
-       false,
+       TWriteMode::Write,
        "a.zip: 6 headers rewritten, 1 kept",
        "completed"},
       {{"a.zip", {{TTouchOutcome::Completed, 6, 0}, true}},
-       false,
+       TWriteMode::Write,
        "a.zip: 6 headers rewritten, 0 kept; archive time set",
        "completed"},
       {{"a.zip", {{TTouchOutcome::Completed, 6, 0}, false}},
-       false,
+       TWriteMode::Write,
        "a.zip: 6 headers rewritten, 0 kept; archive time not set",
        "completed"},
       {{"a.zip", {{TTouchOutcome::Completed, 4, 2}, true}},
-       true,
+       TWriteMode::DryRun,
        "a.zip: 4 headers would be rewritten, 2 kept; archive time would be set (dry run)",
        "completed"},
-      {{"a.zip", {{TTouchOutcome::OpenFailure, 0, 0}, std::nullopt}}, false, nullptr, "open failure"},
-      {{"a.zip", {{TTouchOutcome::ReadFailure, 0, 0}, std::nullopt}}, false, nullptr, "read failure"},
+      {{"a.zip", {{TTouchOutcome::OpenFailure, 0, 0}, std::nullopt}}, TWriteMode::Write, nullptr, "open failure"},
+      {{"a.zip", {{TTouchOutcome::ReadFailure, 0, 0}, std::nullopt}}, TWriteMode::Write, nullptr, "read failure"},
   };
   for (const auto& C : Cases) {
     if (C.Line) {
-      EXPECT_EQ(TouchLine(C.Touch, C.DryRun), C.Line);
+      EXPECT_EQ(TouchLine(C.Touch, C.Mode), C.Line);
     }
     const auto Document = TouchJson(C.Touch);
     EXPECT_EQ(Document["archive"], "a.zip");

@@ -190,7 +190,13 @@ TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
       // Under a clamp each time on its own: the stamp stays, the later times go (the local
       // UT and UX modification times, the central UT one and all three NTFS ones).
       {"a clamp takes each time on its own", Every, Clamped, {.OnlyIfNewer = true}, TTouchOutcome::Completed, "", 6},
-      {"a dry run writes no field", Every, DateOnly(2012, 3, 4), {.DryRun = true}, TTouchOutcome::Completed, "", 0},
+      {"a dry run writes no field",
+       Every,
+       DateOnly(2012, 3, 4),
+       {.Mode = TWriteMode::DryRun},
+       TTouchOutcome::Completed,
+       "",
+       0},
       {"extra field cut by the end of the file", Cut, DateOnly(2012, 3, 4), {}, TTouchOutcome::ReadFailure, "", 0},
   };
   for (const TCase& C : Cases) {

@@ -385,11 +385,14 @@ TEST(TouchEntries, Settings) {
   const TBytes TwoAges = Archive({Stored("old.txt", "1"), Stored("new.txt", "2", Year2015)});
   const TBytes Equal = Archive({Stored("equal.txt", "1")});
   RunCases({
-      {.What = "dry run counts and writes nothing", .Bytes = TwoAges, .Rewritten = 4, .Settings = {.DryRun = true}},
+      {.What = "dry run counts and writes nothing",
+       .Bytes = TwoAges,
+       .Rewritten = 4,
+       .Settings = {.Mode = TWriteMode::DryRun}},
       {.What = "dry run finds the same failures",
        .Bytes = Cut(TwoAges, 30),
        .Outcome = TTouchOutcome::ReadFailure,
-       .Settings = {.DryRun = true}},
+       .Settings = {.Mode = TWriteMode::DryRun}},
       {.What = "only newer: the later stamp is clamped",
        .Bytes = TwoAges,
        .Changed = "L1 C1",
@@ -405,7 +408,7 @@ TEST(TouchEntries, Settings) {
        .Bytes = TwoAges,
        .Rewritten = 2,
        .Kept = 2,
-       .Settings = {.DryRun = true, .OnlyIfNewer = true}},
+       .Settings = {.Mode = TWriteMode::DryRun, .OnlyIfNewer = true}},
   });
 }
 

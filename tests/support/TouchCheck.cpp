@@ -119,7 +119,7 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, 
   const TBytes Before = ReadBytes(Path);
   const TTouchResult Result = TouchEntries(Path, Options, Entries, Settings);
   const TBytes After = ReadBytes(Path);
-  if (Result.Outcome != TTouchOutcome::Completed || Settings.DryRun) {
+  if (Result.Outcome != TTouchOutcome::Completed || !Writes(Settings.Mode)) {
     EXPECT_TRUE(After == Before) << "the file changed, outcome " << OutcomeName(Result.Outcome);
     return {Result};
   }
