@@ -16,7 +16,7 @@ namespace {
 // 2023-11-14 22:13:20, as a date-time value.
 constexpr double NewStamp = 25569 + 1700000000 / 86400.0;
 
-StampOptions NewDateAndTime() {
+TStampParts NewDateAndTime() {
   return {.ModifyDate = true, .NewDate = NewStamp, .ModifyTime = true, .NewTime = NewStamp};
 }
 
@@ -33,10 +33,10 @@ std::vector<TZIPFile> SpreadEntries(const std::string& Path, size_t Count) {
 // The choice is made once, as the window and the command line make it before the walk.
 // Every run gives the entries another date than the run before: a touch that finds the
 // stamps as asked writes nothing.
-void Touch(benchmark::State& State, const std::string& Path, const StampOptions& Options, const TEntryChoice& Chosen) {
-  StampOptions Turn = Options;
+void Touch(benchmark::State& State, const std::string& Path, const TStampParts& Parts, const TEntryChoice& Chosen) {
+  TStampParts Turn = Parts;
   for (auto _ : State) {
-    Turn.NewDate = Turn.NewDate == Options.NewDate ? Options.NewDate + 1 : Options.NewDate;
+    Turn.NewDate = Turn.NewDate == Parts.NewDate ? Parts.NewDate + 1 : Parts.NewDate;
     if (TouchEntries(Path, Turn, Chosen).Outcome != TTouchOutcome::Completed) {
       State.SkipWithError("the touch did not complete");
       return;

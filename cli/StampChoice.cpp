@@ -28,7 +28,7 @@ bool IsStampDate(double Value) { return DateTimeToDosStamp(WholeDays(Value)).has
 
 std::string Quoted(const std::string& Text) { return "'" + Text + "'"; }
 
-using TResult = std::variant<StampOptions, std::string>;
+using TResult = std::variant<TStampChoice, std::string>;
 
 std::string OutsideStampDates(const std::string& Source) {
   return Source + " lies outside 1980-01-01 to 2099-12-31, the dates a stamp can hold";
@@ -36,16 +36,16 @@ std::string OutsideStampDates(const std::string& Source) {
 
 TResult Both(double Value, const std::string& Source) {
   if (!IsStampDate(Value)) return OutsideStampDates(Source);
-  return StampOptions{.ModifyDate = true, .NewDate = Value, .ModifyTime = true, .NewTime = Value};
+  return TStampParts{.ModifyDate = true, .NewDate = Value, .ModifyTime = true, .NewTime = Value};
 }
 
 // A moment: the stamps get its UTC wall-clock time, the times counted from 1970 the moment.
 TResult FromEpoch(const std::string& Text, const std::string& Source) {
   const auto Seconds = ParseEpoch(Text);
   if (!Seconds) return Source + ": " + Quoted(Text) + " is not a whole number of seconds since 1970";
-  auto Result = Both(EpochToDateTime(*Seconds), Source + " " + Text);
-  if (auto* Options = std::get_if<StampOptions>(&Result)) Options->Instant = EpochInstant(*Seconds);
-  return Result;
+  const double Value = EpochToDateTime(*Seconds);
+  if (!IsStampDate(Value)) return OutsideStampDates(Source + " " + Text);
+  return TStampInstant{.DateTime = Value, .Seconds = EpochInstant(*Seconds)};
 }
 
 // The file's last-write time as a dropped file gives it to the window: through its local
@@ -114,7 +114,7 @@ double EpochToDateTime(int64_t Seconds) {
   return Value < FirstStampDay ? FirstStampDay : Value;
 }
 
-std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments& Arguments,
+std::variant<TStampChoice, std::string> ResolveStampChoice(const TStampArguments& Arguments,
                                                            const char* SourceDateEpoch) {
   if (Arguments.Now) return Both(NowLocal(), "--now: the clock's date");
   if (Arguments.From) return FromFile(*Arguments.From);
@@ -126,25 +126,25 @@ std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments
   if (Arguments.Shift) {
     const auto Seconds = ParseShift(*Arguments.Shift);
     if (!Seconds) return "--shift: " + Quoted(*Arguments.Shift) + " is not a shift of the form [+|-][D:]HH:MM[:SS]";
-    return StampOptions{.Shift = true, .ShiftSeconds = *Seconds};
+    return TStampShift{*Seconds};
   }
-  StampOptions Options;
+  TStampParts Parts;
   if (Arguments.Date) {
     const auto Date = ParseDate(*Arguments.Date);
     if (!Date) return "--date: " + Quoted(*Arguments.Date) + " is not a date of the form YYYY-MM-DD";
     if (!IsStampDate(*Date)) return OutsideStampDates("--date " + *Arguments.Date);
-    Options.ModifyDate = true;
-    Options.NewDate = *Date;
+    Parts.ModifyDate = true;
+    Parts.NewDate = *Date;
   }
   if (Arguments.Time) {
     const auto Time = ParseTime(*Arguments.Time);
     if (!Time) return "--time: " + Quoted(*Arguments.Time) + " is not a time of the form HH:MM or HH:MM:SS";
-    Options.ModifyTime = true;
-    Options.NewTime = *Time;
+    Parts.ModifyTime = true;
+    Parts.NewTime = *Time;
   }
-  if (!Options.ModifyDate && !Options.ModifyTime)
+  if (!Parts.ModifyDate && !Parts.ModifyTime)
     return std::string(
         "touch: choose the new stamp with --date, --time, --now, --from, --epoch, "
         "--source-date-epoch or --shift");
-  return Options;
+  return Parts;
 }

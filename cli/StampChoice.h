@@ -1,6 +1,6 @@
 #pragma once
 // The new stamp as the command line chooses it: the texts it is given in, and the choice
-// turned into the window's StampOptions.
+// turned into a stamp choice (parts of a date-time, a shift or an instant).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,5 +33,5 @@ int64_t EpochInstant(int64_t Seconds);
 
 // The options, or the text of a usage error. SourceDateEpoch is the environment's setting
 // (null when unset); the clock and the --from file are asked only when chosen.
-std::variant<StampOptions, std::string> ResolveStampChoice(const TStampArguments& Arguments,
+std::variant<TStampChoice, std::string> ResolveStampChoice(const TStampArguments& Arguments,
                                                            const char* SourceDateEpoch);

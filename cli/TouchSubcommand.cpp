@@ -18,7 +18,7 @@ namespace {
 
 // One archive by the window's Touch command.
 // Progress, when given, is the walk's within the archive.
-TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, const StampOptions& Options,
+TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, const TStampChoice& Stamp,
                        const std::function<void(uint64_t, uint64_t)>& Progress, std::ostream& Err) {
   TArchiveTouch Touch{.Archive = Archive};
   const auto Fail = [&](TTouchOutcome Outcome, TArchiveMessage Message) {
@@ -35,7 +35,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
   }
 
   TTouchRequest Request{.ArchivePath = Archive,
-                        .Options = Options,
+                        .Stamp = Stamp,
                         .ArchiveTime = Line.ArchiveTime,
                         .Settings = {.Mode = Line.Mode,
                                      .DosOnly = Line.DosOnly,
@@ -68,7 +68,7 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
   // One record holds one touch.
   if (!Line.UndoFile.empty() && Line.Archives.size() != 1)
     return UsageError("--undo-file takes the touch of one archive", Line.Json, Out, Err);
-  const StampOptions& Options = std::get<StampOptions>(Choice);
+  const TStampChoice& Stamp = std::get<TStampChoice>(Choice);
 
   const size_t Count = Line.Archives.size();
   std::vector<TArchiveTouch> Touches(Count);
@@ -85,7 +85,7 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
       Count, Line.Jobs, EarlierMentions(Line.Archives),
       [&](size_t I) {
         std::ostringstream Told;
-        Touches[I] = TouchOne(Line.Archives[I], Line, Options, WithinArchive, Told);
+        Touches[I] = TouchOne(Line.Archives[I], Line, Stamp, WithinArchive, Told);
         Notes[I] = Told.str();
       },
       [&](size_t I) {

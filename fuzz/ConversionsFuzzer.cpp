@@ -56,7 +56,7 @@ void CheckStamp(uint32_t Stamp) {
 
 // What composing Old (read from Stamp) with the choices must give, worked out by parts.
 std::optional<uint32_t> ExpectedComposition(uint32_t Stamp, const TChoiceFields& Choices) {
-  const StampOptions O = Choices.Options();
+  const TStampParts O = Choices.Options();
   const uint32_t NewTime = TimeHalf(Choices.Milliseconds());
   if (O.ModifyDate && !O.ModifyTime) {
     const auto Date = DateHalf(WholeDays(O.NewDate));
@@ -75,7 +75,7 @@ std::optional<uint32_t> ExpectedComposition(uint32_t Stamp, const TChoiceFields&
 void CheckComposition(uint32_t Stamp, const TChoiceFields& Choices) {
   const auto Old = DosStampToDateTime(Stamp);
   if (!Old) return;
-  const StampOptions O = Choices.Options();
+  const TStampParts O = Choices.Options();
   const double New = ComposeStamp(*Old, O);
   Check(DateTimeToDosStamp(New) == ExpectedComposition(Stamp, Choices));
   // With both parts chosen, the old stamp plays no part.

@@ -54,7 +54,7 @@ struct TChoiceFields {
   void Read(TFieldReader& In);
   void Write(TFieldWriter& Out) const;
   uint32_t Milliseconds() const { return TimeOfDayMs % 86'400'000; }
-  StampOptions Options() const;
+  TStampParts Options() const;
 };
 
 // Touch target: the choices, then a mask of selected local headers (bit i for the i-th in
@@ -106,8 +106,8 @@ inline void TChoiceFields::Write(TFieldWriter& Out) const {
   Out.U16(TimeDays);
 }
 
-inline StampOptions TChoiceFields::Options() const {
-  StampOptions O;
+inline TStampParts TChoiceFields::Options() const {
+  TStampParts O;
   O.ModifyDate = Flags & ModifyDate;
   O.NewDate = DateBase + DateDays + DateFraction / 256.0;
   O.ModifyTime = Flags & ModifyTime;

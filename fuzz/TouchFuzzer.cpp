@@ -102,7 +102,7 @@ TEntryIdentities Selection(const THeaderWalk& W, uint32_t Mask) {
 // what it wrote there. A header whose stamp now is the composed one may have been touched:
 // then each well-formed time of its extra field may hold the composed moment, and must,
 // when its stamp changed (it surely was touched) and no clamp judged each time on its own.
-void CheckHeader(const THeaderSite& H, const TFuzzBytes& Before, const TFuzzBytes& After, const StampOptions& Options,
+void CheckHeader(const THeaderSite& H, const TFuzzBytes& Before, const TFuzzBytes& After, const TStampChoice& Options,
                  const TTouchSettings& Settings, bool Exact, std::vector<bool>& Allowed) {
   for (size_t K = 0; K < 4; ++K) Allowed[H.Stamp + K] = true;
   const uint32_t Old = LE32(Before, H.Stamp), New = LE32(After, H.Stamp);
@@ -114,7 +114,8 @@ void CheckHeader(const THeaderSite& H, const TFuzzBytes& Before, const TFuzzByte
   if (Exact && New != Old) Check(Composed && New == *Composed);
   // With OnlyIfNewer each time is clamped on its own, whatever became of the stamp.
   if (Settings.DosOnly || !Composed || (New != *Composed && !Settings.OnlyIfNewer)) return;
-  const auto Moment = Options.Instant ? Options.Instant : LocalDateTimeToUtcUnix(Value);
+  const auto* Instant = std::get_if<TStampInstant>(&Options);
+  const auto Moment = Instant ? std::optional(Instant->Seconds) : LocalDateTimeToUtcUnix(Value);
   if (!Moment) return;
   for (const TModTimeSlot& Slot : TimeSlots(Before.data() + H.Extra, H.ExtraLength, H.Central)) {
     const auto Bytes = SlotBytes(Slot.Width, *Moment);
@@ -137,8 +138,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const THeaderWalk Walk = WalkHeaders(Before);
 
   const uint8_t Flags = Fields.Choices.Flags;
-  StampOptions Options = Fields.Choices.Options();
-  if (Flags & TTouchFields::Instant) Options.Instant = Fields.Choices.TimeOfDayMs;
+  // An instant: the pickers' date and time, and the time field's value as the moment.
+  const TStampParts Parts = Fields.Choices.Options();
+  const TStampChoice Options = Flags & TTouchFields::Instant
+                                   ? TStampChoice(TStampInstant{WholeDays(Parts.NewDate) + DayFraction(Parts.NewTime),
+                                                                Fields.Choices.TimeOfDayMs})
+                                   : TStampChoice(Parts);
   TTouchSettings Settings;
   Settings.Mode = Flags & TTouchFields::DryRun ? TWriteMode::DryRun : TWriteMode::Write;
   Settings.OnlyIfNewer = Flags & TTouchFields::OnlyIfNewer;

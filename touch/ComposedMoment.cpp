@@ -2,6 +2,7 @@
 
 #include "platform/UtcTime.h"
 
-std::optional<int64_t> ComposedMoment(const StampOptions& Options, double Value) {
-  return Options.Instant ? Options.Instant : LocalDateTimeToUtcUnix(Value);
+std::optional<int64_t> ComposedMoment(const TStampChoice& Choice, double Value) {
+  if (const auto* Instant = std::get_if<TStampInstant>(&Choice)) return Instant->Seconds;
+  return LocalDateTimeToUtcUnix(Value);
 }

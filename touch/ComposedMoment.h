@@ -6,6 +6,6 @@
 
 #include "touch/StampComposition.h"
 
-// The options' instant when one was given; else Value, a local date and time, by the
-// local-time rules of its date. Nothing where the system cannot convert.
-std::optional<int64_t> ComposedMoment(const StampOptions& Options, double Value);
+// The choice's instant when it is one; else Value, a local date and time, by the local-time
+// rules of its date. Nothing where the system cannot convert.
+std::optional<int64_t> ComposedMoment(const TStampChoice& Choice, double Value);

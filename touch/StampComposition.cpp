@@ -11,14 +11,21 @@ double WholeDays(double Value) {
 
 double DayFraction(double Value) { return Value - WholeDays(Value); }
 
-double ComposeStamp(double Old, const StampOptions& Options) {
-  if (Options.Shift) return Old + static_cast<double>(Options.ShiftSeconds) / 86400;
-  if (Options.ModifyDate && !Options.ModifyTime) return WholeDays(Options.NewDate) + DayFraction(Old);
-  if (!Options.ModifyDate && Options.ModifyTime) return WholeDays(Old) + DayFraction(Options.NewTime);
-  return WholeDays(Options.NewDate) + DayFraction(Options.NewTime);
+double ComposeStamp(double Old, const TStampChoice& Choice) {
+  if (const auto* Shift = std::get_if<TStampShift>(&Choice)) return Old + static_cast<double>(Shift->Seconds) / 86400;
+  if (const auto* Instant = std::get_if<TStampInstant>(&Choice))
+    return WholeDays(Instant->DateTime) + DayFraction(Instant->DateTime);
+  const auto& Parts = std::get<TStampParts>(Choice);
+  if (Parts.ModifyDate && !Parts.ModifyTime) return WholeDays(Parts.NewDate) + DayFraction(Old);
+  if (!Parts.ModifyDate && Parts.ModifyTime) return WholeDays(Old) + DayFraction(Parts.NewTime);
+  return WholeDays(Parts.NewDate) + DayFraction(Parts.NewTime);
 }
 
-bool IgnoresOldStamp(const StampOptions& Options) { return !Options.Shift && Options.ModifyDate == Options.ModifyTime; }
+bool IgnoresOldStamp(const TStampChoice& Choice) {
+  if (std::holds_alternative<TStampShift>(Choice)) return false;
+  const auto* Parts = std::get_if<TStampParts>(&Choice);
+  return !Parts || Parts->ModifyDate == Parts->ModifyTime;
+}
 
 std::optional<double> DosStampToDateTime(uint32_t Stamp) {
   const auto C = DosStampToCalendar(Stamp);

@@ -5,19 +5,20 @@
 
 TArchiveTouchResult TouchArchive(const TTouchRequest& Request) {
   // A shift moves the archive's time as it was, not the time of the walk's own writes.
-  const std::optional<double> Before =
-      Request.ArchiveTime && Request.Options.Shift ? FileLastWriteLocal(Request.ArchivePath) : std::nullopt;
-  TArchiveTouchResult Result{TouchEntries(Request.ArchivePath, Request.Options, Request.Entries, Request.Settings)};
+  const std::optional<double> Before = Request.ArchiveTime && std::holds_alternative<TStampShift>(Request.Stamp)
+                                           ? FileLastWriteLocal(Request.ArchivePath)
+                                           : std::nullopt;
+  TArchiveTouchResult Result{TouchEntries(Request.ArchivePath, Request.Stamp, Request.Entries, Request.Settings)};
   Result.Message = TouchMessage(Result.Outcome);
   if (Result.Outcome != TTouchOutcome::Completed) return Result;
   // Only now: the walk's writes set the file's time, and its open file kept others out.
   if (Request.ArchiveTime) {
     if (!Writes(Request.Settings.Mode)) {
-      const auto Changes = ArchiveFileTimeChanges(Request.ArchivePath, Request.Options);
+      const auto Changes = ArchiveFileTimeChanges(Request.ArchivePath, Request.Stamp);
       Result.ArchiveTime = Changes.has_value();
       Result.ArchiveTimeChanges = Changes.value_or(false);
     } else {
-      Result.ArchiveTime = TouchArchiveFile(Request.ArchivePath, Request.Options, Before);
+      Result.ArchiveTime = TouchArchiveFile(Request.ArchivePath, Request.Stamp, Before);
     }
     if (!*Result.ArchiveTime) Result.Message = TArchiveMessage::TouchError;
   }

@@ -10,7 +10,7 @@
 
 struct TTouchRequest {
   std::string ArchivePath;
-  StampOptions Options;
+  TStampChoice Stamp;
   TEntryChoice Entries;
   bool ArchiveTime = false;  // the archive file's own last-write time too
   TTouchSettings Settings;   // the command line's additions; the window keeps the defaults

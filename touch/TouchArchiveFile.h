@@ -7,8 +7,8 @@
 
 // True when the new last-write time was set; only the last-write time changes. It is
 // composed from Old when given (the time before a walk wrote), else from the file's own.
-bool TouchArchiveFile(const std::string& FileName, const StampOptions& Options,
+bool TouchArchiveFile(const std::string& FileName, const TStampChoice& Choice,
                       std::optional<double> Old = std::nullopt);
 // Whether touching the file would change its last-write time, which is set to the second;
 // nothing when the time cannot be read.
-std::optional<bool> ArchiveFileTimeChanges(const std::string& FileName, const StampOptions& Options);
+std::optional<bool> ArchiveFileTimeChanges(const std::string& FileName, const TStampChoice& Choice);

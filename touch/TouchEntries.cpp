@@ -33,11 +33,11 @@ struct TComposed {
   std::optional<uint32_t> New;  // nothing outside the years a stamp can hold
 };
 
-TComposed Compose(const StampOptions& Options, uint32_t Old) {
+TComposed Compose(const TStampChoice& Stamp, uint32_t Old) {
   TComposed Result{Old, DosStampToDateTime(Old)};
-  Result.Composed = Result.OldValue || IgnoresOldStamp(Options);
+  Result.Composed = Result.OldValue || IgnoresOldStamp(Stamp);
   if (!Result.Composed) return Result;
-  Result.Value = ComposeStamp(Result.OldValue.value_or(0), Options);
+  Result.Value = ComposeStamp(Result.OldValue.value_or(0), Stamp);
   Result.New = DateTimeToDosStamp(Result.Value);
   return Result;
 }
@@ -58,7 +58,7 @@ struct TPass {
   TLocalSkip Skip{Stream};
   TNamedLocals Named;
   const std::string& ArchivePath;
-  const StampOptions& Options;
+  const TStampChoice& Stamp;
   const TEntryChoice& Entries;
   const TTouchSettings& Settings;
   TJournalFile Journal;  // created with the first region that changes; none in a dry run
@@ -113,7 +113,7 @@ bool ChecksPasswordAgainstTime(uint16_t Flags, uint16_t Method) {
 }
 
 TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t Method) {
-  if (!Pass.LastComposed || Pass.LastComposed->Old != Old) Pass.LastComposed = Compose(Pass.Options, Old);
+  if (!Pass.LastComposed || Pass.LastComposed->Old != Old) Pass.LastComposed = Compose(Pass.Stamp, Old);
   const TComposed& C = *Pass.LastComposed;
   if (!C.Composed) return {.Fate = TStampFate::Kept, .Reason = TKeepReason::Unreadable};
   // Outside the years a stamp can hold, the old stamp stays: no reader could take the new one.
@@ -210,7 +210,7 @@ bool ReadExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, d
   Pass.Extra.resize(ExtraLength);
   if (Stream.Read(Pass.Extra.data(), ExtraLength) != ExtraLength) return false;
   if (Value != Pass.LastValue) {
-    Pass.LastMoment = ComposedMoment(Pass.Options, Value);
+    Pass.LastMoment = ComposedMoment(Pass.Stamp, Value);
     Pass.LastValue = Value;
   }
   if (const auto& Moment = Pass.LastMoment) {
@@ -379,7 +379,7 @@ void WriteJournal(TPass& Pass, TTouchResult& Result) {
 
 }  // namespace
 
-TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options, const TEntryChoice& Entries,
+TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& Stamp, const TEntryChoice& Entries,
                           const TTouchSettings& Settings) {
   TTouchResult Result{TTouchOutcome::ReadFailure};
   // An unfinished touch goes back first. A dry run writes nothing, so it needs no more than
@@ -393,8 +393,7 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Op
   if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
   try {
-    TPass Pass{
-        .Stream = Stream, .ArchivePath = ArchivePath, .Options = Options, .Entries = Entries, .Settings = Settings};
+    TPass Pass{.Stream = Stream, .ArchivePath = ArchivePath, .Stamp = Stamp, .Entries = Entries, .Settings = Settings};
     const uint64_t Size = Stream.Handle().SizeAtOpen();
     Pass.ProgressTotal = Writes(Settings.Mode) ? 2 * Size : Size;
     if (!Walk(Pass)) {

@@ -89,5 +89,5 @@ struct TEntryChoice {
 
 // Whole or not at all: every failure leaves the file as it was, or (Unfinished) with the
 // journal that puts it back at the next open.
-TTouchResult TouchEntries(const std::string& ArchivePath, const StampOptions& Options, const TEntryChoice& Entries,
+TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& Stamp, const TEntryChoice& Entries,
                           const TTouchSettings& Settings = {});

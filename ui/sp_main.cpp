@@ -560,10 +560,10 @@ void TfrmMain::sbtnTouchClick(HWND) {
 void TfrmMain::Touch(bool OnlySelected) {
   if (Busy()) return;
   TTouchRequest Request{.ArchivePath = ArchiveName,
-                        .Options = {.ModifyDate = chkDate.Checked(),
-                                    .NewDate = dtpDate.DateTime(),
-                                    .ModifyTime = chkTime.Checked(),
-                                    .NewTime = dtpTime.DateTime()},
+                        .Stamp = TStampParts{.ModifyDate = chkDate.Checked(),
+                                             .NewDate = dtpDate.DateTime(),
+                                             .ModifyTime = chkTime.Checked(),
+                                             .NewTime = dtpTime.DateTime()},
                         .ArchiveTime = chkTouchArchive.Checked()};
   Request.Entries = ChosenEntries(OnlySelected);
   // Its record, kept for Undo touch: one file for the window's life, each touch's in place

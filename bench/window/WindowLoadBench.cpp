@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
   WaitUntilIdle(Form);
   Click(Form.chkDate.Handle());
   Click(Form.chkOnlySelected.Handle());
-  TTouchRequest Request{.ArchivePath = Copy, .Options = {.ModifyDate = true, .NewDate = Form.dtpDate.DateTime()}};
+  TTouchRequest Request{.ArchivePath = Copy,
+                        .Stamp = TStampParts{.ModifyDate = true, .NewDate = Form.dtpDate.DateTime()}};
   std::vector<double> Selects, BareSelects, Gathers, ChosenWalks, AllWalks, Touches;
   for (int Run = 0; Run < Runs; ++Run) {
     BareSelects.push_back(BareSelectAll(Form.Handle(), Form.lviewFiles.Handle(), Entries));
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     Gathers.push_back(TimeOf([&] { Request.Entries = Form.ChosenEntries(true); }));
     if (Request.Entries.Selected.Size() != Entries) return 1;
     ChosenWalks.push_back(TimeOf([&] { TouchArchive(Request); }));
-    AllWalks.push_back(TimeOf([&] { TouchArchive({.ArchivePath = Copy, .Options = Request.Options}); }));
+    AllWalks.push_back(TimeOf([&] { TouchArchive({.ArchivePath = Copy, .Stamp = Request.Stamp}); }));
     // The button, as the user presses it: gathering, the walk and the reload.
     Touches.push_back(TimeOf([&] {
       Click(Form.sbtnTouch.Handle());

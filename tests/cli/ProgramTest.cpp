@@ -391,7 +391,7 @@ TTouchRun TouchFixture(const TTempDir& Dir, const std::vector<std::string>& Give
 
 // The headers whose stamp changed, as "L0 C0 ...", each checked to hold the stamp the
 // window's rule composes from the old one; a byte outside the stamps that changed fails.
-std::string ChangedStamps(const TBytes& Before, const TBytes& After, const StampOptions& Options) {
+std::string ChangedStamps(const TBytes& Before, const TBytes& After, const TStampChoice& Options) {
   if (After.size() != Before.size()) return "length changed";
   std::vector<bool> IsStampByte(Before.size());
   std::string Changed;
@@ -421,7 +421,7 @@ TEST(ProgramTouch, StampChoicesAndSelections) {
   const struct {
     std::vector<std::string> Arguments;
     std::vector<TEnvironmentChange> Environment;
-    StampOptions Options;
+    TStampChoice Options;
     std::string Changed;
   } Cases[] = {
       {{"--date", "2012-03-04"}, {}, DateOnly(2012, 3, 4), AllHeaders},

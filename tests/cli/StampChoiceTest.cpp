@@ -18,6 +18,17 @@ double At(int Year, int Month, int Day, int Hour = 0, int Minute = 0, int Second
 
 double ClockTime(int Hour, int Minute, int Second) { return At(1899, 12, 30, Hour, Minute, Second); }
 
+// The new date and time a choice gives the stamps: both an instant's wall-clock time.
+std::optional<TStampParts> PartsOf(const std::variant<TStampChoice, std::string>& Result) {
+  const auto* Choice = std::get_if<TStampChoice>(&Result);
+  if (!Choice) return std::nullopt;
+  if (const auto* Parts = std::get_if<TStampParts>(Choice)) return *Parts;
+  if (const auto* Instant = std::get_if<TStampInstant>(Choice))
+    return TStampParts{
+        .ModifyDate = true, .NewDate = Instant->DateTime, .ModifyTime = true, .NewTime = Instant->DateTime};
+  return std::nullopt;
+}
+
 }  // namespace
 
 TEST(ParseDate, Table) {
@@ -153,8 +164,9 @@ TEST(ResolveStampChoice, EpochsAreInstants) {
   };
   for (const auto& C : Cases) {
     const auto Result = ResolveStampChoice(C.Arguments, C.SourceDateEpoch);
-    ASSERT_TRUE(std::holds_alternative<StampOptions>(Result));
-    EXPECT_EQ(std::get<StampOptions>(Result).Instant, C.Instant);
+    ASSERT_TRUE(std::holds_alternative<TStampChoice>(Result));
+    const auto* Instant = std::get_if<TStampInstant>(&std::get<TStampChoice>(Result));
+    EXPECT_EQ(Instant ? std::optional(Instant->Seconds) : std::nullopt, C.Instant);
   }
 }
 
@@ -177,7 +189,7 @@ TEST(ResolveStampChoice, ChoicesBecomeOptions) {
   };
   for (const auto& C : Cases) {
     const auto Result = ResolveStampChoice(C.Arguments, C.SourceDateEpoch);
-    const auto* Options = std::get_if<StampOptions>(&Result);
+    const auto Options = PartsOf(Result);
     ASSERT_TRUE(Options) << std::get<std::string>(Result);
     EXPECT_EQ(Options->ModifyDate, C.ModifyDate);
     EXPECT_EQ(Options->ModifyTime, C.ModifyTime);
@@ -222,7 +234,7 @@ TEST(ResolveStampChoice, NowIsTheClock) {
   const double Before = NowLocal();
   const auto Result = ResolveStampChoice({.Now = true}, nullptr);
   const double After = NowLocal();
-  const auto* Options = std::get_if<StampOptions>(&Result);
+  const auto Options = PartsOf(Result);
   ASSERT_TRUE(Options);
   EXPECT_TRUE(Options->ModifyDate && Options->ModifyTime);
   EXPECT_GE(Options->NewDate, Before);
@@ -243,7 +255,7 @@ TEST(ResolveStampChoice, FromFileRoundsSecondsDownToEven) {
   ASSERT_EQ(Local->Second % 2, 1);
 
   const auto Result = ResolveStampChoice({.From = File}, nullptr);
-  const auto* Options = std::get_if<StampOptions>(&Result);
+  const auto Options = PartsOf(Result);
   ASSERT_TRUE(Options) << std::get<std::string>(Result);
   EXPECT_TRUE(Options->ModifyDate && Options->ModifyTime);
   const auto Chosen = DateTimeToCalendar(Options->NewDate);

@@ -164,12 +164,11 @@ TEST(TouchEntries, ExtraFieldTimesFollowTheStamp) {
   TBytes Cut = Every;
   Cut.resize(Cut.size() - 22 - 10);
   // A stamp 4 seconds before the new one, extra-field times on both sides of the instant.
-  StampOptions Clamped = DateAndTime(2003, 7, 15, 14, 22, 40);
-  Clamped.Instant = OldUnix - 5;
+  const TStampInstant Clamped{.DateTime = Date(2003, 7, 15) + Time(14, 22, 40), .Seconds = OldUnix - 5};
   struct TCase {
     const char* What;
     TBytes Bytes;
-    StampOptions Options;
+    TStampChoice Options;
     TTouchSettings Settings;
     TTouchOutcome Outcome;
     std::string Changed;

@@ -62,7 +62,7 @@ int ScanWith(TFaultPlan& Plan, const std::string& Path, TEntryList& List) {
 
 TTouchOutcome TouchWith(TFaultPlan& Plan, const std::string& Path, const TTouchSettings& Settings = {}) {
   // A new date and a new time: every header's stamp changes.
-  const StampOptions Options{true, 40180.25, true, 0.75};  // 2 January 2010, 18:00
+  const TStampParts Options{true, 40180.25, true, 0.75};  // 2 January 2010, 18:00
   TFaultInjection Injection(Plan);
   return TouchEntries(Path, Options, {}, Settings).Outcome;
 }

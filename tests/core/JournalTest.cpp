@@ -63,7 +63,7 @@ TJournalReader::TState StateOf(const std::string& Path) {
   return State;
 }
 
-const StampOptions NewDate = DateOnly(2010, 1, 2);
+const TStampChoice NewDate = DateOnly(2010, 1, 2);
 
 TBytes SmallArchive() {
   return TZipBuilder()

@@ -8,7 +8,7 @@
 
 namespace {
 
-uint32_t Stored(double Old, const StampOptions& O) { return DateTimeToDosStamp(ComposeStamp(Old, O)).value(); }
+uint32_t Stored(double Old, const TStampParts& O) { return DateTimeToDosStamp(ComposeStamp(Old, O)).value(); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ TEST(ComposeStamp, IgnoresTheOldStampOnlyWhenBothPartsAreChosen) {
   EXPECT_TRUE(IgnoresOldStamp(DateAndTime(2010, 1, 2, 3, 4, 6)));
   EXPECT_FALSE(IgnoresOldStamp(DateOnly(2010, 1, 2)));
   EXPECT_FALSE(IgnoresOldStamp(TimeOnly(3, 4, 6)));
-  EXPECT_FALSE(IgnoresOldStamp({.Shift = true, .ShiftSeconds = 60}));
+  EXPECT_FALSE(IgnoresOldStamp(TStampShift{60}));
   for (const double Old : {0.0, 29'221.5, 70'000.25})
     EXPECT_EQ(ComposeStamp(Old, DateAndTime(2010, 1, 2, 3, 4, 6)), ComposeStamp(0, DateAndTime(2010, 1, 2, 3, 4, 6)));
 }
@@ -97,12 +97,12 @@ TEST(ComposeStamp, IgnoresTheOldStampOnlyWhenBothPartsAreChosen) {
 TEST(ComposeStamp, CutsNegativeValuesTowardZero) {
   EXPECT_DOUBLE_EQ(WholeDays(-1.25), -1.0);
   EXPECT_DOUBLE_EQ(DayFraction(-1.25), -0.25);
-  EXPECT_DOUBLE_EQ(ComposeStamp(100.75, {true, -1.25, false, 0}), -0.25);
+  EXPECT_DOUBLE_EQ(ComposeStamp(100.75, TStampParts{true, -1.25, false, 0}), -0.25);
 }
 
 TEST(ComposeStamp, TimeOnlyOnAYearBeyond2099KeepsItsYear) {
   const double Old = DosStampToDateTime((125u << 9 | 3 << 5 | 4) << 16).value();  // 2105
-  const double New = ComposeStamp(Old, {false, 0, true, Time(8, 0, 0)});
+  const double New = ComposeStamp(Old, TStampParts{false, 0, true, Time(8, 0, 0)});
   EXPECT_DOUBLE_EQ(WholeDays(New), WholeDays(Old));
   EXPECT_FALSE(DateTimeToDosStamp(New));
 }

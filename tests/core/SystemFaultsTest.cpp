@@ -60,7 +60,7 @@ TBytes Straddling() {
   return Builder.Build();
 }
 
-TTouchResult TouchWith(TFaultPlan& Plan, const std::string& Path, const StampOptions& Options) {
+TTouchResult TouchWith(TFaultPlan& Plan, const std::string& Path, const TStampChoice& Options) {
   TFaultInjection Injection(Plan);
   return TouchEntries(Path, Options, {});
 }
@@ -79,7 +79,7 @@ TEST(SystemFaults, ATouchIsWholeOrTheFileIsAsItWasAfterTheNextOpen) {
     TTempDir Dir;
     const std::string Path = Dir.Write("a.zip", Original);
     // No entry of these archives has this date: every touched header changes.
-    const StampOptions Options = DateOnly(2011, 3, 4);
+    const TStampChoice Options = DateOnly(2011, 3, 4);
     TFaultPlan Clean = SystemFault(0, TFaultKind::Fail);
     const TTouchResult Whole = TouchWith(Clean, Path, Options);
     ASSERT_EQ(Whole.Outcome, TTouchOutcome::Completed);

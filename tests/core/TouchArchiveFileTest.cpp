@@ -35,7 +35,7 @@ protected:
 TEST_F(TouchArchiveFile_, SetsTheComposedLocalTimeToTheSecond) {
   struct TCase {
     const char* What;
-    StampOptions Options;
+    TStampParts Options;
     TCalendarTime Local;
     int64_t UtcInTestZone;  // the moment under the native test's zone
   } Cases[] = {
@@ -84,8 +84,7 @@ TEST_F(TouchArchiveFile_, SetsTheComposedLocalTimeToTheSecond) {
 TEST_F(TouchArchiveFile_, SetsAnInstantAsItIs) {
   TTempDir Dir;
   const std::string Path = Archive(Dir);
-  StampOptions Options = DateAndTime(2023, 11, 14, 22, 13, 20);
-  Options.Instant = 1'700'000'000;
+  const TStampInstant Options{.DateTime = Date(2023, 11, 14) + Time(22, 13, 20), .Seconds = 1'700'000'000};
   EXPECT_EQ(ArchiveFileTimeChanges(Path, Options), true);
   const TFileTimes Before = ReadFileTimes(Path);
   ASSERT_TRUE(TouchArchiveFile(Path, Options));

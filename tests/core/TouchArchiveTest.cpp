@@ -20,7 +20,7 @@ TEST(TouchArchive, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
   const struct {
     const char* What;
     TBytes Bytes;
-    StampOptions Options;
+    TStampChoice Options;
     TTouchOutcome Outcome;
     std::optional<bool> ArchiveTime;
     TArchiveMessage Message;
@@ -38,7 +38,7 @@ TEST(TouchArchive, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
     const std::string Path = Dir.Write("a.zip", C.Bytes);
     ASSERT_TRUE(SetLastWriteLocal(Path, OldLocal));
     const int64_t Before = LastWriteUnixSeconds(Path);
-    const TArchiveTouchResult Result = TouchArchive({.ArchivePath = Path, .Options = C.Options, .ArchiveTime = true});
+    const TArchiveTouchResult Result = TouchArchive({.ArchivePath = Path, .Stamp = C.Options, .ArchiveTime = true});
     EXPECT_EQ(Result.Outcome, C.Outcome);
     EXPECT_EQ(Result.ArchiveTime, C.ArchiveTime);
     EXPECT_EQ(Result.Message, C.Message);
@@ -51,7 +51,7 @@ TEST(TouchArchive, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
 TEST(TouchArchive, AMissingArchiveIsAnOpenError) {
   TTempDir Dir;
   const TArchiveTouchResult Result =
-      TouchArchive({.ArchivePath = Dir.Path("missing.zip"), .Options = DateOnly(2011, 1, 2), .ArchiveTime = true});
+      TouchArchive({.ArchivePath = Dir.Path("missing.zip"), .Stamp = DateOnly(2011, 1, 2), .ArchiveTime = true});
   EXPECT_EQ(Result.Outcome, TTouchOutcome::OpenFailure);
   EXPECT_EQ(Result.ArchiveTime, std::nullopt);
   EXPECT_EQ(Result.Message, TArchiveMessage::OpenError);

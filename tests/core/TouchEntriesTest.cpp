@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t July2003 = 0x2EEF72D2;                                  // 15 July 2003 14:22:36
 constexpr uint32_t Year2105 = (125u << 9 | 3 << 5 | 4) << 16 | 10u << 11;  // 4 March 2105 10:00
-const StampOptions NewDate = DateOnly(2010, 1, 2);
+const TStampChoice NewDate = DateOnly(2010, 1, 2);
 
 TZipEntrySpec Stored(const std::string& Name, const std::string& Data, uint32_t Stamp = July2003) {
   return {.Name = Name, .Data = BytesOf(Data), .Stamp = Stamp};
@@ -42,7 +42,7 @@ TBytes Spoilt(TBytes Bytes, size_t FromEnd) {
 struct TCase {
   const char* What;
   TBytes Bytes;
-  StampOptions Options = NewDate;
+  TStampChoice Options = NewDate;
   bool OnlySelected = false;
   std::vector<size_t> Chosen;        // entries of the listing, by their place in it
   std::vector<TEntryIdentity> Made;  // identities no listing gives

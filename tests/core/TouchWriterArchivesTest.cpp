@@ -30,11 +30,11 @@ std::string AllCandidates(const std::string& Archive) {
 }  // namespace
 
 TEST(TouchWriterArchives, EveryCandidateTouchedAndTheDataIntact) {
-  const StampOptions Choices[] = {DateOnly(2012, 3, 4), TimeOnly(8, 7, 6), DateAndTime(2015, 5, 5, 5, 5, 5)};
+  const TStampParts Choices[] = {DateOnly(2012, 3, 4), TimeOnly(8, 7, 6), DateAndTime(2015, 5, 5, 5, 5, 5)};
   for (const char* Archive : {"infozip.zip", "infozip-extra.zip", "python.zip", "7z.zip", "bsdtar.zip", "jar.zip",
                               "zip64.zip", "zip64-pipe.zip"}) {
     const std::string Expected = AllCandidates(Archive);
-    for (const StampOptions& Options : Choices) {
+    for (const TStampParts& Options : Choices) {
       SCOPED_TRACE(Archive + std::string(Options.ModifyDate ? " date" : "") + (Options.ModifyTime ? " time" : ""));
       TTempDir Dir;
       const std::string Path = Copy(Dir, Archive);
@@ -60,7 +60,7 @@ TEST(TouchWriterArchives, EncryptedEntriesStillDecrypt) {
   // 7z-crypto.zip has none: its check byte comes from the CRC.
   struct TCase {
     const char* Archive;
-    StampOptions Options;
+    TStampParts Options;
     std::string Changed;
     size_t Rewritten, Kept;
   } Cases[] = {

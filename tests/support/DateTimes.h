@@ -9,12 +9,12 @@ inline double Time(int H, int Mi, int S, int Ms = 0) {
 }
 
 // The pickers always carry the other part too; the rule must cut it away.
-inline StampOptions DateOnly(int Y, int M, int D) {
+inline TStampParts DateOnly(int Y, int M, int D) {
   return {.ModifyDate = true, .NewDate = Date(Y, M, D) + Time(17, 1, 3)};
 }
-inline StampOptions TimeOnly(int H, int Mi, int S, int Ms = 0) {
+inline TStampParts TimeOnly(int H, int Mi, int S, int Ms = 0) {
   return {.ModifyTime = true, .NewTime = Date(1999, 9, 9) + Time(H, Mi, S, Ms)};
 }
-inline StampOptions DateAndTime(int Y, int M, int D, int H, int Mi, int S, int Ms = 0) {
+inline TStampParts DateAndTime(int Y, int M, int D, int H, int Mi, int S, int Ms = 0) {
   return {.ModifyDate = true, .NewDate = Date(Y, M, D), .ModifyTime = true, .NewTime = Time(H, Mi, S, Ms)};
 }

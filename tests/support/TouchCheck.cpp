@@ -87,6 +87,12 @@ std::optional<uint64_t> EntryEnd(const TBytes& A, uint64_t Header) {
   return Packed ? std::optional(Data + *Packed) : std::nullopt;
 }
 
+// The moment the extra fields' times must carry: an instant's own, else the local time's.
+std::optional<int64_t> MomentOf(const TStampChoice& Choice, double Value) {
+  const auto* Instant = std::get_if<TStampInstant>(&Choice);
+  return Instant ? std::optional(Instant->Seconds) : LocalDateTimeToUtcUnix(Value);
+}
+
 }  // namespace
 
 std::vector<TStampSite> StampSites(const TBytes& A) {
@@ -114,7 +120,7 @@ std::vector<TStampSite> StampSites(const TBytes& A) {
   return Sites;
 }
 
-TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, const TEntryChoice& Entries,
+TTouchCheck TouchAndCheck(const std::string& Path, const TStampChoice& Options, const TEntryChoice& Entries,
                           const TTouchSettings& Settings) {
   const TBytes Before = ReadBytes(Path);
   const TTouchResult Result = TouchEntries(Path, Options, Entries, Settings);
@@ -128,7 +134,7 @@ TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, 
   return Check;
 }
 
-TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const StampOptions& Options, bool DosOnly) {
+TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const TStampChoice& Options, bool DosOnly) {
   TTouchCheck Check;
   EXPECT_EQ(After.size(), Before.size());
   if (After.size() != Before.size()) return Check;
@@ -144,8 +150,7 @@ TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const Stam
     const auto Expected = Composes ? DateTimeToDosStamp(Value) : std::nullopt;
     // Under a clamp an extra field's time may go where the stamp stays.
     if (Expected && !DosOnly)
-      Check.ExtraTimes += ChangedExtraTimes(
-          Before, After, Site, Options.Instant ? Options.Instant : LocalDateTimeToUtcUnix(Value), MayDiffer);
+      Check.ExtraTimes += ChangedExtraTimes(Before, After, Site, MomentOf(Options, Value), MayDiffer);
     if (New == Site.Stamp) continue;
     if (!Check.Changed.empty()) Check.Changed += ' ';
     Check.Changed.append(Site.Local ? "L" : "C").append(std::to_string(Site.Index));

@@ -32,12 +32,12 @@ struct TTouchCheck {
 };
 
 // Reports every breach of the rule as a test failure.
-TTouchCheck TouchAndCheck(const std::string& Path, const StampOptions& Options, const TEntryChoice& Entries = {},
+TTouchCheck TouchAndCheck(const std::string& Path, const TStampChoice& Options, const TEntryChoice& Entries = {},
                           const TTouchSettings& Settings = {});
 
 // The same check of a completed touch of the file Before that left the file After, made by
 // whatever ran the pass (the window's Touch command); Result stays at its default.
-TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const StampOptions& Options,
+TTouchCheck CompareTouched(const TBytes& Before, const TBytes& After, const TStampChoice& Options,
                            bool DosOnly = false);
 
 const char* OutcomeName(TTouchOutcome Outcome);

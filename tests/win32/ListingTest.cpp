@@ -527,7 +527,7 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
 TEST_F(Listing, AnUnfinishedTouchGoesBackBeforeTheLoad) {
   const TBytes Original = ReadBytes(FixturePath("python.zip"));
   const std::string Archive = Dir.Write("cut.zip", Original), Record = Dir.Path("cut.undo");
-  const StampOptions NewDate{.ModifyDate = true, .NewDate = 40180};
+  const TStampParts NewDate{.ModifyDate = true, .NewDate = 40180};
   ASSERT_EQ(TouchEntries(Archive, NewDate, {}, {.UndoFile = Record}).Outcome, TTouchOutcome::Completed);
   WriteBytes(JournalPathOf(Archive), ReadBytes(Record));
   TfrmMain& W = Start();
