@@ -56,8 +56,8 @@ template <size_t Count>
 void TouchChosen(benchmark::State& State, const std::string& Name) {
   if (!RequireArchive(State, Name)) return;
   const std::string Path = BenchWorkCopy(Name);
-  TEntryChoice Chosen{.OnlySelected = true};
-  for (const TZIPFile& Entry : SpreadEntries(Path, Count)) Chosen.Selected.Insert(Entry.Identity);
+  TEntryIdentities Chosen;
+  for (const TZIPFile& Entry : SpreadEntries(Path, Count)) Chosen.Insert(Entry.Identity);
   Touch(State, Path, NewDateAndTime(), Chosen);
 }
 
@@ -73,7 +73,7 @@ void TouchNamed(benchmark::State& State, const std::string& Name) {
     for (const TZIPFile& Entry : SpreadEntries(Path, Count)) Names.push_back(Entry.FileName);
   TNamePatterns Patterns(Names);
   Touch(State, Path, NewDateAndTime(),
-        {.OnlySelected = true, .ByShownName = [&](const std::string& Shown) { return Patterns.Matches(Shown); }});
+        TNamedEntries{[&](const std::string& Shown) { return Patterns.Matches(Shown); }});
 }
 
 const bool Registered = RegisterForEachArchive("TouchEntries/all", TouchAll) &&

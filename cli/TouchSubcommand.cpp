@@ -48,8 +48,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
   // The patterns choose inside the touch's own checking walk: no walk of their own.
   TNamePatterns Patterns(Line.Only);
   if (!Line.Only.empty())
-    Request.Entries = {.OnlySelected = true,
-                       .ByShownName = [&Patterns](const std::string& Name) { return Patterns.Matches(Name); }};
+    Request.Entries = TNamedEntries{[&Patterns](const std::string& Name) { return Patterns.Matches(Name); }};
   Touch.Result = TouchArchive(Request);
   // A signing block stops the walk before anything is written; only then is it looked for.
   Touch.Signed = Touch.Result.Outcome == TTouchOutcome::ReadFailure && HasApkSigningBlock(Archive);

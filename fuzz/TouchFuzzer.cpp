@@ -149,9 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Settings.OnlyIfNewer = Flags & TTouchFields::OnlyIfNewer;
   Settings.DosOnly = Flags & TTouchFields::DosOnly;
   File.Fill(Before);
-  const TTouchResult Result =
-      TouchEntries(File.Path(), Options,
-                   {(Flags & TTouchFields::OnlySelected) != 0, Selection(Walk, Fields.SelectionMask)}, Settings);
+  const TTouchResult Result = TouchEntries(
+      File.Path(), Options,
+      Flags & TTouchFields::OnlySelected ? TEntryChoice(Selection(Walk, Fields.SelectionMask)) : TEntryChoice(),
+      Settings);
   const TFuzzBytes After = File.Contents();
 
   Check(Result.Outcome != TTouchOutcome::OpenFailure);

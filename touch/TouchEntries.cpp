@@ -56,11 +56,14 @@ struct TNamedLocals {
 struct TPass {
   TFileStream& Stream;
   TLocalSkip Skip{Stream};
-  TNamedLocals Named;
+  TNamedLocals NamedLocals;
   const std::string& ArchivePath;
   const TStampChoice& Stamp;
   const TEntryChoice& Entries;
   const TTouchSettings& Settings;
+  const TEntryIdentities* Identities = std::get_if<TEntryIdentities>(&Entries);
+  const TNamedEntries* Named = std::get_if<TNamedEntries>(&Entries);
+  const bool AllEntries = std::holds_alternative<TAllEntries>(Entries);
   TJournalFile Journal;  // created with the first region that changes; none in a dry run
   TTouchResult Counts;
   // What a walk that stops has met: a record that does not read, unless a step says else.
@@ -152,32 +155,30 @@ template <typename THeader>
 bool ChosenByName(TPass& Pass, const THeader& Header, const TEntryKey& Key, bool& Selected) {
   constexpr bool Local = std::is_same_v<THeader, TLocalHeader>;
   Selected = false;
-  if (!Local && !Pass.Named.Contains(Key.LocalHeaderOffset)) return true;
+  if (!Local && !Pass.NamedLocals.Contains(Key.LocalHeaderOffset)) return true;
   if (!ReadShownName(Pass.Stream, Key.StoredName, Header.NameLength(), Header.Flags(), Header.ExtraLength(), Pass.Extra,
                      Pass.Shown, Pass.Settings.Names))
     return false;
-  Selected = Pass.Entries.ByShownName(Pass.Shown);
-  if (Local && Selected) Pass.Named.Starts.push_back(Key.LocalHeaderOffset);
+  Selected = Pass.Named->Takes(Pass.Shown);
+  if (Local && Selected) Pass.NamedLocals.Starts.push_back(Key.LocalHeaderOffset);
   return true;
 }
 
 // One lookup per header, whatever the size of the choice.
 template <typename THeader>
 bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Selected) {
-  const TEntryChoice& Entries = Pass.Entries;
-  Selected = !Entries.OnlySelected;
-  if (Selected || (Entries.Selected.Empty() && !Entries.ByShownName)) return true;
+  Selected = Pass.AllEntries;
+  if (Selected || (Pass.Identities && Pass.Identities->Empty())) return true;
   TEntryKey Key{Pass.Name.Stored()};
   if (!NamedLocalHeader(Pass, Header, Start, Key.LocalHeaderOffset)) return false;
-  bool Named = false;
-  if (Entries.ByShownName && !ChosenByName(Pass, Header, Key, Named)) return false;
-  Selected = Named || Entries.Selected.Contains(Key);
+  if (Pass.Named) return ChosenByName(Pass, Header, Key, Selected);
+  Selected = Pass.Identities->Contains(Key);
   return true;
 }
 
 // The name only when the walk has a use for it, a choice to look up or a note to take: a
 // touch of every entry passes over it.
-bool NeedsName(const TPass& Pass) { return Pass.Settings.NoteEntries || Pass.Entries.OnlySelected; }
+bool NeedsName(const TPass& Pass) { return Pass.Settings.NoteEntries || !Pass.AllEntries; }
 bool ReadHeader(TPass& Pass, TLocalHeader& Header) {
   return NeedsName(Pass) ? ReadLocalHeader(Pass.Stream, Header, Pass.Name) : ReadLocalHeader(Pass.Stream, Header);
 }
@@ -195,9 +196,7 @@ bool SkipToNext(TPass& Pass, const TCentralHeader& Header) { return SkipToNextRe
 
 // A central header always. A local header when the list shows its entry, or when every
 // entry is touched: then both headers of a directory or an empty stored file agree too.
-bool IsCandidate(const TPass& Pass, const TLocalHeader& Header) {
-  return !Pass.Entries.OnlySelected || IsListedHeader(Header);
-}
+bool IsCandidate(const TPass& Pass, const TLocalHeader& Header) { return Pass.AllEntries || IsListedHeader(Header); }
 bool IsCandidate(const TPass&, const TCentralHeader&) { return true; }
 
 // Readers show and extract the extra field's own modification times in preference to the

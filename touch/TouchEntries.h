@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "archive/EntryIdentity.h"
 #include "archive/ShownName.h"
@@ -74,18 +75,21 @@ struct TTouchSettings {
   std::function<void(uint64_t Done, uint64_t Total)> Progress;
 };
 
-// The entries a touch is for: every one, or only those chosen. A local header is chosen by
-// its stored name and its own offset, a central header by its stored name and the offset
-// of the local header it points to.
-struct TEntryChoice {
-  bool OnlySelected = false;
-  TEntryIdentities Selected;  // used only when OnlySelected is set
-  // With OnlySelected, chooses too the entries whose name as the list shows it (ShownName)
-  // it takes: asked by the walk that checks, so that choosing by name costs no walk of its
-  // own, once for each listed local header and once for the central header of each local
-  // header it took. An entry's two headers are chosen when both names are taken.
-  std::function<bool(const std::string& ShownName)> ByShownName;
+// Every entry of the archive.
+struct TAllEntries {};
+
+// The entries whose name as the list shows it (ShownName) Takes takes: asked by the walk
+// that checks, so that choosing by name costs no walk of its own, once for each listed
+// local header and once for the central header of each local header it took. An entry's
+// two headers are chosen when both names are taken.
+struct TNamedEntries {
+  std::function<bool(const std::string& ShownName)> Takes;
 };
+
+// The entries a touch is for: every one; those of the identities the window's rows keep (a
+// local header is chosen by its stored name and its own offset, a central header by its
+// stored name and the offset of the local header it points to); or those chosen by name.
+using TEntryChoice = std::variant<TAllEntries, TEntryIdentities, TNamedEntries>;
 
 // Whole or not at all: every failure leaves the file as it was, or (Unfinished) with the
 // journal that puts it back at the next open.

@@ -672,10 +672,9 @@ void TfrmMain::WorkDone() {
 }
 
 TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
-  TEntryChoice Chosen{.OnlySelected = OnlySelected};
+  if (!OnlySelected) return TAllEntries{};
   // The entries themselves, not the names the rows show: those may look alike.
-  if (OnlySelected) Chosen.Selected = EntryRows.Entries().Identities(lviewFiles.SelectedRows());
-  return Chosen;
+  return EntryRows.Entries().Identities(lviewFiles.SelectedRows());
 }
 
 void TfrmMain::sbtnReloadClick(HWND) {
@@ -716,7 +715,7 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
       // the reload after a Touch) keeps its selected entries selected.
       const bool Again = FullName == ArchiveName;
       if (!Again) sbStatus.SetText(StatusTouchPart, "");
-      const TEntryIdentities Selected = Again ? ChosenEntries(true).Selected : TEntryIdentities();
+      const TEntryIdentities Selected = Again ? std::get<TEntryIdentities>(ChosenEntries(true)) : TEntryIdentities();
       ShowEntries(std::move(Entries));
       if (!Selected.Empty()) SelectEntries(Selected);
       // Until the user has widths of their own, the columns fit what the archive holds,

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     Selects.push_back(SelectAll(Form));
     if (Form.lviewFiles.SelectedCount() != Form.lviewFiles.RowCount()) return 1;
     Gathers.push_back(TimeOf([&] { Request.Entries = Form.ChosenEntries(true); }));
-    if (Request.Entries.Selected.Size() != Entries) return 1;
+    if (std::get<TEntryIdentities>(Request.Entries).Size() != Entries) return 1;
     ChosenWalks.push_back(TimeOf([&] { TouchArchive(Request); }));
     AllWalks.push_back(TimeOf([&] { TouchArchive({.ArchivePath = Copy, .Stamp = Request.Stamp}); }));
     // The button, as the user presses it: gathering, the walk and the reload.

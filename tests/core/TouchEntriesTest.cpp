@@ -46,7 +46,7 @@ struct TCase {
   bool OnlySelected = false;
   std::vector<size_t> Chosen;        // entries of the listing, by their place in it
   std::vector<TEntryIdentity> Made;  // identities no listing gives
-  std::vector<std::string> Named;    // shown names chosen, besides
+  std::vector<std::string> Named;    // shown names chosen, instead
 
   TTouchOutcome Outcome = TTouchOutcome::Completed;
   std::string Changed;
@@ -61,17 +61,19 @@ void RunCases(const std::vector<TCase>& Cases) {
     const std::string Path = Dir.Write("a.zip", C.Bytes);
     TEntryList Listed;
     ReadZIPFile(Path, Listed);
-    TEntryChoice Entries{.OnlySelected = C.OnlySelected};
-    for (const auto& Identity : C.Made) Entries.Selected.Insert(Identity);
-    for (const size_t I : C.Chosen) Entries.Selected.Insert(Listed.at(I).Identity);
+    TEntryIdentities Identities;
+    for (const auto& Identity : C.Made) Identities.Insert(Identity);
+    for (const size_t I : C.Chosen) Identities.Insert(Listed.at(I).Identity);
     // Asked once for each listed local header and for the central header of each one taken,
     // by the checking walk alone.
     std::vector<std::string> Asked;
-    if (!C.Named.empty())
-      Entries.ByShownName = [&](const std::string& Name) {
-        Asked.push_back(Name);
-        return std::find(C.Named.begin(), C.Named.end(), Name) != C.Named.end();
-      };
+    const TNamedEntries ByName{[&](const std::string& Name) {
+      Asked.push_back(Name);
+      return std::find(C.Named.begin(), C.Named.end(), Name) != C.Named.end();
+    }};
+    const TEntryChoice Entries = !C.OnlySelected   ? TEntryChoice()
+                                 : C.Named.empty() ? TEntryChoice(std::move(Identities))
+                                                   : TEntryChoice(ByName);
     const auto Check = TouchAndCheck(Path, C.Options, Entries, C.Settings);
     if (!C.Named.empty() && C.Outcome == TTouchOutcome::Completed) {
       std::vector<std::string> Shown;
@@ -213,7 +215,7 @@ TEST(TouchEntries, SelectionByIdentity) {
       Selected("the name at another entry's offset", {}, "", {{"readme.txt", Layout.Local[1]}}),
       Selected("another name at the entry's offset", {}, "", {{"README.TXT", 0}}),
       Selected("the name as listed, not as stored", {}, "", {{"docs\\img\\a.gif", Layout.Local[1]}}),
-      {.What = "not only selected: the selection ignored",
+      {.What = "every entry: the rows chosen play no part",
        .Bytes = Names,
        .Chosen = {0},
        .Changed = "L0 L1 L2 L3 L4 L5 L6 L7 L8 C0 C1 C2 C3 C4 C5 C6 C7 C8",
@@ -221,8 +223,7 @@ TEST(TouchEntries, SelectionByIdentity) {
   });
 }
 
-// By shown name, every entry that shows so is chosen, whatever its bytes; with identities
-// besides, either chooses.
+// By shown name, every entry that shows so is chosen, whatever its bytes.
 TEST(TouchEntries, SelectionByShownName) {
   const TBytes Names = Archive({Stored("readme.txt", "r"),
                                 Directory("docs/"),
@@ -232,13 +233,11 @@ TEST(TouchEntries, SelectionByShownName) {
                                 {.Name = "caf\xC3\xA9.txt", .Data = BytesOf("u"), .Flags = 0x800},
                                 Stored("caf\x82.txt", "o"),
                                 {.Name = "big.bin", .Data = BytesOf("64"), .Zip64 = true}});
-  auto Named = [&](const char* What, std::vector<std::string> Shown, std::string Changed,
-                   std::vector<size_t> Chosen = {}) {
+  auto Named = [&](const char* What, std::vector<std::string> Shown, std::string Changed) {
     const size_t Count = Changed.empty() ? 0 : (Changed.size() + 1) / 3;
     return TCase{.What = What,
                  .Bytes = Names,
                  .OnlySelected = true,
-                 .Chosen = std::move(Chosen),
                  .Named = std::move(Shown),
                  .Changed = std::move(Changed),
                  .Rewritten = Count};
@@ -249,7 +248,6 @@ TEST(TouchEntries, SelectionByShownName) {
       Named("two entries of one name", {"same.txt"}, "L3 L4 C3 C4"),
       Named("UTF-8 and code page 437 bytes that show alike", {"caf\xC3\xA9.txt"}, "L5 L6 C5 C6"),
       Named("through a central header's ZIP64 offset", {"big.bin"}, "L7 C7"),
-      Named("a name and an identity", {"readme.txt"}, "L0 L2 C0 C2", {1}),
       {.What = "cut short: no name asked for is of use",
        .Bytes = Cut(Names, 22),
        .OnlySelected = true,
@@ -271,10 +269,10 @@ TEST(TouchEntries, ByShownNameEachHeaderOfAnEntryShowsItsOwnName) {
     SCOPED_TRACE(C.Changed);
     TTempDir Dir;
     const std::string Path = Dir.Write("a.zip", Bytes);
-    const TEntryChoice Entries{.OnlySelected = true, .ByShownName = [&](const std::string& Name) {
-                                 return C.Names == std::vector<std::string>{"*"} ||
-                                        std::find(C.Names.begin(), C.Names.end(), Name) != C.Names.end();
-                               }};
+    const TNamedEntries Entries{[&](const std::string& Name) {
+      return C.Names == std::vector<std::string>{"*"} ||
+             std::find(C.Names.begin(), C.Names.end(), Name) != C.Names.end();
+    }};
     EXPECT_EQ(TouchAndCheck(Path, NewDate, Entries).Changed, C.Changed);
   }
 }
