@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "archive/LocalSkip.h"
+#include "archive/RecordWalk.h"
 #include "archive/ShownName.h"
 #include "archive/Utf8Text.h"
 #include "archive/ZipRecords.h"
@@ -38,48 +38,64 @@ void AnalyzeName(TZIPFile& Entry, char Separator) {
 
 namespace {
 
-// Every few thousand headers: often enough for a person, rarely enough to cost nothing.
-// False when asked to stop.
-bool TellProgress(TFileStream& Stream, const TScanOptions& Options, size_t& Headers) {
-  if (++Headers % 4096 != 0) return true;
-  if (Options.Progress) Options.Progress(Stream.Position(), Stream.Handle().SizeAtOpen());
-  return !Options.Cancel || !Options.Cancel->load(std::memory_order_relaxed);
-}
+// The local headers only: each listed one becomes an entry as soon as it is read.
+class TScanVisitor : public TRecordVisitor {
+public:
+  TScanVisitor(TRecordWalk& Walk, TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options)
+      : Walk(Walk), Stream(Stream), OnEntry(OnEntry), Options(Options) {}
 
-int Walk(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options) {
-  uint32_t Signature = 0;
-  if (!ReadSignature(Stream, Signature) || Signature != LocalHeaderSignature) return rrNotZIP;
-  TLocalHeader Header;
-  TNameBuffer Name;
-  std::vector<uint8_t> Extra;
-  TLocalSkip Skip(Stream);
-  size_t Headers = 0;
-  while (Signature == LocalHeaderSignature) {
-    if (!TellProgress(Stream, Options, Headers)) return rrCancelled;
-    const uint64_t Offset = Stream.Position() - SignatureSize;
-    if (!ReadLocalHeader(Stream, Header, Name)) return rrReadFailed;
+  bool ReadsNames() const override { return true; }
+  bool WalksCentral() const override { return false; }
+
+  bool Local(const TLocalHeader& Header, uint64_t Start) override {
     const bool Listed = IsListedHeader(Header);
-    if (Listed || Options.All) {
-      TEntrySizes Sizes;
-      if (!Skip.Sizes(Header, Sizes)) return rrReadFailed;
-      TZIPFile Entry;
-      Entry.Identity = {std::string(Name.Stored()), Offset};
-      Entry.Listed = Listed;
-      if (!ReadShownName(Stream, Name.Stored(), Header.NameLength(), Header.Flags(), Header.ExtraLength(), Extra,
-                         Entry.FileName, Options.Names))
-        return rrReadFailed;
-      Entry.Size = Sizes.Size;
-      Entry.PackedSize = Sizes.PackedSize;
-      Entry.FileDate = Header.Stamp();
-      Entry.Method = Header.Method();
-      AnalyzeName(Entry, Options.Names.Separator);
-      OnEntry(std::move(Entry));
-    }
-    if (!Skip.SkipToNextRecord(Header) || !ReadSignature(Stream, Signature)) return rrReadFailed;
+    if (!Listed && !Options.All) return true;
+    TEntrySizes Sizes;
+    if (!Walk.EntrySizes(Header, Sizes)) return false;
+    TZIPFile Entry;
+    Entry.Identity = {std::string(Walk.StoredName()), Start};
+    Entry.Listed = Listed;
+    if (!ReadShownName(Stream, Walk.StoredName(), Header.NameLength(), Header.Flags(), Header.ExtraLength(), Extra,
+                       Entry.FileName, Options.Names))
+      return false;
+    Entry.Size = Sizes.Size;
+    Entry.PackedSize = Sizes.PackedSize;
+    Entry.FileDate = Header.Stamp();
+    Entry.Method = Header.Method();
+    AnalyzeName(Entry, Options.Names.Separator);
+    OnEntry(std::move(Entry));
+    return true;
   }
-  // Anything but the central directory after the local headers means entries are
-  // missing or the file is damaged: not a complete listing.
-  return Signature == CentralHeaderSignature ? rrOK : rrReadFailed;
+  // Every few thousand headers: often enough for a person, rarely enough to cost nothing.
+  // False when asked to stop.
+  bool Next() override {
+    if (++Headers % 4096 != 0) return true;
+    if (Options.Progress) Options.Progress(Stream.Position(), Stream.Handle().SizeAtOpen());
+    Cancelled = Options.Cancel && Options.Cancel->load(std::memory_order_relaxed);
+    return !Cancelled;
+  }
+  // Anything but the central directory after the local headers means entries are missing
+  // or the file is damaged: not a complete listing.
+  bool Ends(const TWalkEnd& End) override { return End.Signature == CentralHeaderSignature && End.Headers > 0; }
+  bool WasCancelled() const { return Cancelled; }
+
+private:
+  TRecordWalk& Walk;
+  TFileStream& Stream;
+  const TEntryVisitor& OnEntry;
+  const TScanOptions& Options;
+  std::vector<uint8_t> Extra;
+  size_t Headers = 1;  // the number of the header the walk reads next
+  bool Cancelled = false;
+};
+
+int ScanRecords(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options) {
+  TRecordWalk Walk(Stream);
+  TScanVisitor Scan(Walk, Stream, OnEntry, Options);
+  if (Walk.Run(Scan)) return rrOK;
+  if (Scan.WasCancelled()) return rrCancelled;
+  // A file that does not begin with a local header is no archive of ours.
+  return Walk.Headers() == 0 ? rrNotZIP : rrReadFailed;
 }
 
 }  // namespace
@@ -96,7 +112,7 @@ int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSyst
   int Result = rrOpenFailed;
   if (Stream.Open(FileName, TOpenMode::Read)) {
     try {
-      Result = Walk(Stream, OnEntry, Options);
+      Result = ScanRecords(Stream, OnEntry, Options);
     } catch (...) {
       Result = rrReadFailed;
     }

@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "archive/ExtraFieldTimes.h"
-#include "archive/LocalSkip.h"
 #include "archive/OffsetCursor.h"
+#include "archive/RecordWalk.h"
 #include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
 #include "platform/FileSystem.h"
@@ -53,24 +53,27 @@ struct TNamedLocals {
   }
 };
 
-struct TPass {
-  TFileStream& Stream;
-  TLocalSkip Skip{Stream};
-  TNamedLocals NamedLocals;
+// What the walk is asked to do: the same from its first record to its last.
+struct TTouchPlan {
   const std::string& ArchivePath;
   const TStampChoice& Stamp;
-  const TEntryChoice& Entries;
   const TTouchSettings& Settings;
-  const TEntryIdentities* Identities = std::get_if<TEntryIdentities>(&Entries);
-  const TNamedEntries* Named = std::get_if<TNamedEntries>(&Entries);
-  const bool AllEntries = std::holds_alternative<TAllEntries>(Entries);
+  // The entry choice, taken apart once.
+  const TEntryIdentities* Identities;
+  const TNamedEntries* Named;
+  bool AllEntries;
+  uint64_t ProgressTotal;  // for Settings.Progress: the bytes there are to walk and write
+};
+
+// What the walk has gathered so far, and holds of the header at hand.
+struct TTouchState {
   TJournalFile Journal;  // created with the first region that changes; none in a dry run
   TTouchResult Counts;
   // What a walk that stops has met: a record that does not read, unless a step says else.
   TTouchOutcome Failure = TTouchOutcome::ReadFailure;
+  TNamedLocals NamedLocals;
   std::vector<uint8_t> Extra;            // the extra field of the header at hand, when it is read
   std::vector<TExtraTimePatch> Patches;  // the new bytes of its extra field's times
-  TNameBuffer Name;                      // one for the whole walk: reading a name fills it afresh
   std::string Shown;                     // the shown name of the header at hand, when it is asked for
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
   // written in the same second), and the calendar conversions are most of a walk's work.
@@ -79,8 +82,15 @@ struct TPass {
   // the local-time rules is a header's dearest step (a system call on Windows).
   double LastValue = std::numeric_limits<double>::quiet_NaN();
   std::optional<int64_t> LastMoment;
-  uint64_t ProgressTotal = 0;  // for Settings.Progress: the bytes there are to walk and write
-  size_t Headers = 0;
+};
+
+// The walk's stream stands right after the name of the header at hand whenever a step
+// begins: each step that reads on from there moves back before it returns.
+struct TPass {
+  TFileStream& Stream;
+  TRecordWalk& Walk;
+  const TTouchPlan& Plan;
+  TTouchState& State;
 };
 
 bool IsCancelled(const TTouchSettings& Settings) {
@@ -90,10 +100,10 @@ bool IsCancelled(const TTouchSettings& Settings) {
 // Every few thousand headers: often enough for a person, rarely enough to cost nothing.
 // False when asked to stop.
 bool TellProgress(TPass& Pass) {
-  if (++Pass.Headers % 4096 != 0) return true;
-  if (Pass.Settings.Progress) Pass.Settings.Progress(Pass.Stream.Position(), Pass.ProgressTotal);
-  if (!IsCancelled(Pass.Settings)) return true;
-  Pass.Failure = TTouchOutcome::Cancelled;
+  if (Pass.Walk.Headers() % 4096 != 0) return true;
+  if (Pass.Plan.Settings.Progress) Pass.Plan.Settings.Progress(Pass.Stream.Position(), Pass.Plan.ProgressTotal);
+  if (!IsCancelled(Pass.Plan.Settings)) return true;
+  Pass.State.Failure = TTouchOutcome::Cancelled;
   return false;
 }
 
@@ -116,13 +126,14 @@ bool ChecksPasswordAgainstTime(uint16_t Flags, uint16_t Method) {
 }
 
 TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t Method) {
-  if (!Pass.LastComposed || Pass.LastComposed->Old != Old) Pass.LastComposed = Compose(Pass.Stamp, Old);
-  const TComposed& C = *Pass.LastComposed;
+  if (!Pass.State.LastComposed || Pass.State.LastComposed->Old != Old)
+    Pass.State.LastComposed = Compose(Pass.Plan.Stamp, Old);
+  const TComposed& C = *Pass.State.LastComposed;
   if (!C.Composed) return {.Fate = TStampFate::Kept, .Reason = TKeepReason::Unreadable};
   // Outside the years a stamp can hold, the old stamp stays: no reader could take the new one.
   if (!C.New) return {.Fate = TStampFate::Kept, .Reason = TKeepReason::OutOfRange};
   // A stamp that cannot be read is no time earlier than the new one.
-  if (Pass.Settings.OnlyIfNewer && C.OldValue && !(*C.OldValue > C.Value))
+  if (Pass.Plan.Settings.OnlyIfNewer && C.OldValue && !(*C.OldValue > C.Value))
     return {.Fate = TStampFate::Kept, .Value = C.Value, .Reason = TKeepReason::NotLater};
   if (ChecksPasswordAgainstTime(Flags, Method) && HighTimeByte(*C.New) != HighTimeByte(Old))
     return {.Fate = TStampFate::Kept, .Reason = TKeepReason::PasswordCheck};
@@ -141,9 +152,9 @@ bool NamedLocalHeader(TPass& Pass, const TCentralHeader& Header, uint64_t, uint6
   if (Offset != Zip64Marker) return true;
   TFileStream& Stream = Pass.Stream;
   const uint64_t AfterName = Stream.Position();
-  Pass.Extra.resize(Header.ExtraLength());
-  if (Stream.Read(Pass.Extra.data(), Pass.Extra.size()) != Pass.Extra.size()) return false;
-  Offset = CentralValues(Header, Pass.Extra.data()).LocalHeaderOffset;
+  Pass.State.Extra.resize(Header.ExtraLength());
+  if (Stream.Read(Pass.State.Extra.data(), Pass.State.Extra.size()) != Pass.State.Extra.size()) return false;
+  Offset = CentralValues(Header, Pass.State.Extra.data()).LocalHeaderOffset;
   return Stream.MoveTo(AfterName);
 }
 
@@ -155,92 +166,88 @@ template <typename THeader>
 bool ChosenByName(TPass& Pass, const THeader& Header, const TEntryKey& Key, bool& Selected) {
   constexpr bool Local = std::is_same_v<THeader, TLocalHeader>;
   Selected = false;
-  if (!Local && !Pass.NamedLocals.Contains(Key.LocalHeaderOffset)) return true;
-  if (!ReadShownName(Pass.Stream, Key.StoredName, Header.NameLength(), Header.Flags(), Header.ExtraLength(), Pass.Extra,
-                     Pass.Shown, Pass.Settings.Names))
+  if (!Local && !Pass.State.NamedLocals.Contains(Key.LocalHeaderOffset)) return true;
+  if (!ReadShownName(Pass.Stream, Key.StoredName, Header.NameLength(), Header.Flags(), Header.ExtraLength(),
+                     Pass.State.Extra, Pass.State.Shown, Pass.Plan.Settings.Names))
     return false;
-  Selected = Pass.Named->Takes(Pass.Shown);
-  if (Local && Selected) Pass.NamedLocals.Starts.push_back(Key.LocalHeaderOffset);
+  Selected = Pass.Plan.Named->Takes(Pass.State.Shown);
+  if (Local && Selected) Pass.State.NamedLocals.Starts.push_back(Key.LocalHeaderOffset);
   return true;
 }
 
 // One lookup per header, whatever the size of the choice.
 template <typename THeader>
 bool IsSelected(TPass& Pass, const THeader& Header, uint64_t Start, bool& Selected) {
-  Selected = Pass.AllEntries;
-  if (Selected || (Pass.Identities && Pass.Identities->Empty())) return true;
-  TEntryKey Key{Pass.Name.Stored()};
+  Selected = Pass.Plan.AllEntries;
+  if (Selected || (Pass.Plan.Identities && Pass.Plan.Identities->Empty())) return true;
+  TEntryKey Key{Pass.Walk.StoredName()};
   if (!NamedLocalHeader(Pass, Header, Start, Key.LocalHeaderOffset)) return false;
-  if (Pass.Named) return ChosenByName(Pass, Header, Key, Selected);
-  Selected = Pass.Identities->Contains(Key);
+  if (Pass.Plan.Named) return ChosenByName(Pass, Header, Key, Selected);
+  Selected = Pass.Plan.Identities->Contains(Key);
   return true;
 }
 
 // The name only when the walk has a use for it, a choice to look up or a note to take: a
 // touch of every entry passes over it.
-bool NeedsName(const TPass& Pass) { return Pass.Settings.NoteEntries || !Pass.AllEntries; }
-bool ReadHeader(TPass& Pass, TLocalHeader& Header) {
-  return NeedsName(Pass) ? ReadLocalHeader(Pass.Stream, Header, Pass.Name) : ReadLocalHeader(Pass.Stream, Header);
-}
-bool ReadHeader(TPass& Pass, TCentralHeader& Header) {
-  return NeedsName(Pass) ? ReadCentralHeader(Pass.Stream, Header, Pass.Name) : ReadCentralHeader(Pass.Stream, Header);
-}
+bool NeedsName(const TPass& Pass) { return Pass.Plan.Settings.NoteEntries || !Pass.Plan.AllEntries; }
 
 THeaderKind KindOf(const TLocalHeader&) { return THeaderKind::Local; }
 THeaderKind KindOf(const TCentralHeader&) { return THeaderKind::Central; }
 constexpr size_t StampField(const TLocalHeader&) { return LocalField::Stamp; }
 constexpr size_t StampField(const TCentralHeader&) { return CentralField::Stamp; }
 
-bool SkipToNext(TPass& Pass, const TLocalHeader& Header) { return Pass.Skip.SkipToNextRecord(Header); }
-bool SkipToNext(TPass& Pass, const TCentralHeader& Header) { return SkipToNextRecord(Pass.Stream, Header); }
-
 // A central header always. A local header when the list shows its entry, or when every
 // entry is touched: then both headers of a directory or an empty stored file agree too.
-bool IsCandidate(const TPass& Pass, const TLocalHeader& Header) { return Pass.AllEntries || IsListedHeader(Header); }
+bool IsCandidate(const TPass& Pass, const TLocalHeader& Header) {
+  return Pass.Plan.AllEntries || IsListedHeader(Header);
+}
 bool IsCandidate(const TPass&, const TCentralHeader&) { return true; }
 
 // Readers show and extract the extra field's own modification times in preference to the
 // stamp, so they follow it, to the second, and the access and creation times with them
-// (each on its own under OnlyIfNewer): their new bytes go into Pass.Patches. From right
+// (each on its own under OnlyIfNewer): their new bytes go into Pass.State.Patches. From right
 // after the name, back there; Changes is set when a time's bytes differ from the new ones.
 bool ReadExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
   TFileStream& Stream = Pass.Stream;
   const uint64_t Start = Stream.Position();
-  Pass.Extra.resize(ExtraLength);
-  if (Stream.Read(Pass.Extra.data(), ExtraLength) != ExtraLength) return false;
-  if (Value != Pass.LastValue) {
-    Pass.LastMoment = ComposedMoment(Pass.Stamp, Value);
-    Pass.LastValue = Value;
+  Pass.State.Extra.resize(ExtraLength);
+  if (Stream.Read(Pass.State.Extra.data(), ExtraLength) != ExtraLength) return false;
+  if (Value != Pass.State.LastValue) {
+    Pass.State.LastMoment = ComposedMoment(Pass.Plan.Stamp, Value);
+    Pass.State.LastValue = Value;
   }
-  if (const auto& Moment = Pass.LastMoment) {
-    Pass.Patches = TimePatches(Pass.Extra.data(), ExtraLength, Kind, *Moment, Pass.Settings.OnlyIfNewer);
-    for (const auto& Patch : Pass.Patches)
-      if (std::memcmp(Pass.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width) != 0) Changes = true;
+  if (const auto& Moment = Pass.State.LastMoment) {
+    Pass.State.Patches =
+        TimePatches(Pass.State.Extra.data(), ExtraLength, Kind, *Moment, Pass.Plan.Settings.OnlyIfNewer);
+    for (const auto& Patch : Pass.State.Patches)
+      if (std::memcmp(Pass.State.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width) != 0) Changes = true;
   }
   return Stream.MoveTo(Start);
 }
 
 // Most headers have no extra field, or the touch leaves its times: they pass here without a call.
 bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
-  Pass.Patches.clear();
-  return Pass.Settings.DosOnly || ExtraLength == 0 || ReadExtraTimePatches(Pass, ExtraLength, Kind, Value, Changes);
+  Pass.State.Patches.clear();
+  return Pass.Plan.Settings.DosOnly || ExtraLength == 0 ||
+         ReadExtraTimePatches(Pass, ExtraLength, Kind, Value, Changes);
 }
 
 // The journal of the archive as the walk found it: beside it, unless the user turned that
 // off and keeps no record either.
 bool CreateJournal(TPass& Pass) {
   TFileHandle& Archive = Pass.Stream.Handle();
-  const TJournalHead Head{FullPathName(Pass.ArchivePath), Archive.SizeAtOpen(), Archive.LastWriteTime().value_or(0)};
-  const bool Durable = Pass.Settings.Journal || !Pass.Settings.UndoFile.empty();
-  return Pass.Journal.Create(Pass.ArchivePath, Head, Durable);
+  const TJournalHead Head{FullPathName(Pass.Plan.ArchivePath), Archive.SizeAtOpen(),
+                          Archive.LastWriteTime().value_or(0)};
+  const bool Durable = Pass.Plan.Settings.Journal || !Pass.Plan.Settings.UndoFile.empty();
+  return Pass.State.Journal.Create(Pass.Plan.ArchivePath, Head, Durable);
 }
 
 // One changing region into the journal, which the first of them creates.
 bool Journal(TPass& Pass, uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
-  TJournalFile& Journal = Pass.Journal;
+  TJournalFile& Journal = Pass.State.Journal;
   if ((Journal.IsOpen() || CreateJournal(Pass)) && Journal.Add(Offset, Old, New, Length)) return true;
-  Pass.Failure = TTouchOutcome::JournalFailure;
-  Pass.Counts.Reason = Journal.Error();
+  Pass.State.Failure = TTouchOutcome::JournalFailure;
+  Pass.State.Counts.Reason = Journal.Error();
   return false;
 }
 
@@ -252,11 +259,11 @@ bool JournalHeader(TPass& Pass, const THeader& Header, uint64_t Start, uint32_t 
   WriteLE32(Old, Header.Stamp());
   WriteLE32(New, Stamp);
   if (Stamp != Header.Stamp() && !Journal(Pass, Start + SignatureSize + StampField(Header), Old, New, 4)) return false;
-  std::sort(Pass.Patches.begin(), Pass.Patches.end(),
+  std::sort(Pass.State.Patches.begin(), Pass.State.Patches.end(),
             [](const TExtraTimePatch& A, const TExtraTimePatch& B) { return A.Offset < B.Offset; });
   const uint64_t Extra = Start + SignatureSize + Header.Bytes.size() + Header.NameLength();
-  for (const TExtraTimePatch& Patch : Pass.Patches) {
-    const uint8_t* Was = Pass.Extra.data() + Patch.Offset;
+  for (const TExtraTimePatch& Patch : Pass.State.Patches) {
+    const uint8_t* Was = Pass.State.Extra.data() + Patch.Offset;
     if (std::memcmp(Was, Patch.Bytes.data(), Patch.Width) != 0 &&
         !Journal(Pass, Extra + Patch.Offset, Was, Patch.Bytes.data(), Patch.Width))
       return false;
@@ -269,16 +276,16 @@ bool JournalHeader(TPass& Pass, const THeader& Header, uint64_t Start, uint32_t 
 template <typename THeader>
 bool NoteEntry(TPass& Pass, const THeader& Header, const std::optional<TKeepReason>& Kept) {
   TEntryNote Note{.Kept = Kept};
-  if (!ReadShownName(Pass.Stream, Pass.Name.Stored(), Header.NameLength(), Header.Flags(), Header.ExtraLength(),
-                     Pass.Extra, Note.Name, Pass.Settings.Names))
+  if (!ReadShownName(Pass.Stream, Pass.Walk.StoredName(), Header.NameLength(), Header.Flags(), Header.ExtraLength(),
+                     Pass.State.Extra, Note.Name, Pass.Plan.Settings.Names))
     return false;
-  Pass.Counts.Notes.push_back(std::move(Note));
+  Pass.State.Counts.Notes.push_back(std::move(Note));
   return true;
 }
 
 // From right after the name, back to right after the name.
 template <typename THeader>
-bool TouchHeader(TPass& Pass, THeader& Header, uint64_t Start) {
+bool TouchHeader(TPass& Pass, const THeader& Header, uint64_t Start) {
   constexpr bool Local = std::is_same_v<THeader, TLocalHeader>;
   TNewStamp New = ComposeHeaderStamp(Pass, Header.Stamp(), Header.Flags(), Header.Method());
   // A stamp not later than the new one stays, and the extra field's later times still go.
@@ -289,71 +296,62 @@ bool TouchHeader(TPass& Pass, THeader& Header, uint64_t Start) {
     if (Clamped && Changes) New = {TStampFate::Rewritten, Header.Stamp(), New.Value};
   }
   if (New.Fate == TStampFate::Kept) {
-    ++Pass.Counts.Kept;
-    ++Pass.Counts.KeptFor[static_cast<size_t>(New.Reason)];
-    if constexpr (Local) ++Pass.Counts.KeptEntriesFor[static_cast<size_t>(New.Reason)];
-    return !Pass.Settings.NoteEntries || NoteEntry(Pass, Header, New.Reason);
+    ++Pass.State.Counts.Kept;
+    ++Pass.State.Counts.KeptFor[static_cast<size_t>(New.Reason)];
+    if constexpr (Local) ++Pass.State.Counts.KeptEntriesFor[static_cast<size_t>(New.Reason)];
+    return !Pass.Plan.Settings.NoteEntries || NoteEntry(Pass, Header, New.Reason);
   }
   Changes = Changes || New.Stamp != Header.Stamp();
-  if (Changes && Writes(Pass.Settings.Mode) && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
-  ++Pass.Counts.Rewritten;
-  if constexpr (Local) ++Pass.Counts.RewrittenEntries;
+  if (Changes && Writes(Pass.Plan.Settings.Mode) && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
+  ++Pass.State.Counts.Rewritten;
+  if constexpr (Local) ++Pass.State.Counts.RewrittenEntries;
   if (!Changes) return true;
-  ++Pass.Counts.Changed;
-  return !Pass.Settings.NoteEntries || NoteEntry(Pass, Header, std::nullopt);
+  ++Pass.State.Counts.Changed;
+  return !Pass.Plan.Settings.NoteEntries || NoteEntry(Pass, Header, std::nullopt);
 }
 
 template <typename THeader>
-bool HandleHeader(TPass& Pass) {
-  const uint64_t Start = Pass.Stream.Position() - SignatureSize;
-  THeader Header;
-  if (!ReadHeader(Pass, Header)) return false;
-  if (IsCandidate(Pass, Header)) {
-    bool Selected = false;
-    if (!IsSelected(Pass, Header, Start, Selected)) return false;
-    if (Selected && !TouchHeader(Pass, Header, Start)) return false;
-  }
-  return SkipToNext(Pass, Header);
+bool HandleHeader(TPass& Pass, const THeader& Header, uint64_t Start) {
+  if (!IsCandidate(Pass, Header)) return true;
+  bool Selected = false;
+  if (!IsSelected(Pass, Header, Start, Selected)) return false;
+  return !Selected || TouchHeader(Pass, Header, Start);
 }
 
 // The end record, or the ZIP64 end record in front of it, ends the walk only where the end
 // of the file says the archive's end records stand: right after the last central header,
 // or, for the plain one, as the only record of an empty archive. Anywhere else the records
 // around it are not what the archive's directory describes.
-bool EndsArchive(TPass& Pass, uint32_t Signature, bool AfterCentral, bool First) {
-  const bool InPlace = Signature == EndOfCentralDirSignature
-                           ? AfterCentral || First
-                           : Signature == Zip64EndOfCentralDirSignature && AfterCentral;
+bool EndsArchive(TPass& Pass, const TWalkEnd& End) {
+  const bool InPlace = End.Signature == EndOfCentralDirSignature
+                           ? End.AfterCentral || End.Headers == 0
+                           : End.Signature == Zip64EndOfCentralDirSignature && End.AfterCentral;
   if (!InPlace) return false;
-  const uint64_t At = Pass.Stream.Position() - SignatureSize;
   TDirectoryPlace Place;
-  return FindDirectory(Pass.Stream, Place) == TDirectoryRead::Read && Place.Limit == At;
+  return FindDirectory(Pass.Stream, Place) == TDirectoryRead::Read && Place.Limit == End.Offset;
 }
 
-// True when the walk reached the archive's end, with every record before it read whole.
-bool Walk(TPass& Pass) {
-  uint32_t Signature = 0;
-  bool AfterCentral = false, First = true;
-  if (!ReadSignature(Pass.Stream, Signature)) return false;
-  for (;;) {
-    if (Signature == LocalHeaderSignature) {
-      if (!HandleHeader<TLocalHeader>(Pass)) return false;
-    } else if (Signature == CentralHeaderSignature) {
-      if (!HandleHeader<TCentralHeader>(Pass)) return false;
-    } else {
-      return EndsArchive(Pass, Signature, AfterCentral, First);
-    }
-    AfterCentral = Signature == CentralHeaderSignature;
-    First = false;
-    if (!TellProgress(Pass) || !ReadSignature(Pass.Stream, Signature)) return false;
-  }
-}
+// Every local and central header, in file order, to the archive's end.
+class TTouchVisitor : public TRecordVisitor {
+public:
+  explicit TTouchVisitor(TPass& Pass) : Pass(Pass) {}
+
+  bool ReadsNames() const override { return NeedsName(Pass); }
+  bool WalksCentral() const override { return true; }
+  bool Local(const TLocalHeader& Header, uint64_t Start) override { return HandleHeader(Pass, Header, Start); }
+  bool Central(const TCentralHeader& Header, uint64_t Start) override { return HandleHeader(Pass, Header, Start); }
+  bool Next() override { return TellProgress(Pass); }
+  bool Ends(const TWalkEnd& End) override { return EndsArchive(Pass, End); }
+
+private:
+  TPass& Pass;
+};
 
 // The journal's bytes into the archive, or back out again; then the journal kept for an
 // undo, or removed.
 void WriteJournal(TPass& Pass, TTouchResult& Result) {
-  TJournalFile& Journal = Pass.Journal;
-  const TTouchSettings& Settings = Pass.Settings;
+  TJournalFile& Journal = Pass.State.Journal;
+  const TTouchSettings& Settings = Pass.Plan.Settings;
   const bool KeepsRecord = !Settings.UndoFile.empty();
   // A touch that changes nothing still leaves its record, of no regions.
   if (!Journal.IsOpen() && KeepsRecord && !CreateJournal(Pass)) {
@@ -364,7 +362,7 @@ void WriteJournal(TPass& Pass, TTouchResult& Result) {
   size_t Spans = 0;
   const uint64_t Size = Pass.Stream.Handle().SizeAtOpen();
   const TChange Change = ApplyJournal(Pass.Stream.Handle(), Journal, [&](uint64_t Offset) {
-    if (Settings.Progress && ++Spans % 256 == 0) Settings.Progress(Size + Offset, Pass.ProgressTotal);
+    if (Settings.Progress && ++Spans % 256 == 0) Settings.Progress(Size + Offset, Pass.Plan.ProgressTotal);
     return !IsCancelled(Settings);
   });
   if (Change.Outcome != TTouchOutcome::Completed) {
@@ -392,18 +390,27 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
   if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
   try {
-    TPass Pass{.Stream = Stream, .ArchivePath = ArchivePath, .Stamp = Stamp, .Entries = Entries, .Settings = Settings};
     const uint64_t Size = Stream.Handle().SizeAtOpen();
-    Pass.ProgressTotal = Writes(Settings.Mode) ? 2 * Size : Size;
-    if (!Walk(Pass)) {
-      Result.Outcome = Pass.Failure;
-      Result.Reason = Pass.Failure == TTouchOutcome::ReadFailure ? Stream.Error() : Pass.Counts.Reason;
+    const TTouchPlan Plan{.ArchivePath = ArchivePath,
+                          .Stamp = Stamp,
+                          .Settings = Settings,
+                          .Identities = std::get_if<TEntryIdentities>(&Entries),
+                          .Named = std::get_if<TNamedEntries>(&Entries),
+                          .AllEntries = std::holds_alternative<TAllEntries>(Entries),
+                          .ProgressTotal = Writes(Settings.Mode) ? 2 * Size : Size};
+    TTouchState State;
+    TRecordWalk Walk(Stream);
+    TPass Pass{Stream, Walk, Plan, State};
+    TTouchVisitor Visitor(Pass);
+    if (!Walk.Run(Visitor)) {
+      Result.Outcome = Pass.State.Failure;
+      Result.Reason = Pass.State.Failure == TTouchOutcome::ReadFailure ? Stream.Error() : Pass.State.Counts.Reason;
       // The archive was not written: the journal of the walk so far has no use.
-      Pass.Journal.Remove();
+      Pass.State.Journal.Remove();
       return Result;
     }
     const bool RolledBack = Result.RolledBack;
-    Result = std::move(Pass.Counts);
+    Result = std::move(Pass.State.Counts);
     Result.Outcome = TTouchOutcome::Completed;
     Result.RolledBack = RolledBack;
     if (Writes(Settings.Mode)) WriteJournal(Pass, Result);
