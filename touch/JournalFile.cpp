@@ -2,7 +2,8 @@
 
 #include "platform/FileSystem.h"
 
-bool TJournalFile::Create(const std::string& ArchivePath, const TJournalHead& Head, bool Durable) {
+bool TJournalFile::Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Durable) {
+  const TJournalHead Head{FullPathName(ArchivePath), Length, Archive.LastWriteTime().value_or(0)};
   IsDurable = Durable;
   Path = Durable ? JournalPathOf(ArchivePath) : std::string();
   if (!(Durable ? File.Open(Path, TOpenMode::Create) : File.OpenTemporary())) return Failed(File.Error());

@@ -9,8 +9,9 @@
 
 class TJournalFile {
 public:
-  // Creates the file for the archive that Head names.
-  bool Create(const std::string& ArchivePath, const TJournalHead& Head, bool Durable);
+  // Creates the file for the archive, open as Archive: its head names the archive's full
+  // path, Length and last-write time, as the archive stands before the change.
+  bool Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Durable);
   bool IsOpen() const { return File.IsOpen(); }
   bool Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
     return Writer->Add(Offset, Old, New, Length);

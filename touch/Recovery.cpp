@@ -8,22 +8,11 @@ namespace {
 
 TRecovery Failed(TSystemError Reason) { return {TRecoveryState::Failed, Reason}; }
 
-}  // namespace
-
-TRecovery RecoverArchive(const std::string& ArchivePath) {
-  if (PathKindOf(JournalPathOf(ArchivePath)) == TPathKind::Missing) return {};
-  TFileHandle Archive;
-  if (!Archive.Open(ArchivePath, TOpenMode::ReadWrite)) return Failed(Archive.Error());
-  return RecoverArchive(ArchivePath, Archive);
-}
-
-TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive) {
-  const std::string Path = JournalPathOf(ArchivePath);
+// The journal at Path, seen to be there: gone since, it is none.
+TRecovery RecoverFrom(const std::string& Path, TFileHandle& Archive) {
   TFileHandle File;
-  if (!File.Open(Path, TOpenMode::Read)) {
-    const TPathKind Kind = PathKindOf(Path);
-    return Kind == TPathKind::Missing ? TRecovery{} : Failed(File.Error());
-  }
+  if (!File.Open(Path, TOpenMode::Read))
+    return PathKindOf(Path) == TPathKind::Missing ? TRecovery{} : Failed(File.Error());
   TJournalReader Journal(File);
   TJournalReader::TState State;
   if (!Journal.Check(State)) return Failed(Journal.Error());
@@ -51,6 +40,22 @@ TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive) {
   // Not flushed: a removal lost in a crash leaves a journal whose regions hold their old bytes.
   if (!RemoveFile(Path, Reason)) return Failed(Reason);
   return {Written ? TRecoveryState::RolledBack : TRecoveryState::Clean};
+}
+
+}  // namespace
+
+// One look for the journal, which mostly is not there; only then is anything opened.
+TRecovery RecoverArchive(const std::string& ArchivePath) {
+  const std::string Path = JournalPathOf(ArchivePath);
+  if (PathKindOf(Path) == TPathKind::Missing) return {};
+  TFileHandle Archive;
+  if (!Archive.Open(ArchivePath, TOpenMode::ReadWrite)) return Failed(Archive.Error());
+  return RecoverFrom(Path, Archive);
+}
+
+TRecovery RecoverArchive(const std::string& ArchivePath, TFileHandle& Archive) {
+  const std::string Path = JournalPathOf(ArchivePath);
+  return PathKindOf(Path) == TPathKind::Missing ? TRecovery{} : RecoverFrom(Path, Archive);
 }
 
 bool StopsTouch(TRecoveryState State) { return State == TRecoveryState::Mismatch || State == TRecoveryState::Failed; }

@@ -11,7 +11,6 @@
 #include "archive/RecordWalk.h"
 #include "archive/ShownName.h"
 #include "archive/ZipRecords.h"
-#include "platform/FileSystem.h"
 #include "touch/ComposedMoment.h"
 #include "touch/JournaledChange.h"
 #include "touch/Recovery.h"
@@ -236,10 +235,8 @@ bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, doubl
 // off and keeps no record either.
 bool CreateJournal(TPass& Pass) {
   TFileHandle& Archive = Pass.Stream.Handle();
-  const TJournalHead Head{FullPathName(Pass.Plan.ArchivePath), Archive.SizeAtOpen(),
-                          Archive.LastWriteTime().value_or(0)};
   const bool Durable = Pass.Plan.Settings.Journal || !Pass.Plan.Settings.UndoFile.empty();
-  return Pass.State.Journal.Create(Pass.Plan.ArchivePath, Head, Durable);
+  return Pass.State.Journal.Create(Pass.Plan.ArchivePath, Archive, Archive.SizeAtOpen(), Durable);
 }
 
 // One changing region into the journal, which the first of them creates.

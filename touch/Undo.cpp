@@ -1,6 +1,5 @@
 #include "touch/Undo.h"
 
-#include "platform/FileSystem.h"
 #include "touch/JournalRegions.h"
 #include "touch/JournaledChange.h"
 #include "touch/Recovery.h"
@@ -44,8 +43,7 @@ TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePat
 
   // The undo is a change like a touch: its own journal, with the sides the other way round.
   TJournalFile Journal;
-  const TJournalHead Head{FullPathName(Result.Archive), Length, Archive.LastWriteTime().value_or(0)};
-  bool Written = Journal.Create(Result.Archive, Head, true);
+  bool Written = Journal.Create(Result.Archive, Archive, Length, true);
   TJournalRegion Region;
   for (Record.Rewind(); Written && Record.Next(Region);)
     Written = Journal.Add(Region.Offset, Region.New.data(), Region.Old.data(), Region.Length);
