@@ -59,13 +59,20 @@ void TEntryRows::Add(const TZIPFile& Entry) {
   Row.FileDate = Entry.FileDate;
   Row.Name = Names.Add(NamePart);
   Row.Path = Intern(Paths, PathIndex, Shown.substr(0, Split));
+  if (Row.Path == PathFirsts.size()) PathFirsts.push_back(Entries.size());
   if (ShownAsStored(Entry.FileName, Entry.Identity.StoredName)) Row.Flags |= StoredAsShownFlag;
   else Row.Stored = Names.Add(Entry.Identity.StoredName);
   if (Folder) Row.Flags |= FolderFlag;
   Row.Type = Intern(TypeKeys, TypeKeyIndex, Folder ? std::string("\\") : FileTypeKey(NamePart));
-  if (Row.Type == Types.size()) Types.push_back({std::string(NamePart) + (Folder ? "\\" : ""), {}});
+  if (Row.Type == Types.size()) Types.push_back({std::string(NamePart) + (Folder ? "\\" : ""), {}, Entries.size()});
   Entries.push_back(Row);
   Order.push_back(static_cast<uint32_t>(Order.size()));
+  SortedBy.reset();
+}
+
+void TEntryRows::SetTypeName(size_t Type, std::string Name) {
+  if (SortedBy && SortedBy->Column == ecType && Types[Type].Name != Name) SortedBy.reset();
+  Types[Type].Name = std::move(Name);
 }
 
 std::optional<int64_t> TEntryRows::Ratio(size_t Entry) const {
@@ -82,6 +89,13 @@ std::string_view TEntryRows::StoredName(size_t Entry, std::string& Scratch) cons
 }
 
 std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf) {
+  // A million names' keys are worth not making twice: once where the rows were read, then
+  // where they are shown.
+  if (SortedBy == TOrder{Column, Ascending}) {
+    std::vector<int> Unmoved(Order.size());
+    std::iota(Unmoved.begin(), Unmoved.end(), 0);
+    return Unmoved;
+  }
   std::vector<uint32_t> OldRow(Order.size());
   for (size_t Row = 0; Row < Order.size(); ++Row) OldRow[Order[Row]] = static_cast<uint32_t>(Row);
 
@@ -115,6 +129,8 @@ std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellRe
   const auto Less = [&](uint32_t A, uint32_t B) { return Ascending ? Keys[A] < Keys[B] : Keys[A] > Keys[B]; };
   if (Column != ecFilename && !std::is_sorted(Order.begin(), Order.end(), Less))
     std::stable_sort(Order.begin(), Order.end(), Less);
+
+  SortedBy = TOrder{Column, Ascending};
 
   std::vector<int> Moves(Order.size());
   for (size_t Row = 0; Row < Order.size(); ++Row) Moves[OldRow[Order[Row]]] = static_cast<int>(Row);
@@ -172,20 +188,25 @@ std::optional<size_t> TEntryRows::WidestEntry(int Column, const TTextWidth& Text
       }
     return Best;
   };
-  // Each distinct text measured once.
-  auto WidestShared = [&](const auto& Texts, auto IndexOf) {
-    std::vector<int> Widths;
-    for (const auto& Text : Texts) Widths.push_back(TextWidth(Text));
-    return Widest([&](size_t Entry) { return Widths[IndexOf(Entries[Entry])]; });
+  // Each distinct text measured once: the first entry of the widest.
+  auto WidestShared = [&](const auto& Texts, const auto& Firsts) {
+    size_t Best = 0;
+    int BestWidth = -1;
+    for (size_t Text = 0; Text < Texts.size(); ++Text)
+      if (const int Width = TextWidth(Texts[Text]); Width > BestWidth) {
+        Best = Firsts(Text);
+        BestWidth = Width;
+      }
+    return Best;
   };
   switch (Column) {
     case ecFilename: return Widest([&](size_t Entry) { return TextWidth(Name(Entry)); });
     case ecType: {
       std::vector<std::string_view> Texts;
       for (const TType& Type : Types) Texts.push_back(Type.Name);
-      return WidestShared(Texts, [](const TEntry& Row) { return Row.Type; });
+      return WidestShared(Texts, [this](size_t Type) { return Types[Type].First; });
     }
-    case ecPath: return WidestShared(Paths, [](const TEntry& Row) { return Row.Path; });
+    case ecPath: return WidestShared(Paths, [this](size_t Path) { return PathFirsts[Path]; });
     case ecSize: return Widest([this](size_t Entry) { return Entries[Entry].Size; });
     case ecPackedSize: return Widest([this](size_t Entry) { return Entries[Entry].PackedSize; });
     case ecRatio:

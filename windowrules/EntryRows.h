@@ -61,12 +61,13 @@ public:
   size_t TypeOf(size_t Entry) const { return Entries[Entry].Type; }
   const std::string& TypeSample(size_t Type) const { return Types[Type].Sample; }
   const std::string& TypeName(size_t Type) const { return Types[Type].Name; }
-  void SetTypeName(size_t Type, std::string Name) { Types[Type].Name = std::move(Name); }
+  void SetTypeName(size_t Type, std::string Name);
 
   // Puts the rows in Column's order; rows that compare equal keep their order. Texts
   // (names, types, paths) by the smart order, with KeyOf for text; the time stamp as the
   // moment it shows (to the minute; one that is no date before every other), sizes and
   // ratio by value (no ratio first). The result: where each row went (old row -> new row).
+  // Rows already in that order (nothing added or renamed since its sort) are left as they are.
   std::vector<int> Sort(int Column, bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf);
 
   // The entries that Selected holds, as rows, in the list's order.
@@ -95,6 +96,7 @@ private:
   };
   struct TType {
     std::string Sample, Name;
+    size_t First = 0;  // the entry Sample names
   };
 
   // The stored name, in Scratch when it is the shown one with its separators back.
@@ -110,7 +112,15 @@ private:
   TStoredNames Names;
   std::deque<std::string> Paths{std::string()};
   std::unordered_map<std::string_view, uint32_t> PathIndex{{std::string_view(), 0}};
+  std::vector<size_t> PathFirsts{0};  // each path's first entry
   std::deque<std::string> TypeKeys;
   std::unordered_map<std::string_view, uint32_t> TypeKeyIndex;
   std::vector<TType> Types;
+  // The column and direction the rows are in, while they are.
+  struct TOrder {
+    int Column = 0;
+    bool Ascending = true;
+    bool operator==(const TOrder&) const = default;
+  };
+  std::optional<TOrder> SortedBy;
 };

@@ -131,6 +131,33 @@ TEST(EntryRows, SortsTheSmartWayAndTellsWhereRowsWent) {
   }
 }
 
+// Rows sorted where they were read are not sorted again where they are shown; rows added
+// or types renamed since are.
+TEST(EntryRows, SortsAgainOnlyWhatChangedSinceItsSort) {
+  size_t KeysMade = 0;
+  const auto CountedKey = [&](std::string_view Text, std::string& Keys) {
+    ++KeysMade;
+    Keys.append(Text);
+  };
+  TEntryRows Rows = RowsOf(Listing());
+  Rows.Sort(ecFilename, true, Reader, CountedKey);
+  const size_t FirstSort = KeysMade;
+  EXPECT_EQ(Rows.Sort(ecFilename, true, Reader, CountedKey), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(KeysMade, FirstSort);
+  EXPECT_EQ(EntryOrder(Rows), (std::vector<size_t>{2, 1, 0, 4, 3, 5}));
+
+  Rows.Add(Entry("0.txt", "0.txt", 600, 0, 0, 0));
+  Sort(Rows, ecFilename, true);
+  EXPECT_EQ(EntryOrder(Rows), (std::vector<size_t>{6, 2, 1, 0, 4, 3, 5}));
+
+  // "File folder", "MD File", "Text Document"; then the folder's type named last.
+  Sort(Rows, ecType, true);
+  EXPECT_EQ(EntryOrder(Rows).front(), 3u);
+  Rows.SetTypeName(Rows.TypeOf(3), "ZIP folder");
+  Sort(Rows, ecType, true);
+  EXPECT_EQ(EntryOrder(Rows).back(), 3u);
+}
+
 TEST(EntryRows, SelectionByIdentityOutlastsAResortAndAReload) {
   TEntryRows Rows = RowsOf(Listing());
   Sort(Rows, ecFilename, true);  // 2 1 0 4 3 5
