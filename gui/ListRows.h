@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/FontTextWidths.h"
+
 class TListRows {
 public:
-  using TTextWidth = std::function<int(std::string_view Text)>;
+  using TTextWidth = TFontTextWidths;
 
   virtual int RowCount() const = 0;
   // Column 0 is the row's caption; empty where the row has no text.

@@ -1,7 +1,6 @@
 #include "gui/SortableListView.h"
 
 #include <algorithm>
-#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -182,28 +181,9 @@ void TSortableListView::FitWidestCells(const std::vector<int>& Columns) {
   }
 }
 
-int TSortableListView::WidestRow(int Column) const {
-  const HDC Context = GetDC(Window);
-  HFONT Font = reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0));
-  if (!Font) Font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  const HGDIOBJ Previous = SelectObject(Context, Font);
-  // A text is as wide as its characters together. A character beyond ASCII counts as the
-  // widest ASCII one: no measure of a million names through the system, and the control
-  // measures the row chosen exactly.
-  int CharWidths[128] = {};
-  GetCharWidth32W(Context, 0, 127, CharWidths);
-  const int Widest = *std::max_element(std::begin(CharWidths) + ' ', std::end(CharWidths));
-  const int Row = RowSource->WidestRow(Column, [&](std::string_view Text) {
-    int Width = 0;
-    for (const unsigned char C : Text)
-      if (C < 128) Width += CharWidths[C];
-      else if ((C & 0xC0) != 0x80) Width += Widest;
-    return Width;
-  });
-  SelectObject(Context, Previous);
-  ReleaseDC(Window, Context);
-  return Row;
-}
+int TSortableListView::WidestRow(int Column) const { return RowSource->WidestRow(Column, CellTextWidths()); }
+
+TFontTextWidths TSortableListView::CellTextWidths() const { return TFontTextWidths::Of(Window); }
 
 int TSortableListView::ColumnWidth(int Column) const {
   return static_cast<int>(SendMessageW(Window, LVM_GETCOLUMNWIDTH, Column, 0));
@@ -220,6 +200,8 @@ void TSortableListView::EndColumnUpdate() {
 void TSortableListView::SetRows(TListRows& Source) { RowSource = &Source; }
 
 void TSortableListView::Clear() {
+  // Without rows first: the control would let go of a million rows one by one.
+  SendMessageW(Window, LVM_SETITEMCOUNT, 0, 0);
   SendMessageW(Window, LVM_DELETEALLITEMS, 0, 0);
   Changed();
 }
@@ -327,7 +309,7 @@ std::vector<int> TSortableListView::SortRows() {
   if (!RowSource) return {};
   // The control keeps the selection by position: it moves with its rows.
   const TSelection Selection = SavedSelection();
-  const std::vector<int> Moves = RowSource->Sort(SortCol, SortAscending);
+  std::vector<int> Moves = RowSource->Sort(SortCol, SortAscending);
   if (RestoreSelection(Selection, Moves)) Changed();
   return Moves;
 }

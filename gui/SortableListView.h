@@ -43,6 +43,8 @@ public:
   int ColumnCount() const { return static_cast<int>(Columns); }
   // Text's width in the list's font, as the control measures a header or a cell's text.
   int TextWidth(const std::string& Text) const;
+  // Near enough that for many cells, anywhere: what the rows are asked their widest by.
+  TFontTextWidths CellTextWidths() const;
   // Width in pixels (never less than the header's text needs), or FitCells / FitHeader. Inside the column bracket the
   // change is applied when the bracket closes; a fit to the header inside the rows' bracket when that closes, once the
   // rows' scroll bar shows.

@@ -1,10 +1,38 @@
 #include "ui/EntryListRows.h"
 
+#include <utility>
+
 #include "gui/SystemImageList.h"
 #include "gui/UserLocale.h"
 
-void TEntryListRows::Assign(TEntryRows&& NewRows) {
-  Rows = std::move(NewRows);
+namespace {
+
+std::vector<int> SortInLocale(TEntryRows& Rows, int Column, bool Ascending) {
+  return Rows.Sort(Column, Ascending, TSmartCellReader(UserRegionalFormats()), AppendLocaleSortKey);
+}
+
+std::optional<size_t> WidestEntry(const TEntryRows& Rows, const TRegionalCells& Cells, int Column,
+                                  const TFontTextWidths& TextWidth) {
+  return Rows.WidestEntry(Column, TextWidth,
+                          [&](size_t Sampled) { return TextWidth(Cells.StampText(Rows.FileDate(Sampled))); });
+}
+
+}  // namespace
+
+TEntryListRows::TPrepared TEntryListRows::Prepare(TEntryRows&& Rows, int SortColumn, bool Ascending,
+                                                  const TFontTextWidths& Widths) {
+  TPrepared Prepared{std::move(Rows), Widths};
+  if (SortColumn != ecType) SortInLocale(Prepared.Rows, SortColumn, Ascending);
+  const TRegionalCells Cells;
+  for (int Column = 0; Column < EntryColumnCount; ++Column)
+    if (Column != ecType) Prepared.Widest[Column] = WidestEntry(Prepared.Rows, Cells, Column, Widths);
+  return Prepared;
+}
+
+TEntryRows TEntryListRows::Assign(TPrepared&& Prepared) {
+  TEntryRows Before = std::exchange(Rows, std::move(Prepared.Rows));
+  PreparedWidths = Prepared.Widths;
+  PreparedWidest = Prepared.Widest;
   Cells.emplace();
   TFileTypeCache Types;
   Icons.assign(Rows.TypeCount(), -1);
@@ -13,6 +41,7 @@ void TEntryListRows::Assign(TEntryRows&& NewRows) {
     Rows.SetTypeName(Type, Info.TypeName);
     Icons[Type] = Info.IconIndex;
   }
+  return Before;
 }
 
 std::string TEntryListRows::Text(int Row, int Column) const {
@@ -31,17 +60,16 @@ std::string TEntryListRows::Text(int Row, int Column) const {
 
 int TEntryListRows::ImageIndex(int Row) const { return Icons[Rows.TypeOf(Rows.EntryAt(Row))]; }
 
-std::vector<int> TEntryListRows::Sort(int Column, bool Ascending) {
-  return Rows.Sort(Column, Ascending, TSmartCellReader(UserRegionalFormats()), AppendLocaleSortKey);
-}
+std::vector<int> TEntryListRows::Sort(int Column, bool Ascending) { return SortInLocale(Rows, Column, Ascending); }
 
 int TEntryListRows::FindCaption(int Start, bool Wrap, const std::function<bool(std::string_view)>& Matches) const {
   return Rows.FindName(Start, Wrap, Matches);
 }
 
 int TEntryListRows::WidestRow(int Column, const TTextWidth& TextWidth) const {
-  const auto Entry = Rows.WidestEntry(
-      Column, TextWidth, [&](size_t Sampled) { return TextWidth(Cells->StampText(Rows.FileDate(Sampled))); });
+  std::optional<size_t> Entry;
+  if (Column >= 0 && Column < EntryColumnCount && TextWidth == PreparedWidths) Entry = PreparedWidest[Column];
+  if (!Entry) Entry = WidestEntry(Rows, *Cells, Column, TextWidth);
   if (!Entry) return -1;
   for (size_t Row = 0; Row < Rows.Size(); ++Row)
     if (Rows.EntryAt(Row) == *Entry) return static_cast<int>(Row);

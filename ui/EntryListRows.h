@@ -2,6 +2,7 @@
 // The entry list's rows as the list draws them: the store of the archive's entries, each
 // cell formatted in the user's regional formats when the list asks for it, each type named
 // by the shell once, the text columns sorted in the user locale's order.
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,19 @@
 
 class TEntryListRows : public TListRows {
 public:
-  // The rows of a load, in place of those before.
-  void Assign(TEntryRows&& Rows);
+  // A load's rows, made ready off the window's thread so that showing them there costs
+  // little: in the list's order, and each column's widest entry found in the list's font.
+  // The types are named on the window's thread, so their column's order and width wait.
+  struct TPrepared {
+    TEntryRows Rows;
+    TFontTextWidths Widths;
+    std::array<std::optional<size_t>, EntryColumnCount> Widest{};
+  };
+  static TPrepared Prepare(TEntryRows&& Rows, int SortColumn, bool Ascending, const TFontTextWidths& Widths);
+
+  // The rows of a load, in place of those before, which are handed back: letting go of a
+  // million entries is a wait of its own.
+  [[nodiscard]] TEntryRows Assign(TPrepared&& Prepared);
   const TEntryRows& Entries() const { return Rows; }
 
   int RowCount() const override { return static_cast<int>(Rows.Size()); }
@@ -28,4 +40,7 @@ private:
   std::vector<int> Icons;  // by type
   // The formats in force when the rows came.
   std::optional<TRegionalCells> Cells;
+  // What Prepare found, good while the list's font is the one it measured with.
+  TFontTextWidths PreparedWidths;
+  std::array<std::optional<size_t>, EntryColumnCount> PreparedWidest{};
 };

@@ -44,6 +44,8 @@ enum TPicture { picOpen, picTouch, picReload, picAbout, picQuit };
 // Posted by the first change of the list's rows or selection; handled once the burst of
 // changes (a click deselects, selects and focuses) has been handled.
 constexpr UINT WM_LISTCHANGED = WM_APP + 1;
+// Posted when a load has replaced the rows: the rows before are let go in a turn of their own.
+constexpr UINT WM_RETIREROWS = WM_APP + 4;
 
 std::string NamePart(const std::string& Path) { return Path.substr(NameStart(Path)); }
 
@@ -99,16 +101,22 @@ struct TfrmMain::TArchiveRead {
   std::string FullName;  // what is kept, named wherever we are
   TArchiveLoad Load;
   // Built where the scan runs, moved to the window's thread with its blocks.
-  TEntryRows Entries;
+  TEntryListRows::TPrepared Rows;
 };
 
-TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string FullName, TWorker& Worker) {
+TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string FullName, const TListLook& Look,
+                                             TWorker& Worker) {
   TArchiveRead Read{std::move(FileName), std::move(FullName)};
   TScanOptions Options;
   Options.Cancel = Worker.CancelFlag();
   Options.Progress = [&Worker](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
+  TEntryRows Entries;
   Read.Load = LoadZIPFile(
-      Read.FullName, [&Read](TZIPFile&& Entry) { Read.Entries.Add(Entry); }, Options);
+      Read.FullName, [&Entries](TZIPFile&& Entry) { Entries.Add(Entry); }, Options);
+  // The sort and the columns' measures are most of showing many rows: done here, so that
+  // the window's thread only takes the rows over.
+  if (Read.Load.Result == rrOK)
+    Read.Rows = TEntryListRows::Prepare(std::move(Entries), Look.SortColumn, Look.Ascending, Look.Widths);
   return Read;
 }
 
@@ -308,6 +316,7 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_SETCURSOR:
       if (ShowScreenCursor()) return TRUE;
       break;
+    case WM_RETIREROWS: RetiredRows = TEntryRows(); return 0;
     case WM_LISTCHANGED:
       RulesPending = false;
       chkDateClick(Handle());
@@ -689,8 +698,11 @@ void TfrmMain::sbtnQuitClick(HWND) { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void TfrmMain::LoadArchive(const std::string& FileName, std::function<void(bool Shown)> Then) {
   // Named in full here, from the current folder of the moment the user chose it.
-  StartWork(TWork::Reading, [this, FileName, FullName = FullPathName(FileName), Then]() -> TWorker::TFinish {
-    auto Read = std::make_shared<TArchiveRead>(ReadArchive(FileName, FullName, Worker));
+  // The rows are made ready for the list as it is now; a sort chosen meanwhile is the
+  // window's thread's to do when they come.
+  const TListLook Look{lviewFiles.SortColumn(), lviewFiles.Ascending(), lviewFiles.CellTextWidths()};
+  StartWork(TWork::Reading, [this, FileName, FullName = FullPathName(FileName), Look, Then]() -> TWorker::TFinish {
+    auto Read = std::make_shared<TArchiveRead>(ReadArchive(FileName, FullName, Look, Worker));
     return [this, Read, Then] {
       const bool Shown = ShowArchive(*Read);
       if (Then) Then(Shown);
@@ -706,7 +718,6 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
     const TWaitCursor Wait;
     const std::string& FileName = Read.FileName;
     const std::string& FullName = Read.FullName;
-    TEntryRows& Entries = Read.Entries;
     const TArchiveLoad& Load = Read.Load;
     if (Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, FileName);
     const TArchiveMessage Failure = ScanMessage(Load.Result);
@@ -716,7 +727,7 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
       const bool Again = FullName == ArchiveName;
       if (!Again) sbStatus.SetText(StatusTouchPart, "");
       const TEntryIdentities Selected = Again ? std::get<TEntryIdentities>(ChosenEntries(true)) : TEntryIdentities();
-      ShowEntries(std::move(Entries));
+      ShowEntries(std::move(Read.Rows));
       if (!Selected.Empty()) SelectEntries(Selected);
       // Until the user has widths of their own, the columns fit what the archive holds,
       // within the list.
@@ -750,10 +761,11 @@ void TfrmMain::SelectEntries(const TEntryIdentities& Selected) {
   lviewFiles.ShowRow(Rows.front());
 }
 
-void TfrmMain::ShowEntries(TEntryRows&& Entries) {
+void TfrmMain::ShowEntries(TEntryListRows::TPrepared&& Rows) {
   lviewFiles.Clear();
   const TListingBrackets Brackets(lviewFiles);
-  EntryRows.Assign(std::move(Entries));
+  RetiredRows = EntryRows.Assign(std::move(Rows));
+  PostMessageW(Handle(), WM_RETIREROWS, 0, 0);
   lviewFiles.RowsChanged();
   lviewFiles.SetColumnWidth(
       PathColumn, EntryRows.Entries().HasPaths() ? TSortableListView::FitCells : TSortableListView::FitHeader);

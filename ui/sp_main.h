@@ -8,6 +8,7 @@
 #include "components/DropFiles.h"
 #include "gui/CheckBox.h"
 #include "gui/DateTimePicker.h"
+#include "gui/FontTextWidths.h"
 #include "gui/Form.h"
 #include "gui/OpenDialog.h"
 #include "gui/PopupMenu.h"
@@ -166,12 +167,18 @@ private:
   void WorkProgress() const;
   void WorkDone();
   struct TArchiveRead;
-  // On the worker's thread: an unfinished touch put back, then the entries.
-  static TArchiveRead ReadArchive(std::string FileName, std::string FullName, TWorker& Worker);
+  // What a load's rows are made ready for: the list's order and font when the load starts.
+  struct TListLook {
+    int SortColumn = 0;
+    bool Ascending = true;
+    TFontTextWidths Widths;
+  };
+  // On the worker's thread: an unfinished touch put back, then the entries, ready for Look.
+  static TArchiveRead ReadArchive(std::string FileName, std::string FullName, const TListLook& Look, TWorker& Worker);
   // What a read found: its boxes, then its rows, or the list as it was. True when shown.
   bool ShowArchive(TArchiveRead& Read);
   // One row per entry, in place of the rows shown before.
-  void ShowEntries(TEntryRows&& Entries);
+  void ShowEntries(TEntryListRows::TPrepared&& Rows);
   // The rows of these entries selected, the first of them focused and scrolled into view.
   void SelectEntries(const TEntryIdentities& Selected);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
@@ -186,6 +193,7 @@ private:
   std::string StatusBeforeWork;  // what the touch part said before the work's progress
   // The last touch's record (a temporary file) and, once that touch completed, its archive.
   std::string UndoRecord, UndoArchive;
+  TEntryRows RetiredRows;     // the rows a load replaced, until WM_RETIREROWS lets them go
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
   int Dpi = 96;               // what the layout is scaled for
   TUniqueGdiObject<HFONT> Font;

@@ -351,24 +351,6 @@ TEST_F(Listing, StampSizeAndRatioCells) {
   }
 }
 
-int SortArrow(HWND List, int Column) {
-  const HWND Header = reinterpret_cast<HWND>(SendMessageA(List, LVM_GETHEADER, 0, 0));
-  HDITEMA Item{};
-  Item.mask = HDI_FORMAT;
-  SendMessageA(Header, HDM_GETITEMA, Column, reinterpret_cast<LPARAM>(&Item));
-  return Item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
-}
-
-// Pressed and released over the middle of the column's header, as the mouse does.
-void ClickHeader(HWND List, int Column) {
-  const HWND Header = reinterpret_cast<HWND>(SendMessageA(List, LVM_GETHEADER, 0, 0));
-  RECT Item;
-  SendMessageA(Header, HDM_GETITEMRECT, Column, reinterpret_cast<LPARAM>(&Item));
-  const LPARAM At = MAKELPARAM((Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2);
-  SendMessageA(Header, WM_LBUTTONDOWN, MK_LBUTTON, At);
-  SendMessageA(Header, WM_LBUTTONUP, 0, At);
-}
-
 std::vector<std::string> Captions(const TfrmMain& W) {
   std::vector<std::string> Result;
   for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle())) Result.push_back(Row.Cells[0]);

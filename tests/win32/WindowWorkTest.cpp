@@ -140,6 +140,25 @@ TEST_F(WindowWork, CancelledReadKeepsTheRowsShownBefore) {
   EXPECT_TRUE(W.sbtnOpen.Enabled());
 }
 
+// The rows are put in order where they are read, as the list was sorted when the read
+// began; a header clicked while it reads still has its way.
+TEST_F(WindowWork, AHeaderClickedDuringAReadOrdersTheRowsItShows) {
+  TfrmMain& W = StartLoaded();
+  const HWND List = W.lviewFiles.Handle();
+  const std::string Million = Dir.Write("million.zip", MillionEntries());
+  ASSERT_TRUE(DropOnto(List, {Million}));
+  PumpUntil(W, [&] { return W.pbProgress.Position() > 0; });
+  ASSERT_TRUE(W.Busy()) << "the read ended before the click";
+  ClickHeader(List, 0);  // by file name, the other way
+  WaitUntilIdle(W, Keys);
+
+  ASSERT_EQ(W.lviewFiles.RowCount(), 1'000'000);
+  EXPECT_EQ(SortArrow(List, 0), HDF_SORTDOWN);
+  EXPECT_EQ(W.lviewFiles.Caption(0), "999999.txt");
+  EXPECT_EQ(W.lviewFiles.Caption(1), "999998.txt");
+  EXPECT_EQ(W.lviewFiles.Caption(999'999), "0.txt");
+}
+
 // The close box during a touch: the touch stops and goes back, then the window closes.
 TEST_F(WindowWork, ClosedDuringATouchTheWindowWaitsForItsRollbackThenCloses) {
   TfrmMain& W = StartTouchOfAMillion();
