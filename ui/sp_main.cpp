@@ -115,8 +115,11 @@ TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string F
       Read.FullName, [&Entries](TZIPFile&& Entry) { Entries.Add(Entry); }, Options);
   // The sort and the columns' measures are most of showing many rows: done here, so that
   // the window's thread only takes the rows over.
-  if (Read.Load.Result == rrOK)
+  if (Read.Load.Result == rrOK) {
     Read.Rows = TEntryListRows::Prepare(std::move(Entries), Look.SortColumn, Look.Ascending, Look.Widths);
+    // A Cancel while the rows were made ready keeps the listing as it was, as one during the scan does.
+    if (Worker.Cancelled()) Read.Load.Result = rrCancelled;
+  }
   return Read;
 }
 
@@ -713,6 +716,8 @@ void TfrmMain::LoadArchive(const std::string& FileName, std::function<void(bool 
 bool TfrmMain::ShowArchive(TArchiveRead& Read) {
   bool Shown = false;
   if (Read.Load.Result == rrCancelled) {
+    // The journal's rollback came before the scan: it happened, cancelled or not.
+    if (Read.Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, Read.FileName);
     sbStatus.SetText(StatusTouchPart, ReadCancelledText(sbStatus.Text(StatusTouchPart)));
   } else {
     const TWaitCursor Wait;
