@@ -63,17 +63,7 @@ std::vector<std::pair<std::string, TBytes>> BuilderArchives() {
                                     .Comment = "first"})
                               .Add({.Name = "b.txt", .Data = BytesOf("bb"), .Comment = "second"})
                               .Build()},
-      {"streaming", TZipBuilder()
-                        .Add({.Name = "first.txt", .Data = BytesOf("one")})
-                        .Add({.Name = "stream.txt",
-                              .Data = BytesOf("streamed data"),
-                              .Method = 8,
-                              .Flags = 8,
-                              .LocalPackedSize = 0,
-                              .LocalSize = 0,
-                              .Descriptor = TDescriptor::WithSignature})
-                        .Add({.Name = "after.txt", .Data = BytesOf("two")})
-                        .Build()},
+      {"streaming", StreamedEntryArchive()},
       {"descriptor-plain",
        TZipBuilder()
            .Add({.Name = "d.txt", .Data = BytesOf("described"), .Flags = 8, .Descriptor = TDescriptor::Plain})

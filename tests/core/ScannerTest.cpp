@@ -83,17 +83,7 @@ TEST(ReadZIPFile, ResultCodes) {
   TBytes CutInHeader(Good.begin(), Good.begin() + 30 + 10 + 7 + 20);
   TBytes CutInName(Good.begin(), Good.begin() + 30 + 10 + 7 + 30 + 5);
   TBytes CutInSignature(Good.begin(), Good.begin() + 30 + 10 + 7 + 2);
-  const TBytes Streaming = TZipBuilder()
-                               .Add({.Name = "first.txt", .Data = BytesOf("one")})
-                               .Add({.Name = "stream.txt",
-                                     .Data = BytesOf("streamed data"),
-                                     .Method = 8,
-                                     .Flags = 8,
-                                     .LocalPackedSize = 0,
-                                     .LocalSize = 0,
-                                     .Descriptor = TDescriptor::WithSignature})
-                               .Add({.Name = "after.txt", .Data = BytesOf("two")})
-                               .Build();
+  const TBytes Streaming = StreamedEntryArchive();
   const TBytes SelfExtractor =
       TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build();
   std::filesystem::create_directory(Dir.Path("folder"));

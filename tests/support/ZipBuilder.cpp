@@ -163,6 +163,20 @@ TBytes TZipBuilder::Build(TZipLayout* Layout) const {
   return Out;
 }
 
+TBytes StreamedEntryArchive() {
+  return TZipBuilder()
+      .Add({.Name = "first.txt", .Data = BytesOf("one")})
+      .Add({.Name = "stream.txt",
+            .Data = BytesOf("streamed data"),
+            .Method = 8,
+            .Flags = 8,
+            .LocalPackedSize = 0,
+            .LocalSize = 0,
+            .Descriptor = TDescriptor::WithSignature})
+      .Add({.Name = "after.txt", .Data = BytesOf("two")})
+      .Build();
+}
+
 TBytes WithEndRecordAt(TBytes Bytes, size_t At) {
   TZipLayout L;
   const TBytes Alone = TZipBuilder().Build(&L);

@@ -65,5 +65,8 @@ TBytes WithEndRecordAt(TBytes Bytes, size_t At);
 // A built archive with a ZIP64 end record put in at At (where no writer puts one), the
 // bytes from At on moved behind it.
 TBytes WithZip64EndAt(TBytes Bytes, size_t At);
+// Three entries, the middle one streamed: deflated, its sizes only in a data descriptor
+// with a signature behind its data.
+TBytes StreamedEntryArchive();
 // Overwrites 4 bytes of a built archive, to damage a field.
 void SetLE32(TBytes& Bytes, size_t At, uint32_t V);
