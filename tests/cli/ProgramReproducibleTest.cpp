@@ -14,6 +14,14 @@
 
 namespace {
 
+// A stored name as the command line prints it: with the console's separator.
+std::string PrintedName(std::string Name) {
+#ifdef _WIN32
+  std::replace(Name.begin(), Name.end(), '/', '\\');
+#endif
+  return Name;
+}
+
 constexpr int64_t Epoch = 1'700'000'000;     // 2023-11-14 22:13:20 UTC
 constexpr uint32_t EpochStamp = 0x576EB1AA;  // the same as UTC wall-clock time
 const TEnvironmentChange SourceDateEpoch = {"SOURCE_DATE_EPOCH", std::to_string(Epoch)};
@@ -98,10 +106,7 @@ TEST(ProgramReproducible, EveryHeaderOfEveryWritersArchiveHoldsTheEpoch) {
   WriteBytes(Zip, Spoilt);
   const auto HiddenCheck = Check(Folder, {"-r"});
   EXPECT_EQ(HiddenCheck.ExitStatus, 1);
-  std::string Shown = Hidden->Name;
-#ifdef _WIN32  // the console's separator
-  std::replace(Shown.begin(), Shown.end(), '/', '\\');
-#endif
+  const std::string Shown = PrintedName(Hidden->Name);
   EXPECT_NE(HiddenCheck.Out.find("would change: " + Shown + "\n"), std::string::npos) << HiddenCheck.Out;
 
   // The access time of zip's first local header (its UT field: flags, modification, access).
@@ -233,12 +238,7 @@ TEST(ProgramReproducible, ZeroStampsAreTouchedOrKeptButNeverStopTheTouch) {
     const auto Run = Stampora(Arguments);
     EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
     std::vector<std::string> Expected = {Archive + ": " + C.Line};
-    for (std::string Named : C.Named) {
-#ifdef _WIN32  // the console's separator
-      std::replace(Named.begin(), Named.end(), '/', '\\');
-#endif
-      Expected.push_back(Named);
-    }
+    for (const std::string& Named : C.Named) Expected.push_back(PrintedName(Named));
     EXPECT_EQ(Lines(Run.Out), Expected);
     const auto Before = StampSites(C.Archive), After = StampSites(ReadBytes(Archive));
     ASSERT_EQ(After.size(), Before.size());
