@@ -230,6 +230,17 @@ int TSortableListView::HeightForRows(int Rows) const {
   return (Edges.bottom - Edges.top) + (Header.bottom - Header.top) + Rows * RowHeight + GetSystemMetrics(SM_CYHSCROLL);
 }
 
+int TSortableListView::RowsWidth() const {
+  RECT Client, Bounds;
+  GetClientRect(Window, &Client);
+  GetWindowRect(Window, &Bounds);
+  const int Bar = GetSystemMetrics(SM_CXVSCROLL);
+  const bool Shown = GetWindowLongW(Window, GWL_STYLE) & WS_VSCROLL;
+  // Columns fitted within the width bring no horizontal scroll bar, which HeightForRows counts.
+  const bool Needed = HeightForRows(RowCount()) - GetSystemMetrics(SM_CYHSCROLL) > Bounds.bottom - Bounds.top;
+  return Client.right + (Shown ? Bar : 0) - (Needed ? Bar : 0);
+}
+
 int TSortableListView::SelectedCount() const {
   return static_cast<int>(SendMessageW(Window, LVM_GETSELECTEDCOUNT, 0, 0));
 }

@@ -76,6 +76,10 @@ public:
   // The height of the list's window that shows Rows rows below the header, with room for
   // a horizontal scroll bar.
   int HeightForRows(int Rows) const;
+  // The width the rows get: the client's, less the vertical scroll bar that they bring.
+  // Inside BeginUpdate/EndUpdate the control has not yet set its scroll bars for rows
+  // added there; this tells already.
+  int RowsWidth() const;
 
   int SelectedCount() const;
   bool IsSelected(int Row) const;

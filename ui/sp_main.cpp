@@ -74,6 +74,18 @@ std::string OpenDialogFilter() {
   return "ZIP archives (*.zip)|*.zip|ZIP-based files (" + ZipBased + ")|" + ZipBased + "|All files (*.*)|*.*";
 }
 
+// The list not redrawn until the bracket closes.
+class TListUpdate {
+public:
+  explicit TListUpdate(TSortableListView& List) : List(List) { List.BeginUpdate(); }
+  ~TListUpdate() { List.EndUpdate(); }
+  TListUpdate(const TListUpdate&) = delete;
+  TListUpdate& operator=(const TListUpdate&) = delete;
+
+private:
+  TSortableListView& List;
+};
+
 // Both of the list's brackets for one load, closed on every way out: the column set's
 // first, then the rows', which sorts and repaints once.
 class TListingBrackets {
@@ -732,15 +744,15 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
       const bool Again = FullName == ArchiveName;
       if (!Again) sbStatus.SetText(StatusTouchPart, "");
       const TEntryIdentities Selected = Again ? std::get<TEntryIdentities>(ChosenEntries(true)) : TEntryIdentities();
-      ShowEntries(std::move(Read.Rows));
-      if (!Selected.Empty()) SelectEntries(Selected);
-      // Until the user has widths of their own, the columns fit what the archive holds,
-      // within the list.
-      if (!lviewFiles.WidthsChosen()) {
-        RECT Client;
-        GetClientRect(lviewFiles.Handle(), &Client);
-        lviewFiles.FitColumnsWithin(Client.right);
+      {
+        // The rows and the columns' fit in one redraw of the control, which costs as much as either.
+        const TListUpdate Update(lviewFiles);
+        ShowEntries(std::move(Read.Rows));
+        // Until the user has widths of their own, the columns fit what the archive holds,
+        // within the list.
+        if (!lviewFiles.WidthsChosen()) lviewFiles.FitColumnsWithin(lviewFiles.RowsWidth());
       }
+      if (!Selected.Empty()) SelectEntries(Selected);
       ArchiveName = FullName;
       SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
       Shown = true;

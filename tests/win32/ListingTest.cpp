@@ -207,6 +207,29 @@ TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
   EXPECT_EQ(After, Next);
 }
 
+// The rows' vertical scroll bar comes and goes with the load: the columns, too wide for the
+// list together, fit beside it.
+TEST_F(Listing, AtFirstStartTheColumnsFitBesideTheScrollBarThatTheRowsBring) {
+  TfrmMain& W = Start();
+  const HWND List = W.lviewFiles.Handle();
+  for (const int Rows : {300, 3, 300}) {
+    SCOPED_TRACE(Rows);
+    TZipBuilder Archive;
+    for (int I = 0; I < Rows; ++I)
+      Archive.Add({.Name = "docs/" + std::string(60, 'n') + std::to_string(I) + ".txt", .Data = BytesOf("c")});
+    ASSERT_TRUE(DropOnto(List, {Dir.Write(std::to_string(Rows) + ".zip", Archive.Build())}));
+    WaitUntilIdle(W);
+    const LONG Style = GetWindowLongW(List, GWL_STYLE);
+    EXPECT_EQ((Style & WS_VSCROLL) != 0, Rows > 3);
+    EXPECT_FALSE(Style & WS_HSCROLL);
+    RECT Client;
+    GetClientRect(List, &Client);
+    int Total = 0;
+    for (int Column = 0; Column < 7; ++Column) Total += W.lviewFiles.ColumnWidth(Column);
+    EXPECT_EQ(Total, Client.right);
+  }
+}
+
 TEST_F(Listing, PathCellOnlyForEntriesInADirectoryAndThePathColumnFitted) {
   TfrmMain& W = Start();
   const HWND List = W.lviewFiles.Handle();
