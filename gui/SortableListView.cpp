@@ -54,8 +54,9 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
   if (Message == WM_NOTIFY) {
     const auto& Header = *reinterpret_cast<const NMHEADERW*>(LParam);
     if (Header.hdr.code == HDN_BEGINTRACKW || Header.hdr.code == HDN_BEGINTRACKA) Chosen = true;
-    if ((Header.hdr.code == HDN_ITEMCHANGEDW || Header.hdr.code == HDN_ITEMCHANGEDA) && Header.pitem &&
-        (Header.pitem->mask & HDI_WIDTH) && Header.iItem >= 0 && Header.iItem < ColumnCount() &&
+    // The list's own changes, in its brackets and its fits, keep the headers shown themselves.
+    if (UpdateCount == 0 && Notifying && (Header.hdr.code == HDN_ITEMCHANGEDW || Header.hdr.code == HDN_ITEMCHANGEDA) &&
+        Header.pitem && (Header.pitem->mask & HDI_WIDTH) && Header.iItem >= 0 && Header.iItem < ColumnCount() &&
         Header.pitem->cxy < HeaderWidth(Header.iItem))
       PostMessageW(Window, WM_KEEPHEADERSSHOWN, 0, 0);
   }
