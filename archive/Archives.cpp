@@ -53,7 +53,12 @@ public:
     TEntrySizes Sizes;
     if (!Walk.EntrySizes(Header, Sizes)) return false;
     TZIPFile Entry;
-    Entry.Identity = {std::string(Walk.StoredName()), Start};
+    // The names' room of the entry before, unless the visitor took it: a scan that keeps
+    // no entry allocates no name for each.
+    Entry.Identity = {std::move(SpareStoredName), Start};
+    Entry.Identity.StoredName.assign(Walk.StoredName());
+    Entry.FileName = std::move(SpareFileName);
+    Entry.FileName.clear();
     Entry.Listed = Listed;
     if (!ReadShownName(Stream, Walk.StoredName(), Header.NameLength(), Header.Flags(), Header.ExtraLength(), Extra,
                        Entry.FileName, Options.Names))
@@ -64,6 +69,8 @@ public:
     Entry.Method = Header.Method();
     AnalyzeName(Entry, Options.Names.Separator);
     OnEntry(std::move(Entry));
+    SpareStoredName = std::move(Entry.Identity.StoredName);
+    SpareFileName = std::move(Entry.FileName);
     return true;
   }
   // Every few thousand headers: often enough for a person, rarely enough to cost nothing.
@@ -85,6 +92,7 @@ private:
   const TEntryVisitor& OnEntry;
   const TScanOptions& Options;
   std::vector<uint8_t> Extra;
+  std::string SpareStoredName, SpareFileName;
   size_t Headers = 1;  // the number of the header the walk reads next
   bool Cancelled = false;
 };
