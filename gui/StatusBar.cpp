@@ -38,7 +38,12 @@ void TStatusBar::SetParts(const std::vector<int>& Widths) const {
 }
 
 void TStatusBar::SetText(int Part, const std::string& Text) const {
+  // The control draws a new text at once, a wait of milliseconds: it is drawn with the
+  // window's next paint instead, once for whatever else changed by then.
+  SendMessageW(Wnd, WM_SETREDRAW, FALSE, 0);
   SendMessageW(Wnd, SB_SETTEXTW, Part, reinterpret_cast<LPARAM>(WideFromUtf8(Text).c_str()));
+  SendMessageW(Wnd, WM_SETREDRAW, TRUE, 0);
+  RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 std::string TStatusBar::Text(int Part) const {
