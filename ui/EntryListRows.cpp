@@ -1,5 +1,6 @@
 #include "ui/EntryListRows.h"
 
+#include <future>
 #include <utility>
 
 #include "gui/SystemImageList.h"
@@ -22,10 +23,16 @@ std::optional<size_t> WidestEntry(const TEntryRows& Rows, const TRegionalCells& 
 TEntryListRows::TPrepared TEntryListRows::Prepare(TEntryRows&& Rows, int SortColumn, bool Ascending,
                                                   const TFontTextWidths& Widths) {
   TPrepared Prepared{std::move(Rows), Widths};
+  // The widest entries do not depend on the rows' order: found while the sort moves the rows.
+  auto Widest = std::async(std::launch::async, [&Prepared] {
+    const TRegionalCells Cells;
+    std::array<std::optional<size_t>, EntryColumnCount> Found{};
+    for (int Column = 0; Column < EntryColumnCount; ++Column)
+      if (Column != ecType) Found[Column] = WidestEntry(Prepared.Rows, Cells, Column, Prepared.Widths);
+    return Found;
+  });
   if (SortColumn != ecType) SortInLocale(Prepared.Rows, SortColumn, Ascending);
-  const TRegionalCells Cells;
-  for (int Column = 0; Column < EntryColumnCount; ++Column)
-    if (Column != ecType) Prepared.Widest[Column] = WidestEntry(Prepared.Rows, Cells, Column, Widths);
+  Prepared.Widest = Widest.get();
   return Prepared;
 }
 

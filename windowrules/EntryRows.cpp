@@ -99,7 +99,8 @@ std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellRe
   std::vector<uint32_t> OldRow(Order.size());
   for (size_t Row = 0; Row < Order.size(); ++Row) OldRow[Order[Row]] = static_cast<uint32_t>(Row);
 
-  std::vector<uint64_t> Keys(Entries.size());
+  // An integer key of each entry, for every column but the names.
+  std::vector<uint64_t> Keys(Column == ecFilename ? 0 : Entries.size());
   // A text column whose texts many entries share ranks each text once.
   auto ByRanks = [&](const std::vector<std::string_view>& Texts, auto IndexOf) {
     const std::vector<uint32_t> Ranks = SmartRanks(Texts, Reader, KeyOf);

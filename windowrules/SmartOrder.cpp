@@ -14,22 +14,30 @@ class TSmartCells {
 public:
   TSmartCells(size_t Count, const std::function<std::string_view(uint32_t)>& TextOf, const TSmartCellReader& Reader,
               const TSortKeyOf& KeyOf)
-      : Cells(Count), Starts(Count + 1) {
+      : Cells(Count), Keys(Count) {
     // A locale's keys take most of a large sort: the texts are read in pieces, one thread
-    // each, every piece's keys in a string of its own, joined afterwards.
+    // each, every piece's keys in a string of its own, looked at where they are.
     const size_t Pieces =
         Count < TextsForThreads ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
-    std::vector<std::string> PieceKeys(Pieces);
+    PieceKeys.resize(Pieces);
+    std::vector<std::vector<size_t>> Starts(Pieces);
     std::vector<std::exception_ptr> Failures(Pieces);
     auto Read = [&](size_t Piece) {
       try {
-        PieceKeys[Piece].reserve(Count / Pieces * 32);
-        for (size_t I = Count * Piece / Pieces; I < Count * (Piece + 1) / Pieces; ++I) {
+        const size_t First = Count * Piece / Pieces, End = Count * (Piece + 1) / Pieces;
+        PieceKeys[Piece].reserve((End - First) * 32);
+        Starts[Piece].reserve(End - First + 1);
+        for (size_t I = First; I < End; ++I) {
           const std::string_view Text = TextOf(static_cast<uint32_t>(I));
           Cells[I] = Reader.Read(Text);
-          Starts[I] = PieceKeys[Piece].size();
+          Starts[Piece].push_back(PieceKeys[Piece].size());
           KeyOf(Text, PieceKeys[Piece]);
         }
+        Starts[Piece].push_back(PieceKeys[Piece].size());
+        // The piece's string has stopped growing: its keys stay where they are.
+        for (size_t I = First; I < End; ++I)
+          Keys[I] = std::string_view(PieceKeys[Piece])
+                        .substr(Starts[Piece][I - First], Starts[Piece][I - First + 1] - Starts[Piece][I - First]);
       } catch (...) {
         Failures[Piece] = std::current_exception();
       }
@@ -41,26 +49,19 @@ public:
     }
     for (const std::exception_ptr& Failure : Failures)
       if (Failure) std::rethrow_exception(Failure);
-    for (size_t Piece = 0; Piece < Pieces; ++Piece) {
-      for (size_t I = Count * Piece / Pieces; I < Count * (Piece + 1) / Pieces; ++I) Starts[I] += Keys.size();
-      Keys += PieceKeys[Piece];
-      std::string().swap(PieceKeys[Piece]);
-    }
-    Starts[Count] = Keys.size();
   }
 
   // Negative, zero or positive.
   int Compare(uint32_t A, uint32_t B) const {
     if (const auto Smart = CompareSmartCells(Cells[A], Cells[B])) return *Smart;
-    return Key(A).compare(Key(B));
+    return Keys[A].compare(Keys[B]);
   }
 
 private:
-  std::string_view Key(uint32_t I) const { return std::string_view(Keys).substr(Starts[I], Starts[I + 1] - Starts[I]); }
-
+  // The cells and keys by index; the keys look into PieceKeys.
   std::vector<TSmartCell> Cells;
-  std::string Keys;  // every key, one after the other
-  std::vector<size_t> Starts;
+  std::vector<std::string> PieceKeys;
+  std::vector<std::string_view> Keys;
 };
 
 }  // namespace
