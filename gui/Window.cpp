@@ -67,7 +67,11 @@ LRESULT CALLBACK TWindow::Dispatch(HWND Window, UINT Message, WPARAM WParam, LPA
 }
 
 void SetWindowCaption(HWND Window, const std::string& Caption) {
-  SetWindowTextW(Window, WideFromUtf8(Caption).c_str());
+  const std::wstring Wide = WideFromUtf8(Caption);
+  // The same caption again (a reload) would redraw the frame for nothing.
+  std::wstring Now(static_cast<size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+  Now.resize(static_cast<size_t>(GetWindowTextW(Window, Now.data(), static_cast<int>(Now.size()))));
+  if (Now != Wide) SetWindowTextW(Window, Wide.c_str());
 }
 
 int ShowMessageBox(HWND Owner, const std::string& Text, const std::string& Caption, UINT Type) {
