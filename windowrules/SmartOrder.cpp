@@ -13,39 +13,42 @@ constexpr size_t TextsForThreads = 10'000, MaxThreads = 8;
 class TSmartCells {
 public:
   TSmartCells(size_t Count, const std::function<std::string_view(uint32_t)>& TextOf, const TSmartCellReader& Reader,
-              const TSortKeyOf& KeyOf)
-      : Cells(Count), Keys(Count) {
+              const TSortKeyOf& KeyOf) {
     // A locale's keys take most of a large sort: the texts are read in pieces, one thread
-    // each, every piece's keys in a string of its own, looked at where they are.
-    const size_t Pieces =
+    // each, every piece's cells and keys in memory of its own, which its thread is the first
+    // to touch, and looked at where they are.
+    const size_t Threads =
         Count < TextsForThreads ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
-    PieceKeys.resize(Pieces);
-    std::vector<std::vector<size_t>> Starts(Pieces);
-    std::vector<std::exception_ptr> Failures(Pieces);
-    auto Read = [&](size_t Piece) {
+    PieceSize = std::max<size_t>((Count + Threads - 1) / Threads, 1);
+    Pieces.resize((Count + PieceSize - 1) / PieceSize);
+    std::vector<std::exception_ptr> Failures(Pieces.size());
+    auto Read = [&](size_t Number) {
       try {
-        const size_t First = Count * Piece / Pieces, End = Count * (Piece + 1) / Pieces;
-        PieceKeys[Piece].reserve((End - First) * 32);
-        Starts[Piece].reserve(End - First + 1);
-        for (size_t I = First; I < End; ++I) {
-          const std::string_view Text = TextOf(static_cast<uint32_t>(I));
-          Cells[I] = Reader.Read(Text);
-          Starts[Piece].push_back(PieceKeys[Piece].size());
-          KeyOf(Text, PieceKeys[Piece]);
+        TPiece& Piece = Pieces[Number];
+        const size_t First = Number * PieceSize, Size = std::min(Count, First + PieceSize) - First;
+        Piece.Cells.resize(Size);
+        Piece.Keys.reserve(Size * 32);
+        std::vector<size_t> Starts;
+        Starts.reserve(Size + 1);
+        for (size_t I = 0; I < Size; ++I) {
+          const std::string_view Text = TextOf(static_cast<uint32_t>(First + I));
+          Piece.Cells[I] = Reader.Read(Text);
+          Starts.push_back(Piece.Keys.size());
+          KeyOf(Text, Piece.Keys);
         }
-        Starts[Piece].push_back(PieceKeys[Piece].size());
+        Starts.push_back(Piece.Keys.size());
         // The piece's string has stopped growing: its keys stay where they are.
-        for (size_t I = First; I < End; ++I)
-          Keys[I] = std::string_view(PieceKeys[Piece])
-                        .substr(Starts[Piece][I - First], Starts[Piece][I - First + 1] - Starts[Piece][I - First]);
+        Piece.Views.resize(Size);
+        for (size_t I = 0; I < Size; ++I)
+          Piece.Views[I] = std::string_view(Piece.Keys).substr(Starts[I], Starts[I + 1] - Starts[I]);
       } catch (...) {
-        Failures[Piece] = std::current_exception();
+        Failures[Number] = std::current_exception();
       }
     };
     {
-      std::vector<std::jthread> Threads;
-      for (size_t Piece = 1; Piece < Pieces; ++Piece) Threads.emplace_back(Read, Piece);
-      Read(0);
+      std::vector<std::jthread> Started;
+      for (size_t Number = 1; Number < Pieces.size(); ++Number) Started.emplace_back(Read, Number);
+      if (!Pieces.empty()) Read(0);
     }
     for (const std::exception_ptr& Failure : Failures)
       if (Failure) std::rethrow_exception(Failure);
@@ -53,15 +56,20 @@ public:
 
   // Negative, zero or positive.
   int Compare(uint32_t A, uint32_t B) const {
-    if (const auto Smart = CompareSmartCells(Cells[A], Cells[B])) return *Smart;
-    return Keys[A].compare(Keys[B]);
+    const TPiece &InA = Pieces[A / PieceSize], &InB = Pieces[B / PieceSize];
+    const size_t IA = A % PieceSize, IB = B % PieceSize;
+    if (const auto Smart = CompareSmartCells(InA.Cells[IA], InB.Cells[IB])) return *Smart;
+    return InA.Views[IA].compare(InB.Views[IB]);
   }
 
 private:
-  // The cells and keys by index; the keys look into PieceKeys.
-  std::vector<TSmartCell> Cells;
-  std::vector<std::string> PieceKeys;
-  std::vector<std::string_view> Keys;
+  struct TPiece {
+    std::vector<TSmartCell> Cells;
+    std::string Keys;                     // one after the other
+    std::vector<std::string_view> Views;  // each text's in Keys
+  };
+  size_t PieceSize = 1;  // texts in a piece; the last may have fewer
+  std::vector<TPiece> Pieces;
 };
 
 }  // namespace
