@@ -1,6 +1,7 @@
 #include "windowrules/SmartOrder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -8,18 +9,21 @@ namespace {
 
 // Fewer texts than this are read on the sorting thread alone; more, on up to MaxThreads.
 constexpr size_t TextsForThreads = 10'000, MaxThreads = 8;
+// Pieces for each thread to take: enough for the faster threads to read more of them.
+constexpr size_t PiecesPerThread = 4;
 
 // What a sort compares: each text's cell and key, made once.
 class TSmartCells {
 public:
   TSmartCells(size_t Count, const std::function<std::string_view(uint32_t)>& TextOf, const TSmartCellReader& Reader,
               const TSortKeyOf& KeyOf) {
-    // A locale's keys take most of a large sort: the texts are read in pieces, one thread
-    // each, every piece's cells and keys in memory of its own, which its thread is the first
-    // to touch, and looked at where they are.
+    // A locale's keys take most of a large sort: the texts are read in pieces, each piece's
+    // cells and keys in memory of its own, which the thread that reads it is the first to
+    // touch, and looked at where they are. Threads take the next piece as they finish one:
+    // some run slower than others.
     const size_t Threads =
         Count < TextsForThreads ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
-    PieceSize = std::max<size_t>((Count + Threads - 1) / Threads, 1);
+    PieceSize = std::max<size_t>((Count + Threads * PiecesPerThread - 1) / (Threads * PiecesPerThread), 1);
     Pieces.resize((Count + PieceSize - 1) / PieceSize);
     std::vector<std::exception_ptr> Failures(Pieces.size());
     auto Read = [&](size_t Number) {
@@ -45,10 +49,14 @@ public:
         Failures[Number] = std::current_exception();
       }
     };
+    std::atomic<size_t> Next = 0;
+    auto ReadPieces = [&] {
+      for (size_t Number; (Number = Next++) < Pieces.size();) Read(Number);
+    };
     {
       std::vector<std::jthread> Started;
-      for (size_t Number = 1; Number < Pieces.size(); ++Number) Started.emplace_back(Read, Number);
-      if (!Pieces.empty()) Read(0);
+      for (size_t Thread = 1; Thread < Threads; ++Thread) Started.emplace_back(ReadPieces);
+      ReadPieces();
     }
     for (const std::exception_ptr& Failure : Failures)
       if (Failure) std::rethrow_exception(Failure);
