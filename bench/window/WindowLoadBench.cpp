@@ -1,6 +1,7 @@
 // Loads a large archive into the real main window several times, as a drop loads it, and
 // reports how long the scan alone takes and how long the whole load takes up to the first
-// paint of its rows, in turns, and what the rows cost in memory: the process's private bytes
+// paint of its rows (and, beside it, up to the window's last paint after the load), in turns,
+// and what the rows cost in memory: the process's private bytes
 // (what it has committed, resident or not; the working set beside it) above the empty
 // window's. Then, unless asked for the loads only, on a copy of the archive, selects every row and presses Touch with
 // "Touch only selected files" ticked, and times apart what the selection costs: selecting all (with the enabling rules
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
   PumpMessages();
   const TMemory Loaded = MemoryNow();
 
-  std::vector<double> Scans, Loads;
+  std::vector<double> Scans, Loads, Settled;
   size_t Entries = 0;
   for (int Run = 0; Run < Runs; ++Run) {
     // A failing load would wait for its box to be closed: find out first.
@@ -136,10 +137,12 @@ int main(int argc, char** argv) {
 
     Start = TClock::now();
     Form.LoadArchive(Archive);
-    WaitUntilIdle(Form);
-    UpdateWindow(Form.lviewFiles.Handle());  // the one repaint the load asked for
+    WaitUntilFinished(Form);
+    UpdateWindow(Form.lviewFiles.Handle());  // the rows' first paint
     Loads.push_back(MillisecondsSince(Start));
+    // The rest the load left: the status bar's paint, letting go of the rows before.
     PumpMessages();
+    Settled.push_back(MillisecondsSince(Start));
   }
   if (Form.ArchiveName.empty() || static_cast<size_t>(Form.lviewFiles.RowCount()) != Entries) {
     std::fprintf(stderr, "window_load_bench: the list does not show the archive\n");
@@ -149,6 +152,7 @@ int main(int argc, char** argv) {
   std::printf("Window load of %s: %zu entries, %d runs\n", Archive.c_str(), Entries, Runs);
   Report("scan only", Scans);
   Report("load to the rows' first paint", Loads);
+  Report("load to the window's last paint", Settled);
   const double Ratio = Median(Loads) / Median(Scans);
   std::printf("  target: the load within 2x of the scan: %.2fx: %s\n", Ratio, Ratio <= 2 ? "met" : "MISSED");
   const double PerEntry = (Loaded.PrivateBytes - Empty.PrivateBytes) / static_cast<double>(Entries);

@@ -5,21 +5,35 @@
 
 #include "ui/sp_main.h"
 
-inline void PumpMessages() {
+// The next message, as the program's loop runs it; false when none is waiting.
+inline bool PumpMessage() {
   MSG Message;
-  while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&Message);
-    DispatchMessageW(&Message);
+  if (!PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) return false;
+  TranslateMessage(&Message);
+  DispatchMessageW(&Message);
+  return true;
+}
+
+inline void PumpMessages() {
+  while (PumpMessage()) {
   }
 }
 
-// Until the window's load, touch or undo and what follows it (the reload) are shown.
-inline void WaitUntilIdle(const TfrmMain& Form) {
-  PumpMessages();
+// Until the window's work (a load, touch or undo, and what follows it, the reload) has
+// finished and its finish has run, and nothing after it: what the finish left to paint is
+// still to be painted.
+inline void WaitUntilFinished(const TfrmMain& Form) {
   while (Form.Busy()) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    PumpMessages();
+    while (Form.Busy() && PumpMessage()) {
+    }
   }
+}
+
+// The same, and what it left painted.
+inline void WaitUntilIdle(const TfrmMain& Form) {
+  WaitUntilFinished(Form);
+  PumpMessages();
 }
 
 inline void Click(HWND Button) { SendMessageW(Button, BM_CLICK, 0, 0); }
