@@ -61,9 +61,7 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
       PostMessageW(Window, WM_KEEPHEADERSSHOWN, 0, 0);
   }
   if (Message == WM_KEEPHEADERSSHOWN) {
-    for (int Column = 0; Column < ColumnCount(); ++Column)
-      if (ColumnWidth(Column) < HeaderWidth(Column))
-        SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, HeaderWidth(Column));
+    for (int Column = 0; Column < ColumnCount(); ++Column) KeepHeaderShown(Column, HeaderWidth(Column));
     return true;
   }
   return HandleMessage(Message, WParam, LParam, Result);
@@ -110,12 +108,15 @@ void TSortableListView::ApplyColumnWidth(int Column, int Width) {
   if (Width == FitHeader && UpdateCount > 0) return HeaderFits.push_back(Column);
   if (Width == FitCells && RowCount() > 0) FitWidestCells({Column});
   else SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Width >= 0 ? std::max(Width, HeaderWidth(Column)) : Width);
-  KeepHeaderShown(Column);
+  KeepHeaderShown(Column, HeaderWidth(Column));
 }
 
-void TSortableListView::KeepHeaderShown(int Column) {
+int TSortableListView::KeepHeaderShown(int Column, int Least) {
   // Never narrower than the header's text, which would show as "...".
-  if (ColumnWidth(Column) < HeaderWidth(Column)) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, HeaderWidth(Column));
+  const int Width = ColumnWidth(Column);
+  if (Width >= Least) return Width;
+  SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, Least);
+  return Least;
 }
 
 void TSortableListView::FitColumnsWithin(int Width) {
@@ -126,9 +127,8 @@ void TSortableListView::FitColumnsWithin(int Width) {
   if (RowCount() > 0) FitWidestCells(Columns);
   for (int Column = 0; Column < ColumnCount(); ++Column) {
     if (RowCount() == 0) SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
-    KeepHeaderShown(Column);
-    Widths[Column] = ColumnWidth(Column);
     Least[Column] = HeaderWidth(Column);
+    Widths[Column] = KeepHeaderShown(Column, Least[Column]);
   }
   // Too wide together: the widest column gives way first, down to the next widest, and
   // none below its header.
@@ -166,8 +166,9 @@ void TSortableListView::FitWidestCells(const std::vector<int>& Columns) {
   if (Redrawing) SendMessageW(Window, WM_SETREDRAW, FALSE, 0);
   Notifying = false;
   SendMessageW(Window, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  const TFontTextWidths TextWidths = CellTextWidths();
   for (const int Column : Columns) {
-    MeasuredRow = std::max(WidestRow(Column), 0);
+    MeasuredRow = std::max(RowSource->WidestRow(Column, TextWidths), 0);
     SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
   }
   MeasuredRow = -1;
@@ -181,8 +182,6 @@ void TSortableListView::FitWidestCells(const std::vector<int>& Columns) {
     InvalidateRect(Window, nullptr, TRUE);
   }
 }
-
-int TSortableListView::WidestRow(int Column) const { return RowSource->WidestRow(Column, CellTextWidths()); }
 
 TFontTextWidths TSortableListView::CellTextWidths() const { return TFontTextWidths::Of(Window); }
 

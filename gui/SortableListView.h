@@ -143,8 +143,8 @@ private:
   // The least a column may be: its header's text with the header's margins.
   int HeaderWidth(int Column) const;
   void FitWidestCells(const std::vector<int>& Columns);
-  void KeepHeaderShown(int Column);
-  int WidestRow(int Column) const;
+  // Widens Column to Least (its header's width) when it is narrower; its width afterwards.
+  int KeepHeaderShown(int Column, int Least);
   void FillDisplayInfo(NMLVDISPINFOW& Info) const;
   int FindCaption(int Start, UINT Flags, const std::string& Text) const;
 
