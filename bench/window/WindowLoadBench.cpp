@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -97,19 +96,14 @@ double TimeOf(const std::function<void()>& Task) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: window_load_bench ARCHIVE [RUNS [loads]]\n");
-    return 2;
-  }
-  const std::string Archive = argv[1];
-  const int Runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const auto Arguments = BenchArguments(argc, argv, "window_load_bench ARCHIVE [RUNS [loads]]", 5);
+  if (!Arguments) return 2;
+  const std::string& Archive = Arguments->Archive;
+  const int Runs = Arguments->Runs;
   const bool LoadsOnly = argc > 3 && std::string(argv[3]) == "loads";
-  // The list's own defaults: sorted by file name, designed widths.
-  RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey);
 
   TfrmMain Form({});
-  if (!Form.Create()) return 1;
-  ShowWindow(Form.Handle(), SW_SHOW);
+  if (!ShowAtFirstStart(Form)) return 1;
   PumpMessages();
 
   // The rows' memory first, before any scan of the bench's own has used the heap.

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -77,20 +76,16 @@ struct TPhase {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: window_response_bench ARCHIVE [RUNS]\n");
-    return 2;
-  }
-  const std::string Source = argv[1];
-  const int Runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-  RegDeleteTreeA(HKEY_CURRENT_USER, SettingsKey);
+  const auto Arguments = BenchArguments(argc, argv, "window_response_bench ARCHIVE [RUNS]", 3);
+  if (!Arguments) return 2;
+  const std::string& Source = Arguments->Archive;
+  const int Runs = Arguments->Runs;
   // Touch rewrites the file: a copy of it, kept beside the archive.
   const std::string Archive = Source + ".response.zip";
   if (!CopyFileA(Source.c_str(), Archive.c_str(), FALSE)) return 1;
 
   TfrmMain Form({});
-  if (!Form.Create()) return 1;
-  ShowWindow(Form.Handle(), SW_SHOW);
+  if (!ShowAtFirstStart(Form)) return 1;
   Form.LoadArchive(Archive);
   WaitUntilIdle(Form);
   const int Entries = Form.lviewFiles.RowCount();
