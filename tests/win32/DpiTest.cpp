@@ -138,7 +138,9 @@ TEST_F(AtThisDpi, StatusBarAfterATouchAndTheAboutBox) {
 }
 
 // While a touch runs: its progress bar and Cancel in the status bar, each whole and inside
-// its own part, the size grip clear; Cancel then stops it.
+// its own part, the size grip clear; Cancel stops it. Cancel is clicked as soon as the touch
+// is seen at work, for the touch not to end during the checks: until the window takes the
+// work's end from its queue, the bar and Cancel stay up for them.
 TEST_F(AtThisDpi, ProgressAndCancelWhileATouchRuns) {
   TfrmMain& W = StartLoaded();
   TZipBuilder Builder;
@@ -152,6 +154,7 @@ TEST_F(AtThisDpi, ProgressAndCancelWhileATouchRuns) {
     PumpMessages();
   }
   ASSERT_TRUE(W.Busy()) << "the touch ended before it was seen";
+  Click(W.btnCancel);
   UpdateWindow(W.sbStatus.Handle());
   Screenshot(W, "-touching");
   RECT Bar;
@@ -166,7 +169,6 @@ TEST_F(AtThisDpi, ProgressAndCancelWhileATouchRuns) {
   }
   EXPECT_LE(PlaceIn(W.btnCancel.Handle(), W.sbStatus.Handle()).right, Bar.right - GetSystemMetrics(SM_CXVSCROLL));
   ExpectWhole(W, W.btnCancel, 0);
-  Click(W.btnCancel);
   WaitUntilIdle(W);
   EXPECT_TRUE(ReadBytes(Archive) == Long);
   EXPECT_FALSE(IsWindowVisible(W.btnCancel.Handle()));
