@@ -74,36 +74,22 @@ std::string OpenDialogFilter() {
   return "ZIP archives (*.zip)|*.zip|ZIP-based files (" + ZipBased + ")|" + ZipBased + "|All files (*.*)|*.*";
 }
 
-// The list not redrawn until the bracket closes.
-class TListUpdate {
+// One of the list's brackets, closed on every way out.
+template <void (TSortableListView::*Begin)(), void (TSortableListView::*End)()>
+class TListBracket {
 public:
-  explicit TListUpdate(TSortableListView& List) : List(List) { List.BeginUpdate(); }
-  ~TListUpdate() { List.EndUpdate(); }
-  TListUpdate(const TListUpdate&) = delete;
-  TListUpdate& operator=(const TListUpdate&) = delete;
+  explicit TListBracket(TSortableListView& List) : List(List) { (List.*Begin)(); }
+  ~TListBracket() { (List.*End)(); }
+  TListBracket(const TListBracket&) = delete;
+  TListBracket& operator=(const TListBracket&) = delete;
 
 private:
   TSortableListView& List;
 };
-
-// Both of the list's brackets for one load, closed on every way out: the column set's
-// first, then the rows', which sorts and repaints once.
-class TListingBrackets {
-public:
-  explicit TListingBrackets(TSortableListView& List) : List(List) {
-    List.BeginColumnUpdate();
-    List.BeginUpdate();
-  }
-  ~TListingBrackets() {
-    List.EndColumnUpdate();
-    List.EndUpdate();
-  }
-  TListingBrackets(const TListingBrackets&) = delete;
-  TListingBrackets& operator=(const TListingBrackets&) = delete;
-
-private:
-  TSortableListView& List;
-};
+// The list not redrawn until it closes; then its rows sorted and painted once.
+using TListUpdate = TListBracket<&TSortableListView::BeginUpdate, &TSortableListView::EndUpdate>;
+// The columns' widths set inside applied when it closes.
+using TColumnUpdate = TListBracket<&TSortableListView::BeginColumnUpdate, &TSortableListView::EndColumnUpdate>;
 
 }  // namespace
 
@@ -780,7 +766,7 @@ void TfrmMain::SelectEntries(const TEntryIdentities& Selected) {
 
 void TfrmMain::ShowEntries(TEntryListRows::TPrepared&& Rows) {
   lviewFiles.Clear();
-  const TListingBrackets Brackets(lviewFiles);
+  const TColumnUpdate Columns(lviewFiles);
   RetiredRows = EntryRows.Assign(std::move(Rows));
   PostMessageW(Handle(), WM_RETIREROWS, 0, 0);
   lviewFiles.RowsChanged();

@@ -177,7 +177,8 @@ private:
   static TArchiveRead ReadArchive(std::string FileName, std::string FullName, const TListLook& Look, TWorker& Worker);
   // What a read found: its boxes, then its rows, or the list as it was. True when shown.
   bool ShowArchive(TArchiveRead& Read);
-  // One row per entry, in place of the rows shown before.
+  // One row per entry, in place of the rows shown before; called inside the list's update
+  // bracket, which sorts and paints them when it closes.
   void ShowEntries(TEntryListRows::TPrepared&& Rows);
   // The rows of these entries selected, the first of them focused and scrolled into view.
   void SelectEntries(const TEntryIdentities& Selected);

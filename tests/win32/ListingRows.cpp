@@ -66,20 +66,3 @@ std::string RatioCell(uint64_t Size, uint64_t PackedSize) {
   if (2 * Remainder > Denominator || (2 * Remainder == Denominator && Quotient % 2 != 0)) ++Quotient;
   return std::to_string(Quotient) + " %";
 }
-
-int SortArrow(HWND List, int Column) {
-  const HWND Header = reinterpret_cast<HWND>(SendMessageA(List, LVM_GETHEADER, 0, 0));
-  HDITEMA Item{};
-  Item.mask = HDI_FORMAT;
-  SendMessageA(Header, HDM_GETITEMA, Column, reinterpret_cast<LPARAM>(&Item));
-  return Item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
-}
-
-void ClickHeader(HWND List, int Column) {
-  const HWND Header = reinterpret_cast<HWND>(SendMessageA(List, LVM_GETHEADER, 0, 0));
-  RECT Item;
-  SendMessageA(Header, HDM_GETITEMRECT, Column, reinterpret_cast<LPARAM>(&Item));
-  const LPARAM At = MAKELPARAM((Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2);
-  SendMessageA(Header, WM_LBUTTONDOWN, MK_LBUTTON, At);
-  SendMessageA(Header, WM_LBUTTONUP, 0, At);
-}

@@ -23,8 +23,3 @@ std::string GermanNumber(uint64_t Value);
 // The space saved in whole percent, a half to the even neighbour, by integer arithmetic;
 // empty for size 0.
 std::string RatioCell(uint64_t Size, uint64_t PackedSize);
-
-// The header's sort arrow over Column: HDF_SORTUP, HDF_SORTDOWN or 0.
-int SortArrow(HWND List, int Column);
-// Pressed and released over the middle of the column's header, as the mouse does.
-void ClickHeader(HWND List, int Column);

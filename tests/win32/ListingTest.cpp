@@ -11,6 +11,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"
+#include "tests/win32/ListHeader.h"
 #include "tests/win32/ListingRows.h"
 #include "tests/win32/MainWindowFixture.h"
 #include "touch/Journal.h"

@@ -9,6 +9,7 @@
 #include "gui/UniqueHandle.h"
 #include "gui/UserLocale.h"
 #include "platform/WideText.h"
+#include "tests/win32/ListHeader.h"
 #include "windowrules/SmartOrder.h"
 
 namespace {
@@ -140,21 +141,8 @@ public:
 
   // A click on the header of Column, as the mouse gives it.
   void ClickHeader(int Column) {
-    const HWND Header = reinterpret_cast<HWND>(SendMessageA(List->Handle(), LVM_GETHEADER, 0, 0));
-    RECT Rect{};
-    SendMessageA(Header, HDM_GETITEMRECT, Column, reinterpret_cast<LPARAM>(&Rect));
-    const LPARAM Point = MAKELPARAM((Rect.left + Rect.right) / 2, (Rect.top + Rect.bottom) / 2);
-    SendMessageA(Header, WM_LBUTTONDOWN, MK_LBUTTON, Point);
-    SendMessageA(Header, WM_LBUTTONUP, 0, Point);
+    ::ClickHeader(List->Handle(), Column);
     Pump();
-  }
-
-  int HeaderFormat(int Column) {
-    const HWND Header = reinterpret_cast<HWND>(SendMessageA(List->Handle(), LVM_GETHEADER, 0, 0));
-    HDITEMA Item{};
-    Item.mask = HDI_FORMAT;
-    SendMessageA(Header, HDM_GETITEMA, Column, reinterpret_cast<LPARAM>(&Item));
-    return Item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
   }
 
   // A row added as a list's owner adds it: the list sorts it in at once, or when its
@@ -249,7 +237,7 @@ TEST(SortableListView, HeaderClickTogglesSortAndArrows) {
                  {"c", "w", "1/15/2000 12:00 AM", "100"}});
   EXPECT_EQ(Host.List->SortColumn(), 0);
   EXPECT_TRUE(Host.List->Ascending());
-  EXPECT_EQ(Host.HeaderFormat(0), HDF_SORTUP);
+  EXPECT_EQ(SortArrow(Host.List->Handle(), 0), HDF_SORTUP);
 
   struct TStep {
     int Column;
@@ -267,7 +255,8 @@ TEST(SortableListView, HeaderClickTogglesSortAndArrows) {
     EXPECT_EQ(Host.List->Ascending(), Step.Ascending);
     EXPECT_EQ(Host.Captions(), Step.Order) << "column " << Step.Column;
     for (int Column = 0; Column < 4; ++Column)
-      EXPECT_EQ(Host.HeaderFormat(Column), Column == Step.Column ? (Step.Ascending ? HDF_SORTUP : HDF_SORTDOWN) : 0)
+      EXPECT_EQ(SortArrow(Host.List->Handle(), Column),
+                Column == Step.Column ? (Step.Ascending ? HDF_SORTUP : HDF_SORTDOWN) : 0)
           << "column " << Column;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
+#include "tests/win32/ListHeader.h"
 #include "tests/win32/ListingRows.h"
 #include "tests/win32/MainWindowFixture.h"
 #include "touch/Journal.h"
