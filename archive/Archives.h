@@ -48,6 +48,8 @@ enum TReadResult : int {
   rrUnfinishedTouch = 6,  // its journal could not be read or put back; nothing is read
   rrJournalMismatch = 7,  // its journal does not fit the archive any more; nothing is read
   rrCancelled = 8,        // stopped by TScanOptions::Cancel; the entries handed over are not all
+  rrJournalDamaged = 9,   // the file at its journal's name is no sound journal; nothing is read
+  rrJournalStays = 10,    // its unfinished touch was put back, but the journal could not be removed
 };
 
 // Where the name part of a shown name starts: after its last Separator or ":", else at 0.

@@ -9,7 +9,9 @@ bool IsNoArchiveFile(const std::string& Path) {
 }
 
 bool IsRefusal(TArchiveMessage Message) {
-  return Message == TArchiveMessage::NotRegular || Message == TArchiveMessage::JournalMismatch;
+  return Message == TArchiveMessage::NotRegular || Message == TArchiveMessage::JournalMismatch ||
+         Message == TArchiveMessage::JournalDamaged || Message == TArchiveMessage::RollbackDue ||
+         Message == TArchiveMessage::HardLinked;
 }
 
 TExitStatus ExitStatusFor(size_t FailedArchives, size_t Refused) {

@@ -12,8 +12,9 @@ enum TExitStatus : int {
 // A folder, a device or a pipe named as an archive: refused before a byte is read. A run
 // that met one ends with the usage status.
 bool IsNoArchiveFile(const std::string& Path);
-// A message that refuses the archive as it is (no file, or a journal that no longer fits
-// it) rather than failing on the way: the usage status too.
+// A message that refuses the archive as it is (no file, a journal that no longer fits it or
+// is none, a rollback due before a dry run, a hard-linked archive) rather than failing on
+// the way: the usage status too.
 enum class TArchiveMessage;
 bool IsRefusal(TArchiveMessage Message);
 

@@ -12,6 +12,7 @@
 #include "cli/Report.h"
 #include "cli/TerminalText.h"
 #include "touch/ArchiveLoad.h"
+#include "touch/Journal.h"
 #include "touch/MessageTexts.h"
 
 // Each entry goes out as it is read, so that a listing holds one entry at a time however
@@ -63,7 +64,9 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
       // The entries found before the failure come first.
       Batch.Flush();
       Out.flush();
-      Err << MessageLine(Message, EscapeControls(Archive), SystemErrorText(Load.Reason)) << "\n";
+      Err << MessageLine(Message, EscapeControls(Archive), SystemErrorText(Load.Reason),
+                         EscapeControls(JournalPathOf(Archive)))
+          << "\n";
       ++(IsRefusal(Message) ? Refused : Failed);
     }
   }

@@ -12,6 +12,7 @@
 #include "cli/SideBySide.h"
 #include "cli/TerminalText.h"
 #include "platform/FileSystem.h"
+#include "touch/Journal.h"
 #include "touch/TouchArchive.h"
 
 namespace {
@@ -101,7 +102,8 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
           if (I >= Line.FoundInFolder.size() || !Line.FoundInFolder[I]) ++Refused;
         } else if (Touch.Result.Message != TArchiveMessage::None) {
           // The message says it all: a touch that failed, or an archive time that was not set.
-          Err << MessageLine(Touch.Result.Message, EscapeControls(Touch.Archive), SystemErrorText(Touch.Result.Reason))
+          Err << MessageLine(Touch.Result.Message, EscapeControls(Touch.Archive), SystemErrorText(Touch.Result.Reason),
+                             EscapeControls(JournalPathOf(Touch.Archive)))
               << "\n";
           ++(IsRefusal(Touch.Result.Message) ? Refused : Failed);
         }

@@ -4,6 +4,7 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/TerminalText.h"
+#include "touch/Journal.h"
 #include "touch/MessageTexts.h"
 #include "touch/Undo.h"
 
@@ -19,7 +20,8 @@ int RunUndo(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
                                       ? TArchiveMessage::NotARecord
                                   : Result.ArchiveChanged ? TArchiveMessage::ArchiveChanged
                                                           : TouchMessage(Result.Outcome);
-  Err << MessageLine(Message, Result.NotARecord ? EscapeControls(Line.Record) : Archive, SystemErrorText(Result.Reason))
+  Err << MessageLine(Message, Result.NotARecord ? EscapeControls(Line.Record) : Archive, SystemErrorText(Result.Reason),
+                     EscapeControls(JournalPathOf(Result.Archive)))
       << "\n";
   return Result.ArchiveChanged || IsRefusal(Message) ? esUsage : esFailure;
 }

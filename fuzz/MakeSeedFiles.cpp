@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "fuzz/FuzzInputs.h"
+#include "platform/FileHandle.h"
+#include "touch/Journal.h"
 #include "tests/support/ExtraFields.h"
 #include "tests/support/ZipBuilder.h"
 
@@ -145,6 +147,34 @@ std::vector<TConversionFields> ConversionSeeds() {
   };
 }
 
+// Journals as touches write them: no region; a few stamps; runs of equal stamps with NTFS
+// times and single bytes between, and a gap past 32 bits.
+void SaveJournalSeeds(const fs::path& Folder) {
+  struct TRegion {
+    uint64_t Offset;
+    TBytes Old, New;
+  };
+  std::vector<std::vector<TRegion>> Journals{{}, {{14, {1, 2, 3, 4}, {5, 6, 7, 8}}, {70, {1, 2, 3, 4}, {5, 6, 7, 8}}}};
+  std::vector<TRegion> Runs;
+  for (uint64_t I = 0, At = 10; I < 200; ++I, At += I == 100 ? uint64_t{1} << 33 : 64) {
+    Runs.push_back({At, {1, 2, 3, 4}, {5, 6, 7, 8}});
+    if (I % 7 == 0) Runs.push_back({At + 20, TBytes(8, 9), {static_cast<uint8_t>(I), 1, 2, 3, 4, 5, 6, 7}});
+    if (I % 11 == 0) Runs.push_back({At + 40, {static_cast<uint8_t>(I)}, {0}});
+  }
+  Journals.push_back(Runs);
+  int Variant = 0;
+  for (const auto& Regions : Journals) {
+    const fs::path Path = Folder / ("seed-" + std::to_string(Variant++));
+    fs::remove(Path);
+    TFileHandle File;
+    if (!File.Open(Path.string(), TOpenMode::Create)) continue;
+    const uint64_t Length = Regions.empty() ? 100 : Regions.back().Offset + 100;
+    TJournalWriter Writer(File, {"/seeds/a.zip", Length, 1'700'000'000'000'000'000});
+    for (const TRegion& R : Regions) Writer.Add(R.Offset, R.Old.data(), R.New.data(), R.Old.size());
+    Writer.Finish(false);
+  }
+}
+
 // Moments each extra field is tried with: one every field holds, one before 1970 and one
 // after 2106 (only NTFS holds them), and the last second 32 bits hold.
 std::vector<int64_t> ExtraFieldMoments() { return {1'330'870'956, -86'400, 0x1'0000'0000, 0xFFFF'FFFF}; }
@@ -157,7 +187,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path Corpus = argv[1];
-  for (const char* Target : {"scanner_fuzzer", "touch_fuzzer", "conversions_fuzzer", "extra_field_fuzzer"})
+  for (const char* Target :
+       {"scanner_fuzzer", "touch_fuzzer", "conversions_fuzzer", "extra_field_fuzzer", "journal_fuzzer"})
     fs::create_directories(Corpus / Target);
 
   auto Archives = BuilderArchives();
@@ -190,5 +221,6 @@ int main(int argc, char** argv) {
       }
     }
   }
+  SaveJournalSeeds(Corpus / "journal_fuzzer");
   return 0;
 }

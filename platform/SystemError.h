@@ -14,3 +14,5 @@ TSystemError LastSystemError();
 std::string SystemErrorText(TSystemError Error);
 // The error a fault plan stands in for: an input/output error.
 TSystemError InjectedSystemError();
+// Whether it tells of a file that another program (or another Stampora) holds open.
+bool IsInUse(TSystemError Error);

@@ -11,6 +11,11 @@ TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEnt
       case TRecoveryState::Clean: break;
       case TRecoveryState::RolledBack: Load.RolledBack = true; break;
       case TRecoveryState::Mismatch: return {rrJournalMismatch};
+      case TRecoveryState::Damaged: return {rrJournalDamaged};
+      // A running touch's journal: the archive is in use, as for any file held open.
+      case TRecoveryState::InUse: return {rrOpenFailed, false, Recovery.Reason};
+      case TRecoveryState::JournalStays: return {rrJournalStays, false, Recovery.Reason};
+      case TRecoveryState::Pending:
       case TRecoveryState::Failed: return {rrUnfinishedTouch, false, Recovery.Reason};
     }
   }

@@ -86,7 +86,7 @@ bool TJournalReader::Bytes(uint8_t* Data, size_t Length) {
   }
   while (Length > 0) {
     if (At == Held) {
-      if (ReadFailed) return false;
+      if (ReadFailed || Exhausted) return false;
       BufferStart += Held;
       if (!Buffer) Buffer = std::make_unique_for_overwrite<uint8_t[]>(ChunkSize);
       Held = File.ReadAt(BufferStart, Buffer.get(), ChunkSize);
@@ -97,7 +97,10 @@ bool TJournalReader::Bytes(uint8_t* Data, size_t Length) {
         ReadError = File.Error();
         Held = 0;
       }
-      if (Held == 0) return false;
+      if (Held == 0) {
+        Exhausted = !ReadFailed;
+        return false;
+      }
     }
     const size_t Part = std::min(Length, Held - At);
     std::memcpy(Data, Buffer.get() + At, Part);
@@ -108,82 +111,110 @@ bool TJournalReader::Bytes(uint8_t* Data, size_t Length) {
   return true;
 }
 
+// An unsigned LEB128 number of at most 64 bits, in its ten bytes at most.
 bool TJournalReader::Number(uint64_t& Value) {
   Value = 0;
   for (unsigned Shift = 0; Shift < 64; Shift += 7) {
     uint8_t B = 0;
     if (!Byte(B)) return false;
-    Value |= static_cast<uint64_t>(B & 0x7F) << Shift;
+    const uint64_t Bits = B & 0x7F;
+    if (Shift == 63 && Bits > 1) return Fault = true, false;
+    Value |= Bits << Shift;
     if (!(B & 0x80)) return true;
   }
-  return false;
+  return Fault = true, false;
 }
 
-bool TJournalReader::ReadHead(TJournalHead& Head) {
+TJournalReader::TState TJournalReader::ReadHead() {
+  TJournalHead& Head = HeadRead;
   Held = 0;
   BufferStart = 0;
   At = 0;
   ReadFailed = false;
   ReadError = {};
   EndReached = false;
+  Exhausted = false;
+  Fault = false;
+  HeadKnown = false;
   PreviousEnd = 0;
   Previous = {};
   Positioned = false;
+  // The mark byte by byte: a file that ends inside it may be a journal cut short, one that
+  // differs from it is none.
   uint8_t Fixed[FixedHeadSize];
-  if (!Bytes(Fixed, FixedHeadSize) || std::memcmp(Fixed, Magic, sizeof Magic) != 0 || ReadLE32(Fixed + 8) != Version)
-    return false;
+  for (size_t I = 0; I < sizeof Magic; ++I) {
+    if (!Byte(Fixed[I])) return TState::CutShort;
+    if (Fixed[I] != Magic[I]) return TState::Foreign;
+  }
+  if (!Bytes(Fixed + sizeof Magic, FixedHeadSize - sizeof Magic)) return TState::CutShort;
+  if (ReadLE32(Fixed + 8) != Version) return TState::Damaged;
   Head.ArchiveLength = ReadLE64(Fixed + 12);
   Head.LastWrite = static_cast<int64_t>(ReadLE64(Fixed + 20));
+  HeadKnown = true;
   Head.Archive.resize(ReadLE16(Fixed + 28));
-  Positioned = Bytes(reinterpret_cast<uint8_t*>(Head.Archive.data()), Head.Archive.size());
-  return Positioned;
+  if (!Bytes(reinterpret_cast<uint8_t*>(Head.Archive.data()), Head.Archive.size())) return TState::CutShort;
+  Positioned = true;
+  return TState::Complete;
 }
 
-void TJournalReader::Rewind() {
-  TJournalHead Head;
-  ReadHead(Head);
-}
+void TJournalReader::Rewind() { ReadHead(); }
 
 bool TJournalReader::Next(TJournalRegion& Region) {
   uint8_t Tag = 0;
-  if (!Positioned || EndReached || !Byte(Tag)) return false;
+  if (!Positioned || EndReached || Fault || !Byte(Tag)) return false;
   if ((Tag & LengthBits) == 0) {
+    // The end record's tag is a zero; no region is empty.
     EndReached = Tag == 0;
+    Fault = !EndReached;
     return false;
   }
-  Region.Length = Tag & LengthBits;
+  const size_t Length = Tag & LengthBits;
   uint64_t Gap = 0;
-  if (!Number(Gap) || Gap > UINT64_MAX - PreviousEnd - Region.Length) return false;
-  Region.Offset = PreviousEnd + Gap;
+  // A region lies inside the archive the head describes, wholly, and holds no more than
+  // the widest time.
+  if (Length > MaxRegionLength) return Fault = true, false;
+  if (!Number(Gap)) return false;
+  if (Gap > HeadRead.ArchiveLength || HeadRead.ArchiveLength - Gap < PreviousEnd + Length) return Fault = true, false;
   // The bytes said to be as before are the previous region's, of the same length.
-  if ((Tag & (SameOld | SameNew)) && Region.Length != Previous.Length) return false;
+  if ((Tag & (SameOld | SameNew)) && Length != Previous.Length) return Fault = true, false;
+  Region.Length = Length;
+  Region.Offset = PreviousEnd + Gap;
   if (Tag & SameOld) Region.Old = Previous.Old;
-  else if (!Bytes(Region.Old.data(), Region.Length)) return false;
+  else if (!Bytes(Region.Old.data(), Length)) return false;
   if (Tag & SameNew) Region.New = Previous.New;
-  else if (!Bytes(Region.New.data(), Region.Length)) return false;
+  else if (!Bytes(Region.New.data(), Length)) return false;
   Previous = Region;
-  PreviousEnd = Region.Offset + Region.Length;
+  PreviousEnd = Region.Offset + Length;
   return true;
 }
 
 bool TJournalReader::Check(TState& State) {
-  State = TState::Incomplete;
-  if (!ReadHead(HeadRead)) return !ReadFailed;
+  Count = 0;
+  State = ReadHead();
+  if (ReadFailed) return false;
+  if (State != TState::Complete) return true;
   TJournalRegion Region;
   uint64_t Regions = 0;
   while (Next(Region)) ++Regions;
   if (ReadFailed) return false;
+  State = Fault ? TState::Damaged : TState::CutShort;
   if (!EndReached) return true;
   // The count, then the CRC-32 of all before it, and nothing after.
   const uint64_t Covered = BufferStart + At + 8;
   uint8_t Tail[8 + 4];
   uint8_t Extra = 0;
-  if (!Bytes(Tail, sizeof Tail) || Byte(Extra) || ReadLE64(Tail) != Regions) return !ReadFailed;
+  if (!Bytes(Tail, sizeof Tail)) return !ReadFailed;
+  State = TState::Damaged;
+  if (ReadLE64(Tail) != Regions || Byte(Extra)) return !ReadFailed;
+  if (ReadFailed) return false;
   uint32_t Crc = 0;
   std::vector<uint8_t> Chunk(ChunkSize);
   for (uint64_t Done = 0; Done < Covered;) {
     const size_t Part = static_cast<size_t>(std::min<uint64_t>(ChunkSize, Covered - Done));
-    if (File.ReadAt(Done, Chunk.data(), Part) != Part) return false;
+    if (File.ReadAt(Done, Chunk.data(), Part) != Part) {
+      ReadError = File.Error() ? File.Error() : InjectedSystemError();
+      return false;
+    }
     Crc = Crc32(Chunk.data(), Part, Crc);
     Done += Part;
   }

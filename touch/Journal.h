@@ -66,23 +66,33 @@ private:
   bool Spill();
 };
 
+// A journal's file is read as coming from anyone: every length, count and offset is checked
+// against its limits before it is used, and only a journal that passes every check is one
+// to apply.
 class TJournalReader {
 public:
   enum class TState {
-    Complete,    // whole, its CRC right: a touch may have begun to write the archive
-    Incomplete,  // cut short or damaged: the touch never began to write
+    Complete,  // whole, its CRC right: a touch may have begun to write the archive
+    // Sound as far as it goes, and ending there: a touch killed while it wrote the journal
+    // leaves it so, and had not begun to write the archive.
+    CutShort,
+    Damaged,  // the mark of a journal, and then something no journal holds
+    Foreign,  // not a journal at all
   };
 
   explicit TJournalReader(TFileHandle& File) : File(File) {}
   // Reads the head and checks the whole file. False when the file cannot be read; State
   // then says nothing.
   bool Check(TState& State);
+  // As far as the file holds it; HasHead says whether it holds the archive's length and time.
   const TJournalHead& Head() const { return HeadRead; }
+  bool HasHead() const { return HeadKnown; }
   uint64_t Regions() const { return Count; }
   // The regions in order, from the first again after each Check or Rewind; false at the end
-  // (AtEnd), or when the file could not be read or holds no such region.
+  // (AtEnd), or when the file could not be read, ends (RanOut) or holds no such region.
   bool Next(TJournalRegion& Region);
   bool AtEnd() const { return EndReached; }
+  bool RanOut() const { return Exhausted; }
   void Rewind();
   // The system's reason for a read of the journal that failed.
   TSystemError Error() const { return ReadError; }
@@ -101,9 +111,13 @@ private:
   TSystemError ReadError;
   bool Positioned = false;  // past a head of ours: the regions can be read
   bool EndReached = false;  // the end record was read
+  bool Exhausted = false;   // the file ended where a journal goes on
+  bool HeadKnown = false;
+  bool Fault = false;  // a record that no journal holds
 
-  // Back to the start and past the head; true when the head is one of ours, read into Head.
-  bool ReadHead(TJournalHead& Head);
+  // Back to the start and past the head, read into HeadRead: Complete when the head is
+  // whole and one of ours.
+  TState ReadHead();
   bool Byte(uint8_t& Value) {
     if (At == Held) return Bytes(&Value, 1);
     Value = Buffer[At++];

@@ -14,7 +14,7 @@ public:
   bool Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Durable);
   bool IsOpen() const { return File.IsOpen(); }
   bool Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
-    return Writer->Add(Offset, Old, New, Length);
+    return Writer->Add(Offset, Old, New, Length) || Failed(Writer->Error());
   }
   uint64_t Regions() const { return Writer->Regions(); }
   // The end record written and, when durable, the file flushed: from now on the next open

@@ -10,9 +10,11 @@ namespace {
 // calls it saves.
 constexpr uint64_t SpanLimit = 64 * 1024;
 
-// Hands the regions to Visit a span at a time: the regions, and the span's first byte.
+// Hands the regions to Visit a span at a time: the regions, and the span's first byte. With
+// AsFarAsItGoes a journal that ends short of its end record hands over what it holds.
 bool ForEachSpan(TJournalReader& Journal,
-                 const std::function<bool(uint64_t Start, const std::vector<TJournalRegion>& Regions)>& Visit) {
+                 const std::function<bool(uint64_t Start, const std::vector<TJournalRegion>& Regions)>& Visit,
+                 bool AsFarAsItGoes = false) {
   std::vector<TJournalRegion> Span;
   TJournalRegion Region;
   while (Journal.Next(Region)) {
@@ -23,7 +25,7 @@ bool ForEachSpan(TJournalReader& Journal,
     Span.push_back(Region);
   }
   // Short of the end record, the journal failed to deliver its regions.
-  if (!Journal.AtEnd()) return false;
+  if (!Journal.AtEnd() && !(AsFarAsItGoes && Journal.RanOut())) return false;
   return Span.empty() || Visit(Span.front().Offset, Span);
 }
 
@@ -74,19 +76,22 @@ bool RestoreRegions(TFileHandle& Archive, TJournalReader& Journal) {
   });
 }
 
-bool RegionsHold(TFileHandle& Archive, TJournalReader& Journal, TRegionsHold& Holds) {
+bool RegionsHold(TFileHandle& Archive, TJournalReader& Journal, TRegionsHold& Holds, bool AsFarAsItGoes) {
   bool AllOld = true, AllNew = true, AllOldOrNew = true;
   TSpanBytes Bytes = SpanBytes();
-  const bool Read = ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
-    if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
-    for (const TJournalRegion& R : Regions) {
-      const uint8_t* Held = Bytes.get() + (R.Offset - Start);
-      AllOld = AllOld && std::memcmp(Held, R.Old.data(), R.Length) == 0;
-      AllNew = AllNew && std::memcmp(Held, R.New.data(), R.Length) == 0;
-      for (size_t I = 0; I < R.Length && AllOldOrNew; ++I) AllOldOrNew = Held[I] == R.Old[I] || Held[I] == R.New[I];
-    }
-    return true;
-  });
+  const bool Read = ForEachSpan(
+      Journal,
+      [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
+        if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
+        for (const TJournalRegion& R : Regions) {
+          const uint8_t* Held = Bytes.get() + (R.Offset - Start);
+          AllOld = AllOld && std::memcmp(Held, R.Old.data(), R.Length) == 0;
+          AllNew = AllNew && std::memcmp(Held, R.New.data(), R.Length) == 0;
+          for (size_t I = 0; I < R.Length && AllOldOrNew; ++I) AllOldOrNew = Held[I] == R.Old[I] || Held[I] == R.New[I];
+        }
+        return true;
+      },
+      AsFarAsItGoes);
   Holds = AllOld        ? TRegionsHold::Old
           : AllNew      ? TRegionsHold::New
           : AllOldOrNew ? TRegionsHold::OldOrNew

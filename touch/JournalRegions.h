@@ -26,5 +26,6 @@ enum class TRegionsHold {
   OldOrNew,  // each byte its old or its new value: a touch cut short
   Other,     // something else somewhere: not the file the journal was written for
 };
-// False when the archive or the journal could not be read.
-bool RegionsHold(TFileHandle& Archive, TJournalReader& Journal, TRegionsHold& Holds);
+// False when the archive or the journal could not be read. With AsFarAsItGoes, of a journal
+// cut short: the regions it holds.
+bool RegionsHold(TFileHandle& Archive, TJournalReader& Journal, TRegionsHold& Holds, bool AsFarAsItGoes = false);

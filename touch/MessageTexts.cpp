@@ -1,6 +1,7 @@
 #include "touch/MessageTexts.h"
 
 #include "archive/Archives.h"
+#include "touch/Journal.h"
 
 TMessageForm MessageForm(TArchiveMessage Message) {
   switch (Message) {
@@ -18,6 +19,10 @@ TMessageForm MessageForm(TArchiveMessage Message) {
     case TArchiveMessage::Cancelled: return {TouchArchiveCaption, CancelledText};
     case TArchiveMessage::NotARecord: return {TouchArchiveCaption, NotARecordText};
     case TArchiveMessage::ArchiveChanged: return {TouchArchiveCaption, ArchiveChangedText};
+    case TArchiveMessage::JournalDamaged: return {OpenArchiveCaption, JournalDamagedText};
+    case TArchiveMessage::RollbackDue: return {OpenArchiveCaption, RollbackDueText};
+    case TArchiveMessage::JournalStays: return {OpenArchiveCaption, JournalStaysText};
+    case TArchiveMessage::HardLinked: return {TouchArchiveCaption, HardLinkedText};
     case TArchiveMessage::RolledBack: return {OpenArchiveCaption, RolledBackText};
   }
   return {nullptr, nullptr};
@@ -31,6 +36,8 @@ TArchiveMessage ScanMessage(int ReadResult) {
     case rrNotRegular: return TArchiveMessage::NotRegular;
     case rrUnfinishedTouch: return TArchiveMessage::Unfinished;
     case rrJournalMismatch: return TArchiveMessage::JournalMismatch;
+    case rrJournalDamaged: return TArchiveMessage::JournalDamaged;
+    case rrJournalStays: return TArchiveMessage::JournalStays;
   }
   return TArchiveMessage::ReadError;
 }
@@ -45,13 +52,29 @@ TArchiveMessage TouchMessage(TTouchOutcome Outcome) {
     case TTouchOutcome::JournalMismatch: return TArchiveMessage::JournalMismatch;
     case TTouchOutcome::Unfinished: return TArchiveMessage::Unfinished;
     case TTouchOutcome::Cancelled: return TArchiveMessage::Cancelled;
+    case TTouchOutcome::JournalDamaged: return TArchiveMessage::JournalDamaged;
+    case TTouchOutcome::RollbackDue: return TArchiveMessage::RollbackDue;
+    case TTouchOutcome::JournalStays: return TArchiveMessage::JournalStays;
+    case TTouchOutcome::HardLinked: return TArchiveMessage::HardLinked;
   }
   return TArchiveMessage::None;
 }
 
-std::string MessageText(const char* Text, const std::string& FileName) {
+std::string MessageText(const char* Text, const std::string& FileName, const std::string& Journal) {
   std::string Result = Text;
-  if (const size_t At = Result.find("%s"); At != std::string::npos) Result.replace(At, 2, FileName);
+  // Both places found in the text first: the names may hold a "%s" or a "%j" of their own.
+  const size_t Name = Result.find("%s"), Beside = Result.find("%j");
+  const auto Put = [&](size_t At, const std::string& What) {
+    if (At != std::string::npos) Result.replace(At, 2, What);
+  };
+  const std::string JournalName = Beside == std::string::npos || !Journal.empty() ? Journal : JournalPathOf(FileName);
+  if (Name != std::string::npos && Beside != std::string::npos && Name < Beside) {
+    Put(Beside, JournalName);
+    Put(Name, FileName);
+  } else {
+    Put(Name, FileName);
+    Put(Beside, JournalName);
+  }
   return Result;
 }
 
@@ -59,11 +82,13 @@ std::string MessageText(TArchiveMessage Message, const std::string& FileName) {
   return MessageText(MessageForm(Message).Text, FileName);
 }
 
-std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason) {
+std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason,
+                        const std::string& Journal) {
   // The box's form is the name, an empty line and the sentences: on a terminal the name
   // leads the line instead.
   std::string Sentences = MessageForm(Message).Text;
   if (Sentences.starts_with("%s\n\n")) Sentences.erase(0, 4);
+  Sentences = MessageText(Sentences.c_str(), FileName, Journal);
   std::string Line = "stampora: " + FileName + ": " + Sentences;
   if (!Reason.empty()) Line += " (" + Reason + ")";
   return Line;

@@ -35,6 +35,19 @@ inline constexpr char NotARecordText[] = "%s\n\nThis is not the record of a comp
 inline constexpr char ArchiveChangedText[] =
     "%s\n\nThis archive no longer holds what the touch wrote, so it cannot be undone. Nothing has "
     "been changed.";
+inline constexpr char JournalDamagedText[] =
+    "%s\n\nThe file %j at the name of this archive's journal is not the sound journal of a touch. "
+    "Neither it nor the archive has been changed. If no touch of this archive was cut short, remove "
+    "that file; otherwise restore the archive from a copy.";
+inline constexpr char RollbackDueText[] =
+    "%s\n\nA touch of this archive was cut short, and its journal %j is still beside it. Nothing "
+    "has been changed: list or touch the archive to roll that touch back first.";
+inline constexpr char JournalStaysText[] =
+    "%s\n\nAn unfinished touch of this archive has been rolled back, but its journal %j could not "
+    "be removed. Remove it, then open the archive again.";
+inline constexpr char HardLinkedText[] =
+    "%s\n\nThis archive has other names (hard links), and a touch through one of them could not "
+    "be rolled back through another. Nothing has been changed: touch a copy of it instead.";
 inline constexpr char RolledBackText[] =
     "%s\n\nAn unfinished touch of this archive has been rolled back: its entries have their old "
     "time stamps again.";
@@ -54,6 +67,10 @@ enum class TArchiveMessage {
   Cancelled,
   NotARecord,
   ArchiveChanged,
+  JournalDamaged,
+  RollbackDue,
+  JournalStays,
+  HardLinked,
   RolledBack,  // not a failure: a notice before the archive is read
 };
 
@@ -70,10 +87,12 @@ TArchiveMessage ScanMessage(int ReadResult);
 // The message for a touch's outcome; None for a completed one.
 TArchiveMessage TouchMessage(TTouchOutcome Outcome);
 
-// Text with its "%s" replaced by FileName, which is never read as a format.
-std::string MessageText(const char* Text, const std::string& FileName);
+// Text with its "%s" replaced by FileName and its "%j" by Journal (by default FileName's
+// journal), which are never read as a format.
+std::string MessageText(const char* Text, const std::string& FileName, const std::string& Journal = {});
 // The text of a message other than None, about FileName.
 std::string MessageText(TArchiveMessage Message, const std::string& FileName);
 // The same on one line for a terminal, after the program's name, with the system's reason:
 // "stampora: a.zip: Error reading file. ... (Input/output error)".
-std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason = {});
+std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason = {},
+                        const std::string& Journal = {});

@@ -377,8 +377,9 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
                           const TTouchSettings& Settings) {
   TTouchResult Result{TTouchOutcome::ReadFailure};
   // An unfinished touch goes back first. A dry run writes nothing, so it needs no more than
-  // a reader (a read-only file will do): it looks on a handle of its own.
-  TRecovery Recovery = Writes(Settings.Mode) ? TRecovery{} : RecoverArchive(ArchivePath);
+  // a reader (a read-only file will do): it looks on a handle of its own, and a rollback
+  // that is due stops it.
+  TRecovery Recovery = Writes(Settings.Mode) ? TRecovery{} : RecoverArchive(ArchivePath, false);
   if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
   TFileStream Stream;
   if (!Stream.Open(ArchivePath, Writes(Settings.Mode) ? TOpenMode::ReadWrite : TOpenMode::Read))

@@ -10,6 +10,10 @@ const char* OutcomeName(TTouchOutcome Outcome) {
     case TTouchOutcome::JournalMismatch: return "journal mismatch";
     case TTouchOutcome::Unfinished: return "unfinished";
     case TTouchOutcome::Cancelled: return "cancelled";
+    case TTouchOutcome::JournalDamaged: return "journal damaged";
+    case TTouchOutcome::RollbackDue: return "rollback due";
+    case TTouchOutcome::JournalStays: return "journal stays";
+    case TTouchOutcome::HardLinked: return "hard linked";
   }
   return "read failure";
 }

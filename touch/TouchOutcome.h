@@ -10,6 +10,10 @@ enum class TTouchOutcome {
   JournalMismatch,  // a journal of an unfinished touch is there, and the archive changed since
   Unfinished,       // an unfinished touch could not be rolled back; its journal stays
   Cancelled,        // asked to stop while it wrote; the old bytes are back
+  JournalDamaged,   // the file at the journal's name is no sound journal; nothing was changed
+  RollbackDue,      // a dry run or a check beside a journal whose rollback is due; nothing was changed
+  JournalStays,     // an unfinished touch was put back, but its journal could not be removed
+  HardLinked,       // the archive has other names, whose journal a command through them would miss
 };
 
 // Its name in the command line's JSON, as "read failure".

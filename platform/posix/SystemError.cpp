@@ -13,3 +13,6 @@ std::string SystemErrorText(TSystemError Error) {
 }
 
 TSystemError InjectedSystemError() { return {EIO}; }
+
+// The open's lock refusal is told as EBUSY (FileHandle.cpp).
+bool IsInUse(TSystemError Error) { return Error.Code == EBUSY; }

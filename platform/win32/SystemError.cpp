@@ -23,3 +23,5 @@ std::string SystemErrorText(TSystemError Error) {
 }
 
 TSystemError InjectedSystemError() { return {ERROR_IO_DEVICE}; }
+
+bool IsInUse(TSystemError Error) { return Error.Code == ERROR_SHARING_VIOLATION || Error.Code == ERROR_LOCK_VIOLATION; }

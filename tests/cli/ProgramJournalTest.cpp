@@ -8,7 +8,9 @@
 
 #include "platform/FileSystem.h"
 #include "tests/cli/ProgramRunning.h"
+#include "platform/FileHandle.h"
 #include "tests/support/ExtraFields.h"
+#include "tests/support/HeldFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "touch/Journal.h"
@@ -27,6 +29,11 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Exists(const std::string& Path) { return PathKindOf(Path) != TPathKind::Missing; }
+
+int64_t LastWriteOf(const std::string& Path) {
+  TFileHandle File;
+  return File.Open(Path, TOpenMode::Read) ? File.LastWriteTime().value_or(0) : 0;
+}
 
 // Entries with times of their own, so that a touch changes more than the stamps.
 TBytes ManyEntries(size_t Count) {
@@ -69,6 +76,7 @@ struct TUnfinished {
   TTempDir Dir;
   TBytes Original = ManyEntries(20);
   std::string Archive = Dir.Write("a.zip", Original), Record = Dir.Path("a.undo");
+  int64_t TimeBefore = LastWriteOf(Archive);
   TUnfinished() {
     EXPECT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Archive}).ExitStatus, 0);
     fs::copy_file(PathOf(Record), PathOf(JournalPathOf(Archive)));
@@ -90,6 +98,95 @@ TEST(ProgramJournal, AJournalThatNoLongerFitsStopsEveryCommandAndIsKept) {
     EXPECT_EQ(ReadBytes(Archive), Replaced);
     EXPECT_TRUE(Exists(JournalPathOf(Archive)));
   }
+}
+
+// A file at the journal's name that is no sound journal (or a folder) is kept: every command
+// names it, says what to do and leaves the archive alone.
+TEST(ProgramJournal, AFileAtTheJournalsNameThatIsNoJournalIsKeptAndNamed) {
+  const TUnfinished T;
+  const std::string& Archive = T.Archive;
+  const std::string Journal = JournalPathOf(Archive);
+  const TBytes Touched = ReadBytes(Archive);
+  TBytes Spoilt = ReadBytes(Journal);
+  Spoilt[Spoilt.size() / 2] ^= 0x40;
+  fs::remove(PathOf(Journal));
+  for (const auto& [What, Bytes] : {std::pair<std::string, TBytes>{"notes", BytesOf("my notes, not a journal")},
+                                    {"a journal with one byte changed", Spoilt},
+                                    {"a folder", {}}}) {
+    SCOPED_TRACE(What);
+    if (What == "a folder") fs::create_directory(PathOf(Journal));
+    else WriteBytes(Journal, Bytes);
+    for (const std::vector<std::string>& Command : {std::vector<std::string>{"list", Archive},
+                                                    {"touch", "--now", Archive},
+                                                    {"touch", "--now", "--dry-run", Archive},
+                                                    {"touch", "--now", "--check", Archive}}) {
+      SCOPED_TRACE(Command[1]);
+      const auto Run = Stampora(Command);
+      EXPECT_EQ(Run.ExitStatus, 2);
+      EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::JournalDamaged, Archive, {}, Journal) + "\n");
+      EXPECT_NE(Run.Err.find(Journal), std::string::npos);
+      EXPECT_EQ(ReadBytes(Archive), Touched);
+      if (What != "a folder") {
+        EXPECT_EQ(ReadBytes(Journal), Bytes);
+      }
+    }
+    fs::remove(PathOf(Journal));
+  }
+}
+
+// A dry run and a check write nothing, a rollback neither: with one due they say so.
+TEST(ProgramJournal, ADryRunOrACheckBesideAHotJournalWritesNothingAndSaysSo) {
+  const TUnfinished T;
+  const TBytes Touched = ReadBytes(T.Archive);
+  const TBytes Journal = ReadBytes(JournalPathOf(T.Archive));
+  for (const char* Mode : {"--dry-run", "--check"}) {
+    SCOPED_TRACE(Mode);
+    const auto Run = Stampora({"touch", "--now", Mode, T.Archive});
+    EXPECT_EQ(Run.ExitStatus, 2);
+    EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::RollbackDue, T.Archive, {}, JournalPathOf(T.Archive)) + "\n");
+    EXPECT_EQ(ReadBytes(T.Archive), Touched);
+    EXPECT_EQ(ReadBytes(JournalPathOf(T.Archive)), Journal);
+  }
+  EXPECT_EQ(Stampora({"list", T.Archive}).ExitStatus, 0);
+  EXPECT_EQ(ReadBytes(T.Archive), T.Original);
+}
+
+// While a touch holds the archive, its journal is its own: readers find the archive in use.
+TEST(ProgramJournal, ABusyArchiveWithItsJournalIsInUseAndLeftAlone) {
+  const TUnfinished T;
+  const TBytes Touched = ReadBytes(T.Archive);
+  const THeldFile Held(T.Archive);
+  ASSERT_TRUE(Held.Holding());
+  for (const std::vector<std::string>& Command : {std::vector<std::string>{"list", T.Archive},
+                                                  {"touch", "--now", "--check", T.Archive},
+                                                  {"touch", "--now", T.Archive}}) {
+    SCOPED_TRACE(Command[1]);
+    const auto Run = Stampora(Command);
+    EXPECT_NE(Run.ExitStatus, 0);
+    const std::string InUse = MessageLine(TArchiveMessage::OpenError, T.Archive) + " (";
+    EXPECT_EQ(Run.Err.substr(0, InUse.size()), InUse);
+    EXPECT_TRUE(Exists(JournalPathOf(T.Archive)));
+  }
+  EXPECT_EQ(ReadBytes(T.Archive), Touched);
+}
+
+// A rollback killed after its bytes, before the time: the next one puts the time back.
+TEST(ProgramJournal, ARollbackKilledBeforeTheTimeIsFinishedByTheNext) {
+  const TUnfinished T;
+  WriteBytes(T.Archive, T.Original);
+  {
+    TFileHandle File;
+    ASSERT_TRUE(File.Open(T.Archive, TOpenMode::ReadWrite));
+    ASSERT_TRUE(File.SetLastWriteTime(T.TimeBefore + 7'000'000'000));
+  }
+  const auto Run = Stampora({"list", T.Archive});
+  EXPECT_EQ(Run.ExitStatus, 0);
+  EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::RolledBack, T.Archive) + "\n");
+  EXPECT_EQ(ReadBytes(T.Archive), T.Original);
+  TFileHandle File;
+  ASSERT_TRUE(File.Open(T.Archive, TOpenMode::Read));
+  EXPECT_EQ(File.LastWriteTime(), T.TimeBefore);
+  EXPECT_FALSE(Exists(JournalPathOf(T.Archive)));
 }
 
 TEST(ProgramJournal, TheNextListingRollsBackAnUnfinishedTouchAndSaysSo) {

@@ -44,7 +44,7 @@ std::vector<TJournalRegion> Regions() {
   return Result;
 }
 
-TJournalHead Head() { return {"/some/where/a.zip", 123456, 1'700'000'000'123'456'789}; }
+TJournalHead Head() { return {"/some/where/a.zip", uint64_t{1} << 42, 1'700'000'000'123'456'789}; }
 
 void WriteJournal(const std::string& Path, const std::vector<TJournalRegion>& Regions) {
   TFileHandle File;
@@ -78,6 +78,18 @@ TBytes SmallArchive() {
 
 bool Exists(const std::string& Path) { return PathKindOf(Path) != TPathKind::Missing; }
 
+// The last-write time as the journal's head keeps it.
+int64_t LastWriteOf(const std::string& Path) {
+  TFileHandle File;
+  EXPECT_TRUE(File.Open(Path, TOpenMode::Read));
+  return File.LastWriteTime().value_or(0);
+}
+void SetLastWrite(const std::string& Path, int64_t Time) {
+  TFileHandle File;
+  ASSERT_TRUE(File.Open(Path, TOpenMode::ReadWrite));
+  ASSERT_TRUE(File.SetLastWriteTime(Time));
+}
+
 // An archive, what a touch makes of it, and that touch's record.
 struct TTouched {
   TTempDir Dir;
@@ -85,6 +97,7 @@ struct TTouched {
   std::string Record = Dir.Path("a.undo");
   TBytes Before = ReadBytes(Archive), After;
   TFileTimes TimesBefore = ReadFileTimes(Archive);
+  int64_t TimeBefore = LastWriteOf(Archive);
 
   TTouched() {
     const TTouchResult Result = TouchEntries(Archive, NewDate, {}, {.UndoFile = Record});
@@ -93,9 +106,11 @@ struct TTouched {
     EXPECT_NE(After, Before);
     EXPECT_FALSE(Exists(JournalPathOf(Archive)));
   }
-  // The record laid beside the archive, as a touch that was cut short leaves it.
+  // The record laid beside the archive, as a touch that was cut short leaves it: an
+  // archive it never wrote keeps its time too.
   void Unfinished(const TBytes& Holding) const {
     WriteBytes(Archive, Holding);
+    if (Holding == Before) SetLastWrite(Archive, TimeBefore);
     std::filesystem::copy_file(PathOf(Record), PathOf(JournalPathOf(Archive)));
   }
 };
@@ -128,17 +143,17 @@ TEST(Journal, ReadsBackWhatWasWrittenAndOnlyWhenWhole) {
       EXPECT_TRUE(Reader.AtEnd());
     }
   }
-  // Cut anywhere, or with any byte changed, it is no journal of a touch that began to write.
+  // Cut anywhere it is a journal cut short; with any byte changed, no whole journal.
   const TBytes Whole = ReadBytes(Path);
   for (size_t Length = 0; Length < Whole.size(); Length += 1 + Length / 16) {
     WriteBytes(Path, TBytes(Whole.begin(), Whole.begin() + static_cast<ptrdiff_t>(Length)));
-    EXPECT_EQ(StateOf(Path), TJournalReader::TState::Incomplete) << "cut at " << Length;
+    EXPECT_EQ(StateOf(Path), TJournalReader::TState::CutShort) << "cut at " << Length;
   }
   for (const size_t At : {size_t{3}, size_t{40}, Whole.size() / 2, Whole.size() - 5, Whole.size() - 1}) {
     TBytes Spoilt = Whole;
     Spoilt[At] ^= 0x10;
     WriteBytes(Path, Spoilt);
-    EXPECT_EQ(StateOf(Path), TJournalReader::TState::Incomplete) << "byte " << At;
+    EXPECT_NE(StateOf(Path), TJournalReader::TState::Complete) << "byte " << At;
   }
 }
 
@@ -256,5 +271,114 @@ TEST(Journal, UndoPutsBackTheBytesAndTheTimeAndRefusesAChangedArchive) {
     const TUndoResult NoRecord = UndoTouch(Dir.Write("not.undo", BytesOf("no record at all")));
     EXPECT_TRUE(NoRecord.NotARecord);
     EXPECT_EQ(NoRecord.Outcome, TTouchOutcome::ReadFailure);
+  }
+}
+
+namespace {
+
+// A journal's bytes laid out by hand: the head, the records as given, the end record with
+// Count, and the CRC-32 of all before it.
+TBytes HandJournal(uint64_t ArchiveLength, int64_t LastWrite, const TBytes& Records, uint64_t Count) {
+  TBytes J = BytesOf("STAMPJNL");
+  PutLE32(J, 1);
+  PutLE64(J, ArchiveLength);
+  PutLE64(J, static_cast<uint64_t>(LastWrite));
+  PutLE16(J, 1);
+  J.push_back('a');
+  J.insert(J.end(), Records.begin(), Records.end());
+  J.push_back(0);
+  PutLE64(J, Count);
+  PutLE32(J, Crc32(J));
+  return J;
+}
+
+// One region's record: its length in the tag, the gap from the previous region, its bytes.
+TBytes Record(uint8_t Tag, const TBytes& Gap, size_t Length) { return TBytes(1, Tag) + Gap + TBytes(2 * Length, 0x5A); }
+
+}  // namespace
+
+// Whatever lies at the journal's name, beside the archive as the touch found it, half
+// written or wholly written: nothing crashes, and the next open either makes the archive
+// wholly as it was, or leaves the archive and the file as they are and says why. A half
+// written archive is never taken for a whole one.
+TEST(Journal, NoFileAtTheJournalsNameMakesAHalfWrittenArchivePassForWhole) {
+  const TTouched T;
+  const TBytes Journal = ReadBytes(T.Record);
+  // Half written: the first half of the bytes the touch changed.
+  std::vector<size_t> Changed;
+  for (size_t I = 0; I < T.After.size(); ++I)
+    if (T.After[I] != T.Before[I]) Changed.push_back(I);
+  ASSERT_GE(Changed.size(), 4u);
+  TBytes Half = T.Before;
+  for (size_t I = 0; I < Changed.size() / 2; ++I) Half[Changed[I]] = T.After[Changed[I]];
+  const struct {
+    const char* What;
+    const TBytes& Bytes;
+    bool Written;  // then its time is later than the journal's own
+  } Archives[] = {{"original", T.Before, false}, {"half written", Half, true}, {"wholly written", T.After, true}};
+  // The archive's bytes, and its time as the touch's writes leave it: the journal's own and
+  // a second, or as it was before the touch.
+  const auto Lay = [&](const TBytes& Bytes, bool Written, const TBytes& JournalBytes) {
+    WriteBytes(T.Archive, Bytes);
+    WriteBytes(JournalPathOf(T.Archive), JournalBytes);
+    SetLastWrite(T.Archive, Written ? LastWriteOf(JournalPathOf(T.Archive)) + 1'000'000'000 : T.TimeBefore);
+  };
+
+  std::vector<std::pair<std::string, TBytes>> Files;
+  for (size_t Length = 0; Length < Journal.size(); ++Length)
+    Files.push_back({"cut at " + std::to_string(Length), TBytes(Journal.begin(), Journal.begin() + Length)});
+  for (size_t At = 0; At < Journal.size(); ++At)
+    for (const uint8_t Flip : {0x01, 0x80, 0xFF}) {
+      TBytes Spoilt = Journal;
+      Spoilt[At] ^= Flip;
+      Files.push_back({"byte " + std::to_string(At) + " ^ " + std::to_string(Flip), Spoilt});
+    }
+  // Lengths, counts and offsets at and past their limits, each with a right CRC.
+  const uint64_t Length = T.Before.size();
+  const int64_t Time = T.TimeBefore;
+  const TBytes TenBytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+  const TBytes Edge{static_cast<uint8_t>(((Length - 8) & 0x7F) | 0x80), static_cast<uint8_t>((Length - 8) >> 7)};
+  const TBytes PastEdge{static_cast<uint8_t>(((Length - 7) & 0x7F) | 0x80), static_cast<uint8_t>((Length - 7) >> 7)};
+  ASSERT_LT(Length, 1u << 14);
+  Files.insert(Files.end(),
+               {{"a region of 8 bytes", HandJournal(Length, Time, Record(8, {10}, 8), 1)},
+                {"a region of 9 bytes", HandJournal(Length, Time, Record(9, {10}, 9), 1)},
+                {"a region of 63 bytes", HandJournal(Length, Time, Record(63, {10}, 63), 1)},
+                {"a region that ends the archive", HandJournal(Length, Time, Record(8, Edge, 8), 1)},
+                {"a region one past the archive", HandJournal(Length, Time, Record(8, PastEdge, 8), 1)},
+                {"a gap of ten bytes past 64 bits", HandJournal(Length, Time, Record(4, TenBytes, 4), 1)},
+                {"a gap of eleven bytes", HandJournal(Length, Time, Record(4, TBytes(10, 0x80) + TBytes{0}, 4), 1)},
+                {"as before with nothing before", HandJournal(Length, Time, TBytes{0xC4, 10}, 1)},
+                {"a tag of no length", HandJournal(Length, Time, TBytes{0x40}, 0)},
+                {"one region more than counted", HandJournal(Length, Time, Record(4, {10}, 4), 0)},
+                {"one region fewer than counted", HandJournal(Length, Time, Record(4, {10}, 4), 2)},
+                {"the count past 64 bits", HandJournal(Length, Time, {}, UINT64_MAX)},
+                {"a byte after the CRC", HandJournal(Length, Time, {}, 0) + TBytes{0}},
+                {"a path longer than the file", TBytes(Journal.begin(), Journal.begin() + 28) + TBytes{0xFF, 0xFF}},
+                {"no journal at all", BytesOf("PK\3\4 an archive, say")}});
+
+  for (const auto& A : Archives)
+    for (const auto& [What, Bytes] : Files) {
+      SCOPED_TRACE(std::string(A.What) + ", " + What);
+      Lay(A.Bytes, A.Written, Bytes);
+      const std::string Path = JournalPathOf(T.Archive);
+      const TRecoveryState State = RecoverArchive(T.Archive).State;
+      if (State == TRecoveryState::Clean || State == TRecoveryState::RolledBack) {
+        ASSERT_EQ(ReadBytes(T.Archive), T.Before);
+        ASSERT_FALSE(Exists(Path));
+      } else {
+        ASSERT_TRUE(State == TRecoveryState::Damaged || State == TRecoveryState::Mismatch) << static_cast<int>(State);
+        ASSERT_EQ(ReadBytes(T.Archive), A.Bytes);
+        ASSERT_EQ(ReadBytes(Path), Bytes);
+        std::filesystem::remove(PathOf(Path));
+      }
+    }
+  // The journal itself, whole: the archive goes back from wherever the touch got.
+  for (const auto& A : Archives) {
+    SCOPED_TRACE(A.What);
+    Lay(A.Bytes, A.Written, Journal);
+    EXPECT_EQ(RecoverArchive(T.Archive).State, A.Written ? TRecoveryState::RolledBack : TRecoveryState::Clean);
+    EXPECT_EQ(ReadBytes(T.Archive), T.Before);
+    EXPECT_EQ(LastWriteOf(T.Archive), T.TimeBefore);
   }
 }
