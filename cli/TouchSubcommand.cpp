@@ -13,6 +13,7 @@
 #include "cli/TerminalText.h"
 #include "platform/FileSystem.h"
 #include "touch/Journal.h"
+#include "touch/JournalFile.h"
 #include "touch/TouchArchive.h"
 
 namespace {
@@ -69,6 +70,24 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
   if (!Line.UndoFile.empty() && Line.Archives.size() != 1)
     return UsageError("--undo-file takes the touch of one archive", Line.Json, Out, Err);
   const TStampChoice& Stamp = std::get<TStampChoice>(Choice);
+  // Before anything is written: a record in the wrong place would take the archive's place,
+  // or its journal's.
+  if (!Line.UndoFile.empty() && Line.Mode == TWriteMode::Write) {
+    TSystemError Reason;
+    const char* Why = nullptr;
+    switch (RecordPlaceOf(Line.UndoFile, Line.Archives[0], Reason)) {
+      case TRecordPlace::Usable: break;
+      case TRecordPlace::Archive: Why = "that is the archive itself"; break;
+      case TRecordPlace::Journal: Why = "that is where the touch keeps its journal"; break;
+      case TRecordPlace::NotAFile: Why = "not a file"; break;
+      case TRecordPlace::Uncreatable: Why = "cannot be made"; break;
+    }
+    if (Why) {
+      std::string Message = "--undo-file " + EscapeControls(Line.UndoFile) + ": " + Why;
+      if (Reason) Message += " (" + SystemErrorText(Reason) + ")";
+      return UsageError(Message, Line.Json, Out, Err);
+    }
+  }
 
   const size_t Count = Line.Archives.size();
   std::vector<TArchiveTouch> Touches(Count);

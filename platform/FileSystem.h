@@ -11,6 +11,22 @@
 // cannot make it name another file; Name itself when the system cannot say.
 std::string FullPathName(const std::string& Name);
 
+// Name as a full path with every symbolic link on the way resolved: the one name of the
+// file itself, whichever name it was reached by. FullPathName(Name) when the system cannot
+// say (a file that is not there).
+std::string ResolvedPathName(const std::string& Name);
+
+// What tells a file from every other on the system, whatever its name: the device and the
+// inode (on Windows the volume's serial number and the file index), and how many names
+// (hard links) it has.
+struct TFileIdentity {
+  uint64_t Device = 0, Index = 0;
+  uint32_t Links = 0;
+  bool SameFile(const TFileIdentity& Other) const { return Device == Other.Device && Index == Other.Index; }
+};
+// Nothing when the path names nothing the system can tell.
+std::optional<TFileIdentity> FileIdentityOf(const std::string& Name);
+
 // What a path names. Other is anything but a file or a folder (a device, a pipe, a socket),
 // from which a read may never return; it is told without reading a byte.
 enum class TPathKind { Missing, Folder, RegularFile, Other };

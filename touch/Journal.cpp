@@ -5,6 +5,7 @@
 
 #include "archive/Crc32.h"
 #include "archive/ZipRecords.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -16,7 +17,11 @@ constexpr size_t ChunkSize = 64 * 1024;
 
 }  // namespace
 
-std::string JournalPathOf(const std::string& ArchivePath) { return ArchivePath + ".stampora-journal"; }
+// Beside the file itself, whichever name it was reached by: a touch through a symbolic link
+// and a later look through the real name meet the same journal.
+std::string JournalPathOf(const std::string& ArchivePath) {
+  return ResolvedPathName(ArchivePath) + ".stampora-journal";
+}
 
 TJournalWriter::TJournalWriter(TFileHandle& File, const TJournalHead& Head) : File(File) {
   Buffer.reserve(ChunkSize + 2 * MaxRegionLength + 16);

@@ -38,7 +38,8 @@ struct TJournalHead {
   int64_t LastWrite = 0;  // nanoseconds since 1970, UTC
 };
 
-// Where an archive's journal stands while a touch is under way: beside it.
+// Where an archive's journal stands while a touch is under way: beside the archive's
+// resolved path.
 std::string JournalPathOf(const std::string& ArchivePath);
 
 class TJournalWriter {

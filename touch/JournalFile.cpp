@@ -3,12 +3,34 @@
 #include "platform/FileSystem.h"
 
 bool TJournalFile::Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Durable) {
-  const TJournalHead Head{FullPathName(ArchivePath), Length, Archive.LastWriteTime().value_or(0)};
+  const TJournalHead Head{ResolvedPathName(ArchivePath), Length, Archive.LastWriteTime().value_or(0)};
   IsDurable = Durable;
   Path = Durable ? JournalPathOf(ArchivePath) : std::string();
   if (!(Durable ? File.Open(Path, TOpenMode::Create) : File.OpenTemporary())) return Failed(File.Error());
   Writer.emplace(File, Head);
   return true;
+}
+
+TRecordPlace RecordPlaceOf(const std::string& Path, const std::string& Archive, TSystemError& Reason) {
+  const TPathKind Kind = PathKindOf(Path);
+  if (Kind == TPathKind::Folder || Kind == TPathKind::Other) return TRecordPlace::NotAFile;
+  if (ResolvedPathName(Path) == JournalPathOf(Archive)) return TRecordPlace::Journal;
+  if (Kind == TPathKind::RegularFile) {
+    const auto Record = FileIdentityOf(Path), Of = FileIdentityOf(Archive);
+    return Record && Of && Record->SameFile(*Of) ? TRecordPlace::Archive : TRecordPlace::Usable;
+  }
+  TFileHandle Probe;
+  if (!Probe.Open(Path, TOpenMode::Create)) {
+    Reason = Probe.Error();
+    return TRecordPlace::Uncreatable;
+  }
+  Probe.Close();
+  return RemoveFile(Path, Reason) ? TRecordPlace::Usable : TRecordPlace::Uncreatable;
+}
+
+bool HasOtherNames(const std::string& ArchivePath) {
+  const auto Identity = FileIdentityOf(ArchivePath);
+  return Identity && Identity->Links > 1;
 }
 
 // Its data flushed, not its folder: the file systems that keep their own journal (ext4,

@@ -7,6 +7,16 @@
 
 #include "touch/Journal.h"
 
+// Whether the record of a touch of Archive can be kept at Path, told before the touch
+// writes anything: not the archive itself (by any of its names), not its journal, not a
+// folder or a device, and a place where a file can be made (tried, and removed again).
+enum class TRecordPlace { Usable, Archive, Journal, NotAFile, Uncreatable };
+TRecordPlace RecordPlaceOf(const std::string& Path, const std::string& Archive, TSystemError& Reason);
+
+// An archive with more than one name (hard link): a journal beside one of them is not found
+// through another, so no touch that keeps one goes ahead.
+bool HasOtherNames(const std::string& ArchivePath);
+
 class TJournalFile {
 public:
   // Creates the file for the archive, open as Archive: its head names the archive's full

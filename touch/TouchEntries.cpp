@@ -386,6 +386,8 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
     return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Stream.Error()};
   if (Writes(Settings.Mode)) Recovery = RecoverArchive(ArchivePath, Stream.Handle());
   if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
+  if (Writes(Settings.Mode) && (Settings.Journal || !Settings.UndoFile.empty()) && HasOtherNames(ArchivePath))
+    return {.Outcome = TTouchOutcome::HardLinked, .RolledBack = Recovery.State == TRecoveryState::RolledBack};
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
   try {
     const uint64_t Size = Stream.Handle().SizeAtOpen();

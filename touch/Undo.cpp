@@ -25,6 +25,10 @@ TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePat
     return Result;
   }
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
+  if (HasOtherNames(Result.Archive)) {
+    Result.Outcome = TTouchOutcome::HardLinked;
+    return Result;
+  }
 
   uint64_t Length = 0;
   TRegionsHold Holds = TRegionsHold::Other;

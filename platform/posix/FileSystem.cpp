@@ -19,6 +19,34 @@ std::string FullPathName(const std::string& Name) {
   return Error ? Name : Full.string();
 }
 
+namespace {
+
+std::optional<std::string> RealPath(const std::string& Name) {
+  char* Resolved = realpath(Name.c_str(), nullptr);
+  if (!Resolved) return std::nullopt;
+  std::string Result = Resolved;
+  free(Resolved);
+  return Result;
+}
+
+}  // namespace
+
+// A name not there yet (a record to be made) is its folder's resolved path and its own name.
+std::string ResolvedPathName(const std::string& Name) {
+  if (const auto Resolved = RealPath(Name)) return *Resolved;
+  const std::filesystem::path Path(Name);
+  const auto Folder = RealPath(Path.has_parent_path() ? Path.parent_path().string() : ".");
+  return Folder && Path.has_filename() ? (std::filesystem::path(*Folder) / Path.filename()).string()
+                                       : FullPathName(Name);
+}
+
+std::optional<TFileIdentity> FileIdentityOf(const std::string& Name) {
+  struct stat Info {};
+  if (stat(Name.c_str(), &Info) != 0) return std::nullopt;
+  return TFileIdentity{static_cast<uint64_t>(Info.st_dev), static_cast<uint64_t>(Info.st_ino),
+                       static_cast<uint32_t>(Info.st_nlink)};
+}
+
 TPathKind PathKindOf(const std::string& FileName) {
   struct stat Info {};
   if (stat(FileName.c_str(), &Info) != 0) return TPathKind::Missing;

@@ -13,6 +13,48 @@ std::string FullPathName(const std::string& Name) {
   return Full ? Utf8FromWide(*Full) : Name;
 }
 
+namespace {
+
+// Opened for no access at all: nothing is read, and no other program's sharing is in the way.
+HANDLE OpenForInformation(const std::string& Name) {
+  return CreateFileW(WidePath(Name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+std::string ResolvedPathName(const std::string& Name) {
+  const std::string Full = FullPathName(Name);
+  const HANDLE H = OpenForInformation(Name);
+  if (H == INVALID_HANDLE_VALUE) return Full;
+  std::wstring Final(32768, L'\0');
+  const DWORD Length = GetFinalPathNameByHandleW(H, Final.data(), static_cast<DWORD>(Final.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  CloseHandle(H);
+  if (Length == 0 || Length >= Final.size()) return Full;
+  Final.resize(Length);
+  // The system's long form, back to the usual one: "\\?\C:\..." and "\\?\UNC\server\...".
+  if (Final.starts_with(L"\\\\?\\UNC\\")) Final.replace(0, 8, L"\\\\");
+  else if (Final.starts_with(L"\\\\?\\")) Final.erase(0, 4);
+  // The same path but for its letters' case keeps the spelling it was given.
+  const std::wstring Given = WideFromUtf8(Full);
+  if (CompareStringOrdinal(Given.c_str(), static_cast<int>(Given.size()), Final.c_str(), static_cast<int>(Final.size()),
+                           TRUE) == CSTR_EQUAL)
+    return Full;
+  return Utf8FromWide(Final);
+}
+
+std::optional<TFileIdentity> FileIdentityOf(const std::string& Name) {
+  const HANDLE H = OpenForInformation(Name);
+  if (H == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION Info;
+  const bool Known = GetFileInformationByHandle(H, &Info);
+  CloseHandle(H);
+  if (!Known) return std::nullopt;
+  return TFileIdentity{Info.dwVolumeSerialNumber, static_cast<uint64_t>(Info.nFileIndexHigh) << 32 | Info.nFileIndexLow,
+                       Info.nNumberOfLinks};
+}
+
 TPathKind PathKindOf(const std::string& FileName) {
   const std::wstring Path = WidePath(FileName);
   const DWORD Attributes = GetFileAttributesW(Path.c_str());

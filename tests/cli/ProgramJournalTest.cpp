@@ -312,3 +312,78 @@ TEST(ProgramJournal, AWriteThatFailsIsAWriteFailureWithItsReasonAndChangesNothin
   EXPECT_FALSE(Exists(JournalPathOf(Archive)));
 }
 #endif
+
+// A record may not take the archive's place, nor its journal's, nor go where no file can be
+// made: the touch fails before its first write and changes nothing.
+TEST(ProgramJournal, AnUndoFileInTheWrongPlaceFailsAtOnceAndChangesNothing) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(20);
+  const std::string Archive = Dir.Write("a.zip", Original);
+  const std::string Folder = Dir.Folder("sub");
+  std::error_code NoLinks;
+  fs::create_hard_link(PathOf(Archive), PathOf(Dir.Path("hard.zip")), NoLinks);
+  const struct {
+    const char* What;
+    std::string Record;
+  } Cases[] = {
+      {"the archive", Archive},
+      {"the archive, spelt another way", Folder + "/../a.zip"},
+      {"the archive's journal", JournalPathOf(Archive)},
+      {"the archive's journal, spelt another way", Folder + "/../a.zip.stampora-journal"},
+      {"a folder", Folder},
+      {"in a folder that is not there", Dir.Path("nowhere/a.undo")},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const bool Existed = Exists(C.Record);
+    const auto Run = Stampora({"touch", "--date", "2011-11-11", "--undo-file", C.Record, Archive});
+    EXPECT_EQ(Run.ExitStatus, 2);
+    EXPECT_EQ(Run.Err.rfind("stampora: --undo-file ", 0), 0u) << Run.Err;
+    EXPECT_EQ(ReadBytes(Archive), Original);
+    EXPECT_FALSE(Exists(JournalPathOf(Archive)));
+    EXPECT_EQ(Exists(C.Record), Existed);
+  }
+  if (!NoLinks) {
+    const auto Run = Stampora({"touch", "--date", "2011-11-11", "--undo-file", Dir.Path("hard.zip"), Archive});
+    EXPECT_EQ(Run.ExitStatus, 2);
+    EXPECT_NE(Run.Err.find("the archive itself"), std::string::npos);
+    EXPECT_EQ(ReadBytes(Archive), Original);
+  }
+}
+
+// The journal belongs to the file: beside its real name, whichever name the touch and the
+// next command reach it by. A file of more than one name is not touched with a journal, since
+// a command through another name would not see it.
+TEST(ProgramJournal, TheJournalBelongsToTheFileNotToTheName) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(20);
+  const std::string Real = Dir.Write("real.zip", Original), Link = Dir.Path("link.zip");
+  std::error_code Failure;
+  fs::create_symlink(PathOf(Real), PathOf(Link), Failure);
+  if (!Failure) {
+    EXPECT_EQ(JournalPathOf(Link), JournalPathOf(Real));
+    const std::string Record = Dir.Path("a.undo");
+    ASSERT_EQ(Stampora({"touch", "--date", "2011-02-03", "--undo-file", Record, Link}).ExitStatus, 0);
+    // Left as a touch through the link, killed after its last write, leaves it.
+    fs::copy_file(PathOf(Record), PathOf(JournalPathOf(Link)));
+    const auto Run = Stampora({"list", Real});
+    EXPECT_EQ(Run.ExitStatus, 0);
+    EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::RolledBack, Real) + "\n");
+    EXPECT_EQ(ReadBytes(Real), Original);
+    EXPECT_FALSE(Exists(JournalPathOf(Real)));
+  }
+  const std::string Hard = Dir.Path("hard.zip");
+  fs::create_hard_link(PathOf(Real), PathOf(Hard), Failure);
+  if (Failure) return;
+  for (const std::string& Name : {Real, Hard}) {
+    SCOPED_TRACE(Name);
+    const auto Run = Stampora({"touch", "--date", "2011-02-03", Name});
+    EXPECT_EQ(Run.ExitStatus, 2);
+    EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::HardLinked, Name) + "\n");
+    EXPECT_EQ(ReadBytes(Real), Original);
+    EXPECT_FALSE(Exists(JournalPathOf(Name)));
+  }
+  EXPECT_EQ(Stampora({"touch", "--date", "2011-02-03", "--dry-run", Hard}).ExitStatus, 0);
+  EXPECT_EQ(Stampora({"touch", "--date", "2011-02-03", "--no-journal", Hard}).ExitStatus, 0);
+  EXPECT_NE(ReadBytes(Real), Original);
+}
