@@ -14,6 +14,7 @@
 #include "cli/TouchSubcommand.h"
 #include "cli/UndoSubcommand.h"
 #include "platform/CodePage.h"
+#include "platform/Interruption.h"
 #include "platform/ZoneRules.h"
 
 namespace {
@@ -21,6 +22,8 @@ namespace {
 int Run(TCommandLine& Line) {
   if (const std::string Setting = UnknownCodePageSetting(); !Setting.empty())
     return UsageError(Setting + ": no such code page", Line.Json, std::cout, std::cerr);
+  // A touch or an undo asked to stop puts the archive back first; a listing just stops.
+  if (Line.Command != TCommand::List) CatchInterruptions();
   if (Line.Command == TCommand::Undo) return RunUndo(Line, std::cout, std::cerr);
   if (const std::string Zone = MissingZoneSetting(); !Zone.empty())
     std::cerr << "stampora: warning: " << Zone << ": the rules of this zone are not on this system; "
@@ -60,5 +63,7 @@ int main(int argc, char** argv) {
     std::cerr << "stampora: standard output cannot be written\n";
     Status = std::max<int>(Status, esFailure);
   }
+  // Stopped on request, with every archive whole: the status tells by what.
+  if (const int Stopped = InterruptionStatus(); Stopped != 0) return Stopped;
   return Status;
 }

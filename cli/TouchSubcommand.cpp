@@ -12,6 +12,7 @@
 #include "cli/SideBySide.h"
 #include "cli/TerminalText.h"
 #include "platform/FileSystem.h"
+#include "platform/Interruption.h"
 #include "touch/Journal.h"
 #include "touch/JournalFile.h"
 #include "touch/TouchArchive.h"
@@ -46,6 +47,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
                                      .Names = CommandLineNames(Line.Json),
                                      .Journal = !Line.NoJournal,
                                      .UndoFile = Line.UndoFile,
+                                     .Cancel = &InterruptionRequested(),
                                      .Progress = Progress}};
   // The patterns choose inside the touch's own checking walk: no walk of their own.
   TNamePatterns Patterns(Line.Only);

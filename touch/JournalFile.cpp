@@ -4,6 +4,7 @@
 
 bool TJournalFile::Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Durable) {
   const TJournalHead Head{ResolvedPathName(ArchivePath), Length, Archive.LastWriteTime().value_or(0)};
+  LastWriteBefore = Head.LastWrite;
   IsDurable = Durable;
   Path = Durable ? JournalPathOf(ArchivePath) : std::string();
   if (!(Durable ? File.Open(Path, TOpenMode::Create) : File.OpenTemporary())) return Failed(File.Error());

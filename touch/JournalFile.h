@@ -37,12 +37,15 @@ public:
   // Renamed to Path, as the record of a completed change that an undo reads.
   bool KeepAs(const std::string& Path);
   bool Durable() const { return IsDurable; }
+  // The archive's last-write time as the change found it.
+  int64_t LastWrite() const { return LastWriteBefore; }
   // The system's reason for the last step that failed.
   TSystemError Error() const { return Failure; }
 
 private:
   std::string Path;
   bool IsDurable = false;
+  int64_t LastWriteBefore = 0;
   TFileHandle File;
   std::optional<TJournalWriter> Writer;
   std::optional<TJournalReader> Read;

@@ -4,10 +4,16 @@
 
 namespace {
 
-// Every old byte back, on the disk, the journal removed; else the journal stays.
+// Every old byte back, on the disk, and the old time, the journal removed; else the journal
+// stays. A time that cannot be set (a file of another owner) leaves the bytes whole all the
+// same.
 TChange PutBack(TFileHandle& Archive, TJournalFile& Journal, TChange Failure) {
-  if (!RestoreRegions(Archive, Journal.Reader()) || (Journal.Durable() && !Archive.Flush()) || !Journal.Remove())
+  if (!RestoreRegions(Archive, Journal.Reader()) || (Journal.Durable() && !Archive.Flush())) {
     Failure.Outcome = TTouchOutcome::Unfinished;
+    return Failure;
+  }
+  Archive.SetLastWriteTime(Journal.LastWrite());
+  if (!Journal.Remove()) Failure.Outcome = TTouchOutcome::Unfinished;
   return Failure;
 }
 

@@ -96,11 +96,11 @@ bool IsCancelled(const TTouchSettings& Settings) {
   return Settings.Cancel && Settings.Cancel->load(std::memory_order_relaxed);
 }
 
-// Every few thousand headers: often enough for a person, rarely enough to cost nothing.
-// False when asked to stop.
+// Progress every few thousand headers: often enough for a person, rarely enough to cost
+// nothing. False when asked to stop, which every header looks at.
 bool TellProgress(TPass& Pass) {
-  if (Pass.Walk.Headers() % 4096 != 0) return true;
-  if (Pass.Plan.Settings.Progress) Pass.Plan.Settings.Progress(Pass.Stream.Position(), Pass.Plan.ProgressTotal);
+  if (Pass.Walk.Headers() % 4096 == 0 && Pass.Plan.Settings.Progress)
+    Pass.Plan.Settings.Progress(Pass.Stream.Position(), Pass.Plan.ProgressTotal);
   if (!IsCancelled(Pass.Plan.Settings)) return true;
   Pass.State.Failure = TTouchOutcome::Cancelled;
   return false;

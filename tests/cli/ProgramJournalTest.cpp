@@ -19,6 +19,7 @@
 #ifndef _WIN32
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -210,6 +211,39 @@ TBytes TouchedCopy(TTempDir& Dir, const TBytes& Original, const std::vector<std:
   return ReadBytes(Path);
 }
 
+// The program started with Arguments, its output dropped, not waited for.
+pid_t StartStampora(const std::vector<std::string>& Arguments) {
+  std::vector<std::string> Words = {STAMPORA_CLI_PROGRAM};
+  Words.insert(Words.end(), Arguments.begin(), Arguments.end());
+  std::vector<char*> Argv;
+  for (auto& W : Words) Argv.push_back(W.data());
+  Argv.push_back(nullptr);
+  const pid_t Child = fork();
+  if (Child == 0) {
+    const int Nowhere = open("/dev/null", O_WRONLY);
+    dup2(Nowhere, 1);
+    dup2(Nowhere, 2);
+    execv(Argv[0], Argv.data());
+    _exit(127);
+  }
+  return Child;
+}
+
+// Sends Signal at a moment drawn from up to Limit after the start, and waits: the wait status.
+int SignalAtRandom(pid_t Child, int Signal, std::chrono::microseconds Limit, std::mt19937& Random) {
+  std::this_thread::sleep_for(std::chrono::microseconds(Random() % (Limit.count() + 1)));
+  kill(Child, Signal);
+  int Status = 0;
+  waitpid(Child, &Status, 0);
+  return Status;
+}
+
+std::chrono::microseconds TimeOf(const std::vector<std::string>& Arguments) {
+  const auto Start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Stampora(Arguments).ExitStatus, 0);
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Start);
+}
+
 }  // namespace
 
 // Killed at any moment, a touch leaves an archive that the next command makes wholly old,
@@ -223,40 +257,81 @@ TEST(ProgramJournal, AKillAtAnyMomentLeavesTheArchiveWholeAfterTheNextCommand) {
     SCOPED_TRACE(Stamp[0]);
     const TBytes Clean = TouchedCopy(Dir, Original, Stamp);
     const std::string Archive = Dir.Path("a.zip");
-    std::vector<std::string> Arguments = {STAMPORA_CLI_PROGRAM, "touch", "--quiet"};
+    std::vector<std::string> Arguments = {"touch", "--quiet"};
     Arguments.insert(Arguments.end(), Stamp.begin(), Stamp.end());
     Arguments.push_back(Archive);
-    std::vector<char*> Argv;
-    for (auto& A : Arguments) Argv.push_back(A.data());
-    Argv.push_back(nullptr);
     // How long a whole touch takes here: the kills fall anywhere in it, and a little after.
     WriteBytes(Archive, Original);
-    const auto Start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Stampora(std::vector<std::string>(Arguments.begin() + 1, Arguments.end())).ExitStatus, 0);
-    const auto Whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - Start);
+    const auto Whole = TimeOf(Arguments);
     size_t Mixed = 0;
     for (int Kill = 0; Kill < 12; ++Kill) {
       SCOPED_TRACE(Kill);
       WriteBytes(Archive, Original);
-      const pid_t Child = fork();
-      if (Child == 0) {
-        execv(Argv[0], Argv.data());
-        _exit(127);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(Random() % (Whole.count() * 6 / 5 + 1)));
-      kill(Child, SIGKILL);
-      int Status = 0;
-      waitpid(Child, &Status, 0);
+      SignalAtRandom(StartStampora(Arguments), SIGKILL, Whole * 6 / 5, Random);
       Mixed += Exists(JournalPathOf(Archive));
       ASSERT_EQ(Stampora({"list", Archive}).ExitStatus, 0);
       const TBytes After = ReadBytes(Archive);
       ASSERT_TRUE(After == Original || After == Clean);
       if (After == Original) {
-        ASSERT_EQ(Stampora(std::vector<std::string>(Arguments.begin() + 1, Arguments.end())).ExitStatus, 0);
+        ASSERT_EQ(Stampora(Arguments).ExitStatus, 0);
         EXPECT_EQ(ReadBytes(Archive), Clean);
       }
     }
     RecordProperty("kills that left a journal", static_cast<int>(Mixed));
+  }
+}
+
+// SIGINT, SIGTERM and SIGHUP during a touch stop it at its next header or span: the program
+// itself puts the archive back, removes the journal and exits with 128 and the signal's
+// number. Of many archives, those whose touch had ended stay touched, whole; so does one whose
+// touch ended before the signal came.
+TEST(ProgramJournal, ASignalStopsTheTouchAndPutsTheArchiveBackAtOnce) {
+  TTempDir Dir;
+  std::mt19937 Random(31);
+  const struct {
+    const char* What;
+    size_t Archives, Entries;
+    std::vector<std::string> Options;
+  } Rounds[] = {{"one archive", 1, 100'000, {}}, {"30 archives, 8 at a time", 30, 10'000, {"-j", "8"}}};
+  for (const auto& R : Rounds) {
+    SCOPED_TRACE(R.What);
+    const TBytes Original = ManyEntries(R.Entries);
+    const TBytes Clean = TouchedCopy(Dir, Original, {"--date", "2011-02-03"});
+    std::vector<std::string> Archives;
+    for (size_t I = 0; I < R.Archives; ++I) Archives.push_back(Dir.Path(std::to_string(I) + ".zip"));
+    std::vector<std::string> Arguments = {"touch", "--quiet", "--date", "2011-02-03"};
+    Arguments.insert(Arguments.end(), R.Options.begin(), R.Options.end());
+    Arguments.insert(Arguments.end(), Archives.begin(), Archives.end());
+    const auto Lay = [&] {
+      for (const std::string& A : Archives) WriteBytes(A, Original);
+    };
+    Lay();
+    const auto Whole = TimeOf(Arguments);
+    size_t Stopped = 0;
+    for (int Round = 0; Round < 8; ++Round)
+      for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(std::to_string(Round) + ": signal " + std::to_string(Signal));
+        Lay();
+        const int Status = SignalAtRandom(StartStampora(Arguments), Signal, Whole * 9 / 10, Random);
+        // Before the program could catch it, the signal ended it with nothing begun.
+        // Or it came after the program had ended, every archive touched.
+        const bool Caught = WIFEXITED(Status);
+        if (Caught) ASSERT_TRUE(WEXITSTATUS(Status) == 128 + Signal || WEXITSTATUS(Status) == 0) << Status;
+        else ASSERT_EQ(WTERMSIG(Status), Signal);
+        size_t Untouched = 0;
+        for (const std::string& A : Archives) {
+          const TBytes After = ReadBytes(A);
+          ASSERT_TRUE(After == Original || (Caught && After == Clean)) << A;
+          ASSERT_FALSE(Exists(JournalPathOf(A))) << A;
+          Untouched += After == Original;
+        }
+        if (Caught && WEXITSTATUS(Status) == 0) {
+          ASSERT_EQ(Untouched, 0u);
+        }
+        Stopped += Caught && Untouched > 0;
+      }
+    RecordProperty(std::string("signals that stopped a touch of ") + R.What, static_cast<int>(Stopped));
+    EXPECT_GE(Stopped, 12u);
   }
 }
 
