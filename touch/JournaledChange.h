@@ -1,22 +1,74 @@
 #pragma once
-// A change to an archive made whole or not at all: the journal finished and flushed, then
-// the archive written and flushed; a write that fails puts the old bytes back. A kill on
-// the way leaves the journal, and the next open of the archive puts them back.
+// A change to an archive made whole or not at all, owned by one object from its first
+// region to its end: the journal created with the first region and written as they come,
+// then finished and flushed, the archive written and flushed, and the journal removed or
+// kept as the record an undo reads. A write that fails, or a stop asked for, puts the old
+// bytes and time back; a change abandoned before its writes leaves no journal; a kill on
+// the way leaves the journal, and the next open of the archive puts them back. The touch,
+// the undo and (through them) the window all change an archive through it.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "touch/JournalFile.h"
 #include "touch/TouchOutcome.h"
 
-// Completed: the archive holds every new byte, on the disk, and the journal is still there.
-// JournalFailure: the journal could not be finished, and the archive was not written.
-// WriteFailure, Cancelled: the old bytes are back, the journal gone. Unfinished: they could
-// not be put back, and the journal stays for the next open.
+enum class TJournalPolicy {
+  Beside,     // beside the archive and flushed, removed once the change is whole
+  Record,     // the same, then kept as the record of the change
+  Temporary,  // in the folder for temporary files: serves the write pass alone, survives no kill
+};
+
+// Completed: the archive holds every new byte, on the disk. JournalFailure: the journal
+// could not be written or finished, and the archive was not written. WriteFailure,
+// Cancelled: the old bytes and time are back, the journal gone. Unfinished: they could not
+// be put back (or the journal could not be removed or kept), and it stays for the next open.
 struct TChange {
   TTouchOutcome Outcome = TTouchOutcome::Completed;
   TSystemError Reason;
 };
 
-// Progress hears the offset of each span before it is written, and may ask to stop.
-TChange ApplyJournal(TFileHandle& Archive, TJournalFile& Journal,
-                     const std::function<bool(uint64_t Offset)>& Progress = {});
+class TJournaledChange {
+public:
+  // Of the archive at ArchivePath, open as Archive for reading and writing; RecordPath is
+  // where a Record policy keeps the journal.
+  TJournaledChange(const std::string& ArchivePath, TFileHandle& Archive, TJournalPolicy Policy,
+                   std::string RecordPath = {});
+  // Not committed: the journal of a change whose writes never began is removed; one whose
+  // writes could not be undone stays.
+  ~TJournaledChange();
+  TJournaledChange(const TJournaledChange&) = delete;
+  TJournaledChange& operator=(const TJournaledChange&) = delete;
+
+  // The journal created, for a change that leaves its record even when no region changes.
+  bool Begin();
+  // One region that changes, offsets rising; the first creates the journal. False when the
+  // journal cannot be written (Error says why).
+  bool Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length);
+  bool Begun() const { return Stage != TStage::Idle; }
+  TSystemError Error() const { return Journal.Error(); }
+  // The change made, once. Progress hears the offset of each span before it is written, and
+  // may ask to stop.
+  TChange Commit(const std::function<bool(uint64_t Offset)>& Progress = {});
+  // Given up (an exception on the way): in its writes, the old bytes and time go back and the
+  // outcome is a WriteFailure (or Unfinished); before them the journal goes, and the outcome
+  // is Otherwise.
+  TTouchOutcome Abandon(TTouchOutcome Otherwise);
+
+private:
+  enum class TStage { Idle, Journaling, Writing, Done };
+  const std::string ArchivePath;
+  TFileHandle& Archive;
+  const TJournalPolicy Policy;
+  const std::string RecordPath;
+  TJournalFile Journal;
+  TStage Stage = TStage::Idle;
+
+  TChange PutBack(TChange Failure);
+  TChange Write(const std::function<bool(uint64_t)>& Progress);
+};
+
+// A journal's old bytes and the archive's old time back into the archive, from where the
+// journal stands, flushed when Durable. False when a byte could not be put back; a time that
+// cannot be set (a file of another owner) leaves the bytes whole all the same.
+bool PutBackRegions(TFileHandle& Archive, TJournalReader& Journal, int64_t LastWrite, bool Durable);

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "touch/Journal.h"
 #include "touch/JournalRegions.h"
+#include "touch/JournaledChange.h"
 
 namespace {
 
@@ -70,9 +71,8 @@ TRecovery RecoverFrom(const std::string& Path, TFileHandle& Archive, bool Writes
   if (!Writes) return {Written ? TRecoveryState::Pending : TRecoveryState::Clean};
   if (Written) {
     Journal.Rewind();
-    if (!RestoreRegions(Archive, Journal) || !Archive.Flush()) return ArchiveError();
     // Its time as it was, too: the file is then as the touch found it.
-    if (!Archive.SetLastWriteTime(Journal.Head().LastWrite)) return Failed(Archive.Error());
+    if (!PutBackRegions(Archive, Journal, Journal.Head().LastWrite, true)) return ArchiveError();
   }
   return RemoveJournal(Path, File, Written ? TRecoveryState::RolledBack : TRecoveryState::Clean);
 }

@@ -66,7 +66,6 @@ struct TTouchPlan {
 
 // What the walk has gathered so far, and holds of the header at hand.
 struct TTouchState {
-  TJournalFile Journal;  // created with the first region that changes; none in a dry run
   TTouchResult Counts;
   // What a walk that stops has met: a record that does not read, unless a step says else.
   TTouchOutcome Failure = TTouchOutcome::ReadFailure;
@@ -90,6 +89,7 @@ struct TPass {
   TRecordWalk& Walk;
   const TTouchPlan& Plan;
   TTouchState& State;
+  TJournaledChange& Change;  // its journal begun with the first region that changes; none in a dry run
 };
 
 bool IsCancelled(const TTouchSettings& Settings) {
@@ -231,20 +231,18 @@ bool ExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, doubl
          ReadExtraTimePatches(Pass, ExtraLength, Kind, Value, Changes);
 }
 
-// The journal of the archive as the walk found it: beside it, unless the user turned that
-// off and keeps no record either.
-bool CreateJournal(TPass& Pass) {
-  TFileHandle& Archive = Pass.Stream.Handle();
-  const bool Durable = Pass.Plan.Settings.Journal || !Pass.Plan.Settings.UndoFile.empty();
-  return Pass.State.Journal.Create(Pass.Plan.ArchivePath, Archive, Archive.SizeAtOpen(), Durable);
+// The journal of the archive as the walk found it: beside it, kept as the record asked for,
+// or, where the user turned it off, a temporary one.
+TJournalPolicy PolicyOf(const TTouchSettings& Settings) {
+  if (!Settings.UndoFile.empty()) return TJournalPolicy::Record;
+  return Settings.Journal ? TJournalPolicy::Beside : TJournalPolicy::Temporary;
 }
 
 // One changing region into the journal, which the first of them creates.
 bool Journal(TPass& Pass, uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
-  TJournalFile& Journal = Pass.State.Journal;
-  if ((Journal.IsOpen() || CreateJournal(Pass)) && Journal.Add(Offset, Old, New, Length)) return true;
+  if (Pass.Change.Add(Offset, Old, New, Length)) return true;
   Pass.State.Failure = TTouchOutcome::JournalFailure;
-  Pass.State.Counts.Reason = Journal.Error();
+  Pass.State.Counts.Reason = Pass.Change.Error();
   return false;
 }
 
@@ -344,31 +342,18 @@ private:
   TPass& Pass;
 };
 
-// The journal's bytes into the archive, or back out again; then the journal kept for an
-// undo, or removed.
+// The journal's bytes into the archive, or back out again (a touch that changes nothing
+// still leaves its record, of no regions).
 void WriteJournal(TPass& Pass, TTouchResult& Result) {
-  TJournalFile& Journal = Pass.State.Journal;
   const TTouchSettings& Settings = Pass.Plan.Settings;
-  const bool KeepsRecord = !Settings.UndoFile.empty();
-  // A touch that changes nothing still leaves its record, of no regions.
-  if (!Journal.IsOpen() && KeepsRecord && !CreateJournal(Pass)) {
-    Result = {.Outcome = TTouchOutcome::JournalFailure, .Reason = Journal.Error(), .RolledBack = Result.RolledBack};
-    return;
-  }
-  if (!Journal.IsOpen()) return;
   size_t Spans = 0;
   const uint64_t Size = Pass.Stream.Handle().SizeAtOpen();
-  const TChange Change = ApplyJournal(Pass.Stream.Handle(), Journal, [&](uint64_t Offset) {
+  const TChange Change = Pass.Change.Commit([&](uint64_t Offset) {
     if (Settings.Progress && ++Spans % 256 == 0) Settings.Progress(Size + Offset, Pass.Plan.ProgressTotal);
     return !IsCancelled(Settings);
   });
-  if (Change.Outcome != TTouchOutcome::Completed) {
+  if (Change.Outcome != TTouchOutcome::Completed)
     Result = {.Outcome = Change.Outcome, .Reason = Change.Reason, .RolledBack = Result.RolledBack};
-    return;
-  }
-  // A journal left behind would put a completed touch back at the next open.
-  if (!(KeepsRecord ? Journal.KeepAs(Settings.UndoFile) : Journal.Remove()))
-    Result = {.Outcome = TTouchOutcome::Unfinished, .Reason = Journal.Error(), .RolledBack = Result.RolledBack};
 }
 
 }  // namespace
@@ -389,6 +374,8 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
   if (Writes(Settings.Mode) && (Settings.Journal || !Settings.UndoFile.empty()) && HasOtherNames(ArchivePath))
     return {.Outcome = TTouchOutcome::HardLinked, .RolledBack = Recovery.State == TRecoveryState::RolledBack};
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
+  // Not committed, it leaves the archive as it was and no journal.
+  TJournaledChange Change(ArchivePath, Stream.Handle(), PolicyOf(Settings), Settings.UndoFile);
   try {
     const uint64_t Size = Stream.Handle().SizeAtOpen();
     const TTouchPlan Plan{.ArchivePath = ArchivePath,
@@ -400,13 +387,11 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
                           .ProgressTotal = Writes(Settings.Mode) ? 2 * Size : Size};
     TTouchState State;
     TRecordWalk Walk(Stream);
-    TPass Pass{Stream, Walk, Plan, State};
+    TPass Pass{Stream, Walk, Plan, State, Change};
     TTouchVisitor Visitor(Pass);
     if (!Walk.Run(Visitor)) {
       Result.Outcome = Pass.State.Failure;
       Result.Reason = Pass.State.Failure == TTouchOutcome::ReadFailure ? Stream.Error() : Pass.State.Counts.Reason;
-      // The archive was not written: the journal of the walk so far has no use.
-      Pass.State.Journal.Remove();
       return Result;
     }
     const bool RolledBack = Result.RolledBack;
@@ -415,9 +400,9 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
     Result.RolledBack = RolledBack;
     if (Writes(Settings.Mode)) WriteJournal(Pass, Result);
   } catch (...) {
-    // Nothing in the walk throws but a failed allocation; it is no reason to crash. A
-    // journal it leaves puts the archive back at the next open.
-    Result = {.Outcome = TTouchOutcome::ReadFailure, .RolledBack = Result.RolledBack};
+    // Nothing throws but a failed allocation; it is no reason to crash. Thrown in the
+    // archive's writes, it puts the old bytes back.
+    Result = {.Outcome = Change.Abandon(TTouchOutcome::ReadFailure), .RolledBack = Result.RolledBack};
   }
   return Result;
 }

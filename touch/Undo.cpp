@@ -46,26 +46,20 @@ TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePat
   }
 
   // The undo is a change like a touch: its own journal, with the sides the other way round.
-  TJournalFile Journal;
-  bool Written = Journal.Create(Result.Archive, Archive, Length, true);
+  TJournaledChange Change(Result.Archive, Archive, TJournalPolicy::Beside);
+  bool Written = Change.Begin();
   TJournalRegion Region;
   for (Record.Rewind(); Written && Record.Next(Region);)
-    Written = Journal.Add(Region.Offset, Region.New.data(), Region.Old.data(), Region.Length);
-  if (!Written || Record.Error()) {
+    Written = Change.Add(Region.Offset, Region.New.data(), Region.Old.data(), Region.Length);
+  if (!Written || !Record.AtEnd()) {
     Result.Outcome = TTouchOutcome::JournalFailure;
-    Result.Reason = Journal.Error() ? Journal.Error() : Record.Error();
-    Journal.Remove();
+    Result.Reason = Change.Error() ? Change.Error() : Record.Error();
     return Result;
   }
-  const TChange Change = ApplyJournal(Archive, Journal);
-  Result.Outcome = Change.Outcome;
-  Result.Reason = Change.Reason;
+  const TChange Done = Change.Commit();
+  Result.Outcome = Done.Outcome;
+  Result.Reason = Done.Reason;
   if (Result.Outcome != TTouchOutcome::Completed) return Result;
-  if (!Journal.Remove()) {
-    Result.Outcome = TTouchOutcome::Unfinished;
-    Result.Reason = Journal.Error();
-    return Result;
-  }
   if (!Archive.SetLastWriteTime(Record.Head().LastWrite)) Result.Reason = Archive.Error();
   return Result;
 }
