@@ -8,6 +8,7 @@ packages=(
   cmake make g++ pkg-config
   mingw-w64 g++-mingw-w64-i686
   wine wine32:i386 xvfb xauth x11-apps imagemagick
+  wixl msitools faketime
   googletest libgtest-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev clang-format-14
