@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release of the current commit twice, from two clones in two folders of
 # different names, and compares every byte: each file of the two dist folders and each
-# file inside the archives. Fails naming every file that differs.
+# file inside the archives, and of an installer each table, stream and installed file.
+# Fails naming every file that differs.
 # Usage: dist-check.sh [WORK_DIR]; JOBS sets the builds' parallel jobs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +32,11 @@ unpack() {
   case $1 in
     *.zip) unzip -q "$1" -d "$2" ;;
     *.tar.gz) tar -xzf "$1" -C "$2" ;;
+    *.msi)
+      mkdir -p "$2/tables"
+      msidump -t -s -d "$2/tables" "$1" >/dev/null
+      msiextract -C "$2/files" "$1" >/dev/null
+      ;;
   esac
 }
 
@@ -39,7 +45,7 @@ while read -r name; do
   status=1
   echo "differs: $name"
   case $name in
-    *.zip | *.tar.gz)
+    *.zip | *.tar.gz | *.msi)
       rm -rf "$work/unpacked"
       unpack "$first/dist/$name" "$work/unpacked/a"
       unpack "$second/dist/$name" "$work/unpacked/b"

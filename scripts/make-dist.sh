@@ -2,9 +2,11 @@
 # Builds the release from scratch, in build trees of its own, into OUT_DIR (default dist/):
 #   stampora-VERSION-win32.zip           Stampora.exe, stampora-cli.exe, README.txt, LICENSE,
 #                                        THIRD-PARTY-NOTICES.txt, SHA256SUMS
+#   stampora-VERSION-win32.msi           the installer of the same files but SHA256SUMS
+#                                        (scripts/make-msi.sh)
 #   stampora-VERSION-linux-x86_64.tar.gz the static stampora, README.txt, LICENSE,
 #                                        THIRD-PARTY-NOTICES.txt, SHA256SUMS
-#   SHA256SUMS                           the checksums of the two archives
+#   SHA256SUMS                           the checksums of the two archives and the installer
 # Every byte follows from the sources and SOURCE_DATE_EPOCH (default: the last commit's time).
 # Usage: make-dist.sh [OUT_DIR]; JOBS sets the build's parallel jobs.
 set -euo pipefail
@@ -59,6 +61,9 @@ rm -f "$out/$zipname"
 # The entries' stamps and the file's own time, by our own command line.
 "$stampora" touch --source-date-epoch --archive-time "$out/$zipname" >/dev/null
 
+msiname="stampora-$version-win32.msi"
+"$root/scripts/make-msi.sh" "$stage/win32" "$win32/ui/Stampora.ico" "$version" "$out/$msiname"
+
 tarname="stampora-$version-linux-x86_64.tar.gz"
 folder="stampora-$version-linux-x86_64"
 fill "$stage/$folder" stampora "$stampora"
@@ -66,10 +71,11 @@ tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOUR
   -C "$stage" -cf - "$folder" | gzip -9n >"$out/$tarname"
 touch -d "@$SOURCE_DATE_EPOCH" "$out/$tarname"
 
-(cd "$out" && sha256sum "$tarname" "$zipname" >SHA256SUMS)
+(cd "$out" && sha256sum "$tarname" "$zipname" "$msiname" >SHA256SUMS)
 
 # The release checks itself: what each archive holds, the checksums inside, the version
-# the program says and the stamps of the zip's entries.
+# the program says, the stamps of the zip's entries, and that the installer installs the
+# zip's files under its version.
 fail() { echo "make-dist: $*" >&2; exit 1; }
 check="$stage/check"
 mkdir -p "$check/win32"
@@ -84,7 +90,13 @@ tar -xzf "$out/$tarname" -C "$check"
 [ "$("$check/$folder/stampora" --version)" = "stampora $version" ] || fail "--version is not $version"
 grep -q '^Usage: stampora-cli.exe list' "$check/win32/README.txt" || fail "README.txt of $zipname does not name stampora-cli.exe"
 grep -q '^Usage: stampora list' "$check/$folder/README.txt" || fail "README.txt of $tarname does not name stampora"
+msiextract -C "$check/msi" "$out/$msiname" >/dev/null
+for f in LICENSE README.txt Stampora.exe THIRD-PARTY-NOTICES.txt stampora-cli.exe; do
+  cmp -s "$check/win32/$f" "$check/msi/Program Files/Stampora/$f" || fail "$msiname: $f is not the zip's"
+done
+[ "$(cd "$check/msi/Program Files/Stampora" && ls | wc -l)" -eq 5 ] || fail "$msiname holds: $(ls "$check/msi/Program Files/Stampora")"
+msiinfo export "$out/$msiname" Property | tr -d "\r" | grep -qx "ProductVersion	$version" || fail "$msiname is not version $version"
 stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')
 "$stampora" list "$out/$zipname" | grep -qv "^$stamp" && fail "$zipname: entries not stamped $stamp"
 echo "release $version in $out:"
-(cd "$out" && ls -l "$zipname" "$tarname" SHA256SUMS)
+(cd "$out" && ls -l "$zipname" "$msiname" "$tarname" SHA256SUMS)
