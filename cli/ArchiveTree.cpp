@@ -49,7 +49,7 @@ std::vector<std::string> ZipFiles(const TWalk& Walk, const std::vector<std::stri
       [&](size_t I) {
         if (IsZip[I]) Found.push_back(Candidates[I]);
         else if (!Walk.Line.AnyFile)
-          Walk.Err << EscapeControls(Candidates[I]) << ": not a ZIP archive; left as it is\n";
+          Walk.Err << "stampora: " << EscapeControls(Candidates[I]) << ": not a ZIP archive; left as it is\n";
       });
   return Found;
 }

@@ -46,8 +46,8 @@ void AddListSubcommand(CLI::App& App, TCommandLine& Line) {
   List->callback([&Line] { Line.Command = TCommand::List; });
   List->add_flag("--json", Line.Json, "Write one JSON document on stdout (docs/json.md)");
   List->add_flag("-a,--all", Line.All,
-                 "Also the entries the window does not list (folders and empty files stored as "
-                 "such), marked as unlisted");
+                 "Also the folders and the empty files stored as entries of their own, marked as "
+                 "unlisted");
   AddTreeOptions(*List, Line);
   AddArchiveArguments(*List, Line);
   List->footer(ExitStatuses);
@@ -59,7 +59,7 @@ void AddTouchSubcommand(CLI::App& App, TCommandLine& Line) {
   TStampArguments& S = Line.Stamp;
   auto* Stamp = Touch->add_option_group("new stamp", "Choose a new date, a new time, or both");
   auto* Date = Stamp->add_option("--date", S.Date, "New date, each entry's time of day kept")->type_name("YYYY-MM-DD");
-  auto* Time = Stamp->add_option("--time", S.Time, "New time of day, each entry's date kept")->type_name("HH:MM[:SS]");
+  auto* Time = Stamp->add_option("--time", S.Time, "New time of day, each entry's date kept")->type_name("H:MM[:SS]");
   auto* Now = Stamp->add_flag("--now", S.Now, "Date and time from the clock");
   auto* From = Stamp->add_option("--from", S.From, "Date and time of FILE's last-write time")->type_name("FILE");
   auto* Epoch = Stamp
@@ -70,8 +70,8 @@ void AddTouchSubcommand(CLI::App& App, TCommandLine& Line) {
   auto* SourceDateEpoch =
       Stamp->add_flag("--source-date-epoch", S.SourceDateEpoch, "As --epoch, with the SOURCE_DATE_EPOCH variable");
   auto* Shift =
-      Stamp->add_option("--shift", S.Shift, "Move each entry's stamp by this much (D days, hours, minutes, seconds)")
-          ->type_name("[+|-][D:]HH:MM[:SS]");
+      Stamp->add_option("--shift", S.Shift, "Move each entry's stamp by this much (N days, hours, minutes, seconds)")
+          ->type_name("[+|-][Nd][H:MM[:SS]]");
   // A choice of both parts stands alone; --date and --time go together.
   const std::vector<CLI::Option*> Whole = {Now, From, Epoch, SourceDateEpoch, Shift};
   for (auto* W : Whole) {

@@ -19,13 +19,20 @@
 
 namespace {
 
+// Local time enters where a stamp meets a moment: the clock, a file's time, the extra
+// fields' times and the archive's own time. An epoch is a moment already.
+bool UsesLocalTime(const TCommandLine& Line) {
+  if (Line.Command != TCommand::Touch || Line.Stamp.Epoch || Line.Stamp.SourceDateEpoch) return false;
+  return Line.Stamp.Now || Line.Stamp.From || !Line.DosOnly || Line.ArchiveTime;
+}
+
 int Run(TCommandLine& Line) {
   if (const std::string Setting = UnknownCodePageSetting(); !Setting.empty())
     return UsageError(Setting + ": no such code page", Line.Json, std::cout, std::cerr);
   // A touch or an undo asked to stop puts the archive back first; a listing just stops.
   if (Line.Command != TCommand::List) CatchInterruptions();
   if (Line.Command == TCommand::Undo) return RunUndo(Line, std::cout, std::cerr);
-  if (const std::string Zone = MissingZoneSetting(); !Zone.empty())
+  if (const std::string Zone = UsesLocalTime(Line) ? MissingZoneSetting() : std::string(); !Zone.empty())
     std::cerr << "stampora: warning: " << Zone << ": the rules of this zone are not on this system; "
               << "local time counts as UTC\n";
   if (!Line.FilesFrom.empty()) {

@@ -116,17 +116,23 @@ void AppendEntryLine(std::string& Text, const TZIPFile& Entry, bool MarkListed) 
 namespace {
 
 struct TKeepReasonName {
-  const char* Key;   // in JSON
-  const char* Text;  // for the terminal
+  const char* Key;     // in JSON
+  const char* Text;    // for the terminal, of one header
+  const char* Plural;  // of more
 };
 
 // In the order of TKeepReason.
 constexpr TKeepReasonName KeepReasonNames[KeepReasonCount] = {
-    {"out_of_range", "stamp outside 1980-2099"},
-    {"password_check", "encrypted, its password checked against the old time"},
-    {"not_later", "not later than the new stamp"},
-    {"unreadable", "old stamp unreadable, and the new one keeps part of it"},
+    {"out_of_range", "stamp outside 1980-2099", "stamps outside 1980-2099"},
+    {"password_check", "encrypted, its password checked against the old time",
+     "encrypted, their passwords checked against the old time"},
+    {"not_later", "not later than the new stamp", "not later than the new stamp"},
+    {"unreadable", "old stamp unreadable, and the new one keeps part of it",
+     "old stamps unreadable, and the new ones keep part of them"},
 };
+
+// "1 header", "2 headers".
+std::string Headers(size_t Count) { return std::to_string(Count) + (Count == 1 ? " header" : " headers"); }
 
 const TKeepReasonName& NameOf(TKeepReason Reason) { return KeepReasonNames[static_cast<size_t>(Reason)]; }
 
@@ -136,7 +142,8 @@ std::string KeptText(const TTouchResult& Result) {
   const char* Between = ": ";
   for (size_t R = 0; R < KeepReasonCount; ++R) {
     if (Result.KeptFor[R] == 0) continue;
-    Text += Between + std::to_string(Result.KeptFor[R]) + " " + KeepReasonNames[R].Text;
+    const size_t Count = Result.KeptFor[R];
+    Text += Between + std::to_string(Count) + " " + (Count == 1 ? KeepReasonNames[R].Text : KeepReasonNames[R].Plural);
     Between = ", ";
   }
   return Text;
@@ -144,8 +151,8 @@ std::string KeptText(const TTouchResult& Result) {
 
 // A touch's or a dry run's counts.
 std::string WriteLine(const TArchiveTouch& Touch, bool DryRun) {
-  std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Rewritten) +
-                     (DryRun ? " headers would be rewritten, " : " headers rewritten, ") + KeptText(Touch.Result);
+  std::string Line = EscapeControls(Touch.Archive) + ": " + Headers(Touch.Result.Rewritten) +
+                     (DryRun ? " would be rewritten, " : " rewritten, ") + KeptText(Touch.Result);
   if (Touch.Result.ArchiveTime)
     Line += !*Touch.Result.ArchiveTime ? "; archive time not set"
             : DryRun                   ? "; archive time would be set"
@@ -155,8 +162,8 @@ std::string WriteLine(const TArchiveTouch& Touch, bool DryRun) {
 
 // A check's: what would change.
 std::string CheckLine(const TArchiveTouch& Touch) {
-  std::string Line = EscapeControls(Touch.Archive) + ": " + std::to_string(Touch.Result.Changed) +
-                     " headers would change, " + KeptText(Touch.Result);
+  std::string Line =
+      EscapeControls(Touch.Archive) + ": " + Headers(Touch.Result.Changed) + " would change, " + KeptText(Touch.Result);
   if (Touch.Result.ArchiveTime)
     Line += !*Touch.Result.ArchiveTime        ? "; archive time not read"
             : Touch.Result.ArchiveTimeChanges ? "; archive time would change"

@@ -1,11 +1,13 @@
 #include "cli/StampChoice.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/SystemError.h"
 #include "touch/DosTimeOfFile.h"
 
 namespace {
@@ -14,7 +16,8 @@ constexpr int64_t SecondsPerDay = 86'400;
 constexpr double FirstStampDay = 29'221;  // 1 January 1980
 
 // The number held by Text[At, At + Count) when all of it is digits.
-std::optional<int> Digits(const std::string& Text, size_t At, size_t Count) {
+std::optional<int> Digits(std::string_view Text, size_t At, size_t Count) {
+  if (Count == 0 || At + Count > Text.size()) return std::nullopt;
   int Value = 0;
   for (size_t I = At; I < At + Count; ++I) {
     if (Text[I] < '0' || Text[I] > '9') return std::nullopt;
@@ -32,6 +35,14 @@ using TResult = std::variant<TStampChoice, std::string>;
 
 std::string OutsideStampDates(const std::string& Source) {
   return Source + " lies outside 1980-01-01 to 2099-12-31, the dates a stamp can hold";
+}
+
+// A text of the form that names no day is told apart from one of another form.
+std::string DateRefusal(const std::string& Text) {
+  const bool OfTheForm = Text.size() == 10 && Text[4] == '-' && Text[7] == '-' && Digits(Text, 0, 4) &&
+                         Digits(Text, 5, 2) && Digits(Text, 8, 2);
+  if (OfTheForm) return "--date: " + Quoted(Text) + " is no day of the calendar";
+  return "--date: " + Quoted(Text) + " is not a date of the form YYYY-MM-DD";
 }
 
 TResult Both(double Value, const std::string& Source) {
@@ -53,8 +64,11 @@ TResult FromEpoch(const std::string& Text, const std::string& Source) {
 TResult FromFile(const std::string& FileName) {
   const std::string Source = "--from: the last-write time of " + Quoted(FileName);
   const auto Time = DosTimeOfFile(FileName);
-  if (!Time) return FileLastWriteLocal(FileName) ? OutsideStampDates(Source) : Source + " cannot be read";
-  return Both(*Time, Source);
+  if (Time) return Both(*Time, Source);
+  if (PathKindOf(FileName) == TPathKind::Folder) return Source + " cannot be read: it is a folder";
+  if (FileLastWriteLocal(FileName)) return OutsideStampDates(Source);
+  const std::string Reason = SystemErrorText(LastSystemError());
+  return Source + " cannot be read" + (Reason.empty() ? "" : ": " + Reason);
 }
 
 }  // namespace
@@ -66,29 +80,54 @@ std::optional<double> ParseDate(const std::string& Text) {
   return static_cast<double>(DayNumber(*Year, *Month, *Day));
 }
 
+namespace {
+
+// H:MM or H:MM:SS, the hour of one or two digits and at most MaxHour: its seconds.
+std::optional<int64_t> ClockSeconds(std::string_view Text, int MaxHour) {
+  const size_t Colon = Text.find(':');
+  if (Colon != 1 && Colon != 2) return std::nullopt;
+  const auto Hour = Digits(Text, 0, Colon);
+  const std::string_view Rest = Text.substr(Colon + 1);
+  if (Rest.size() != 2 && (Rest.size() != 5 || Rest[2] != ':')) return std::nullopt;
+  const auto Minute = Digits(Rest, 0, 2);
+  const auto Second = Rest.size() == 5 ? Digits(Rest, 3, 2) : std::optional<int>(0);
+  if (!Hour || !Minute || !Second || *Hour > MaxHour || *Minute > 59 || *Second > 59) return std::nullopt;
+  return *Hour * 3600 + *Minute * 60 + *Second;
+}
+
+// The day count before Text[Marker], of one to five digits (npos is more).
+std::optional<int> DayCount(std::string_view Text, size_t Marker) {
+  if (Marker > 5) return std::nullopt;
+  return Digits(Text, 0, Marker);
+}
+
+}  // namespace
+
 std::optional<double> ParseTime(const std::string& Text) {
-  if ((Text.size() != 5 && Text.size() != 8) || Text[2] != ':') return std::nullopt;
-  if (Text.size() == 8 && Text[5] != ':') return std::nullopt;
-  const auto Hour = Digits(Text, 0, 2), Minute = Digits(Text, 3, 2);
-  const auto Second = Text.size() == 8 ? Digits(Text, 6, 2) : std::optional<int>(0);
-  if (!Hour || !Minute || !Second || *Hour > 23 || *Minute > 59 || *Second > 59) return std::nullopt;
-  return (*Hour * 3600.0 + *Minute * 60.0 + *Second) / SecondsPerDay;
+  const auto Seconds = ClockSeconds(Text, 23);
+  if (!Seconds) return std::nullopt;
+  return static_cast<double>(*Seconds) / SecondsPerDay;
 }
 
 std::optional<int64_t> ParseShift(const std::string& Text) {
   const bool Back = Text.starts_with("-");
-  const std::string Amount = Text.substr(Back || Text.starts_with("+") ? 1 : 0);
-  int64_t Days = 0;
-  auto Time = ParseTime(Amount);
-  if (!Time) {
+  const std::string_view Amount = std::string_view(Text).substr(Back || Text.starts_with("+") ? 1 : 0);
+  std::optional<int> Days = 0;
+  std::optional<int64_t> Clock;
+  if (const size_t Marker = Amount.find('d'); Marker != std::string_view::npos) {
+    Days = DayCount(Amount, Marker);
+    const std::string_view Rest = Amount.substr(Marker + 1);
+    Clock = Rest.empty() ? 0 : ClockSeconds(Rest, 99);
+  } else if (std::ranges::count(Amount, ':') == 3) {
+    // D:HH:MM:SS: with four fields the first can only be days.
     const size_t Colon = Amount.find(':');
-    if (Colon == 0 || Colon > 5) return std::nullopt;
-    const auto DayCount = Digits(Amount, 0, Colon);
-    Time = ParseTime(Amount.substr(Colon + 1));
-    if (!DayCount || !Time) return std::nullopt;
-    Days = *DayCount;
+    Days = DayCount(Amount, Colon);
+    Clock = ClockSeconds(Amount.substr(Colon + 1), 99);
+  } else {
+    Clock = ClockSeconds(Amount, 99);
   }
-  const int64_t Seconds = Days * SecondsPerDay + std::llround(*Time * SecondsPerDay);
+  if (!Days || !Clock) return std::nullopt;
+  const int64_t Seconds = *Days * SecondsPerDay + *Clock;
   return Back ? -Seconds : Seconds;
 }
 
@@ -125,20 +164,24 @@ std::variant<TStampChoice, std::string> ResolveStampChoice(const TStampArguments
   }
   if (Arguments.Shift) {
     const auto Seconds = ParseShift(*Arguments.Shift);
-    if (!Seconds) return "--shift: " + Quoted(*Arguments.Shift) + " is not a shift of the form [+|-][D:]HH:MM[:SS]";
+    if (!Seconds)
+      return "--shift: " + Quoted(*Arguments.Shift) +
+             " is not a shift; write [+|-]H:MM[:SS] for hours, [+|-]Nd for days "
+             "or [+|-]NdH:MM[:SS] for both (-2:00, +1d, 1d12:30)";
     return TStampShift{*Seconds};
   }
   TStampParts Parts;
   if (Arguments.Date) {
     const auto Date = ParseDate(*Arguments.Date);
-    if (!Date) return "--date: " + Quoted(*Arguments.Date) + " is not a date of the form YYYY-MM-DD";
+    if (!Date) return DateRefusal(*Arguments.Date);
     if (!IsStampDate(*Date)) return OutsideStampDates("--date " + *Arguments.Date);
     Parts.ModifyDate = true;
     Parts.NewDate = *Date;
   }
   if (Arguments.Time) {
     const auto Time = ParseTime(*Arguments.Time);
-    if (!Time) return "--time: " + Quoted(*Arguments.Time) + " is not a time of the form HH:MM or HH:MM:SS";
+    if (!Time)
+      return "--time: " + Quoted(*Arguments.Time) + " is not a time of day; write H:MM or H:MM:SS (0:00 to 23:59:59)";
     Parts.ModifyTime = true;
     Parts.NewTime = *Time;
   }

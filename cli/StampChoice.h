@@ -18,10 +18,12 @@ struct TStampArguments {
 
 // YYYY-MM-DD naming a real day: that day at midnight as a date-time value.
 std::optional<double> ParseDate(const std::string& Text);
-// HH:MM or HH:MM:SS on a 24-hour clock: that time as a fraction of a day.
+// H:MM or H:MM:SS on a 24-hour clock, the hour of one or two digits: that time as a
+// fraction of a day.
 std::optional<double> ParseTime(const std::string& Text);
-// [+|-][D:]HH:MM[:SS], a day count of up to 5 digits before the time: the seconds it
-// moves a stamp by. Three fields of two digits read as HH:MM:SS.
+// [+|-][Nd][H:MM[:SS]], days only with their marker and a day count of up to 5 digits, or
+// the four fields D:HH:MM:SS: the seconds it moves a stamp by. Hours have one or two digits,
+// so no text reads two ways.
 std::optional<int64_t> ParseShift(const std::string& Text);
 // Seconds since 1970 as decimal digits only, as `date +%s` writes them.
 std::optional<int64_t> ParseEpoch(const std::string& Text);

@@ -59,7 +59,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
   // Only a walk that reached the end has seen every name.
   if (Touch.Result.Outcome == TTouchOutcome::Completed)
     for (const size_t I : Patterns.Unused())
-      Err << EscapeControls(Archive) << ": no entry matches " << EscapeControls(Line.Only[I]) << "\n";
+      Err << "stampora: " << EscapeControls(Archive) << ": no entry matches " << EscapeControls(Line.Only[I]) << "\n";
   return Touch;
 }
 

@@ -32,6 +32,10 @@ std::optional<TFileIdentity> FileIdentityOf(const std::string& Name);
 enum class TPathKind { Missing, Folder, RegularFile, Other };
 TPathKind PathKindOf(const std::string& FileName);
 
+// Whether the file is there and may not be written: no write permission for anyone on
+// POSIX, the read-only attribute on Windows (which the backends' writers both refuse).
+bool IsReadOnlyFile(const std::string& FileName);
+
 // The file's last-write time in local time as a date-time value (milliseconds kept),
 // or nothing when it cannot be read.
 std::optional<double> FileLastWriteLocal(const std::string& FileName);

@@ -7,9 +7,11 @@ TMessageForm MessageForm(TArchiveMessage Message) {
   switch (Message) {
     case TArchiveMessage::None: break;
     case TArchiveMessage::NotFound: return {OpenArchiveCaption, NotFoundText};
-    case TArchiveMessage::OpenError: return {OpenArchiveCaption, OpenErrorText};
+    case TArchiveMessage::OpenError: return {OpenArchiveCaption, OpenErrorText, OpenErrorLine};
+    case TArchiveMessage::ReadOnly: return {OpenArchiveCaption, OpenErrorText, ReadOnlyLine};
     // A failed touch reads like a failed load: the file is not the archive it was.
-    case TArchiveMessage::ReadError: return {OpenArchiveCaption, ReadErrorText};
+    case TArchiveMessage::ReadError: return {OpenArchiveCaption, ReadErrorText, ReadErrorLine};
+    case TArchiveMessage::NotZIP: return {OpenArchiveCaption, ReadErrorText, NotZIPLine};
     case TArchiveMessage::TouchError: return {TouchArchiveCaption, TouchErrorText};
     case TArchiveMessage::NotRegular: return {OpenArchiveCaption, NotRegularText};
     case TArchiveMessage::WriteError: return {TouchArchiveCaption, WriteErrorText};
@@ -34,6 +36,7 @@ TArchiveMessage ScanMessage(int ReadResult) {
     case rrOpenFailed: return TArchiveMessage::OpenError;
     case rrNotFound: return TArchiveMessage::NotFound;
     case rrNotRegular: return TArchiveMessage::NotRegular;
+    case rrNotZIP: return TArchiveMessage::NotZIP;
     case rrUnfinishedTouch: return TArchiveMessage::Unfinished;
     case rrJournalMismatch: return TArchiveMessage::JournalMismatch;
     case rrJournalDamaged: return TArchiveMessage::JournalDamaged;
@@ -86,7 +89,8 @@ std::string MessageLine(TArchiveMessage Message, const std::string& FileName, co
                         const std::string& Journal) {
   // The box's form is the name, an empty line and the sentences: on a terminal the name
   // leads the line instead.
-  std::string Sentences = MessageForm(Message).Text;
+  const TMessageForm Form = MessageForm(Message);
+  std::string Sentences = Form.Line ? Form.Line : Form.Text;
   if (Sentences.starts_with("%s\n\n")) Sentences.erase(0, 4);
   Sentences = MessageText(Sentences.c_str(), FileName, Journal);
   std::string Line = "stampora: " + FileName + ": " + Sentences;

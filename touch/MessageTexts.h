@@ -1,6 +1,7 @@
 #pragma once
 // The texts of the error messages about an archive, shared by the window's boxes and the
-// command line. "%s" stands for the archive's name.
+// command line. "%s" stands for the archive's name. Where a box's words fit only the
+// window, or one box serves two faults, the command line has words of its own.
 #include <string>
 
 #include "touch/TouchOutcome.h"
@@ -13,7 +14,12 @@ inline constexpr char OpenErrorText[] =
     "%s\n\nError opening file. Ensure you have enough permissions and that the file isn't in "
     "use by another application.";
 inline constexpr char ReadErrorText[] =
-    "%s\n\nError reading file. The archive may be damaged, or it might not even be a ZIP arhive.";
+    "%s\n\nError reading file. The archive may be damaged, or it might not even be a ZIP archive.";
+// The command line's: a read-only file, a file that is no ZIP archive, and one that is.
+inline constexpr char OpenErrorLine[] = "The file cannot be opened.";
+inline constexpr char ReadOnlyLine[] = "The file is read-only.";
+inline constexpr char NotZIPLine[] = "This is not a ZIP archive.";
+inline constexpr char ReadErrorLine[] = "The archive is damaged or cut short.";
 inline constexpr char NotRegularText[] =
     "%s\n\nThis is not a file but a folder, a device or a pipe, and can therefore not be opened.";
 inline constexpr char TouchErrorText[] =
@@ -57,7 +63,9 @@ enum class TArchiveMessage {
   None,
   NotFound,
   OpenError,
+  ReadOnly,  // an open error of a file without write permission
   ReadError,
+  NotZIP,  // a read error of a file that does not begin as a ZIP archive
   TouchError,
   NotRegular,
   WriteError,
@@ -77,6 +85,7 @@ enum class TArchiveMessage {
 struct TMessageForm {
   const char* Caption;
   const char* Text;
+  const char* Line = nullptr;  // the command line's sentences; null: the box's
 };
 
 // The caption and text of a message; null for None.
@@ -93,6 +102,6 @@ std::string MessageText(const char* Text, const std::string& FileName, const std
 // The text of a message other than None, about FileName.
 std::string MessageText(TArchiveMessage Message, const std::string& FileName);
 // The same on one line for a terminal, after the program's name, with the system's reason:
-// "stampora: a.zip: Error reading file. ... (Input/output error)".
+// "stampora: a.zip: The file cannot be opened. (Permission denied)".
 std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason = {},
                         const std::string& Journal = {});

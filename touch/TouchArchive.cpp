@@ -9,7 +9,9 @@ TArchiveTouchResult TouchArchive(const TTouchRequest& Request) {
                                            ? FileLastWriteLocal(Request.ArchivePath)
                                            : std::nullopt;
   TArchiveTouchResult Result{TouchEntries(Request.ArchivePath, Request.Stamp, Request.Entries, Request.Settings)};
-  Result.Message = TouchMessage(Result.Outcome);
+  Result.Message = Result.NotZIP ? TArchiveMessage::NotZIP : TouchMessage(Result.Outcome);
+  if (Result.Outcome == TTouchOutcome::OpenFailure && IsReadOnlyFile(Request.ArchivePath))
+    Result.Message = TArchiveMessage::ReadOnly;
   if (Result.Outcome != TTouchOutcome::Completed) return Result;
   // Only now: the walk's writes set the file's time, and its open file kept others out.
   if (Request.ArchiveTime) {

@@ -392,6 +392,7 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
     if (!Walk.Run(Visitor)) {
       Result.Outcome = Pass.State.Failure;
       Result.Reason = Pass.State.Failure == TTouchOutcome::ReadFailure ? Stream.Error() : Pass.State.Counts.Reason;
+      Result.NotZIP = Pass.State.Failure == TTouchOutcome::ReadFailure && Walk.Headers() == 0;
       return Result;
     }
     const bool RolledBack = Result.RolledBack;

@@ -52,6 +52,7 @@ struct TTouchResult {
   // With NoteEntries: every kept and every changed header, in file order.
   std::vector<TEntryNote> Notes;
   TSystemError Reason;  // the system's, for a failure it gave one for
+  bool NotZIP = false;  // a read failure before any local header: no ZIP archive at all
   // An unfinished touch of the archive was rolled back before this one began.
   bool RolledBack = false;
 };

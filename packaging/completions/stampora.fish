@@ -38,16 +38,16 @@ complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -l files
 complete -c stampora -n "__fish_seen_subcommand_from $archive_commands" -s 0 -l null -d 'With --files-from, the names end with NUL'
 
 # list
-complete -c stampora -n "__fish_seen_subcommand_from list" -s a -l all -d 'Also the entries the window does not list'
+complete -c stampora -n "__fish_seen_subcommand_from list" -s a -l all -d 'Also the folders and empty files stored as entries'
 
 # touch
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l date -x -d 'New date (YYYY-MM-DD), each entry keeping its time of day'
-complete -c stampora -n "__fish_seen_subcommand_from touch" -l time -x -d 'New time of day (HH:MM[:SS]), each entry keeping its date'
+complete -c stampora -n "__fish_seen_subcommand_from touch" -l time -x -d 'New time of day (H:MM[:SS]), each entry keeping its date'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l now -d 'Date and time from the clock'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l from -r -F -d "Date and time of FILE's last-write time"
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l epoch -x -d 'Seconds since 1970 as UTC wall-clock time'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l source-date-epoch -d 'As --epoch, with SOURCE_DATE_EPOCH'
-complete -c stampora -n "__fish_seen_subcommand_from touch" -l shift -x -d 'Move each stamp by [+|-][D:]HH:MM[:SS]'
+complete -c stampora -n "__fish_seen_subcommand_from touch" -l shift -x -d 'Move each stamp by [+|-][Nd][H:MM[:SS]]'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l only -x -d 'Touch only entries whose full name matches NAME'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l clamp -d 'Touch only entries whose stamp is later than the new one'
 complete -c stampora -n "__fish_seen_subcommand_from touch" -l archive-time -d "Then set the archive file's own last-write time"

@@ -54,6 +54,11 @@ TPathKind PathKindOf(const std::string& FileName) {
   return S_ISREG(Info.st_mode) ? TPathKind::RegularFile : TPathKind::Other;
 }
 
+bool IsReadOnlyFile(const std::string& FileName) {
+  struct stat Info {};
+  return stat(FileName.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) && (Info.st_mode & 0222) == 0;
+}
+
 std::optional<double> FileLastWriteLocal(const std::string& FileName) {
   struct stat Info {};
   if (stat(FileName.c_str(), &Info) != 0 || S_ISDIR(Info.st_mode)) return std::nullopt;

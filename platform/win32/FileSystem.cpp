@@ -73,6 +73,12 @@ TPathKind PathKindOf(const std::string& FileName) {
   return IsFile ? TPathKind::RegularFile : TPathKind::Other;
 }
 
+bool IsReadOnlyFile(const std::string& FileName) {
+  const DWORD Attributes = GetFileAttributesW(WidePath(FileName).c_str());
+  return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         (Attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 std::optional<double> FileLastWriteLocal(const std::string& FileName) {
   WIN32_FILE_ATTRIBUTE_DATA Data;
   if (!GetFileAttributesExW(WidePath(FileName).c_str(), GetFileExInfoStandard, &Data) ||

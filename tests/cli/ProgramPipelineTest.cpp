@@ -131,7 +131,7 @@ TEST(ProgramPipeline, AnswersAPipelineCanRelyOn) {
        {"\"rewritten\""}},
       {"--quiet prints nothing", {"touch", "--quiet", "--verbose", Epoch, F.Mixed}, 0, ""},
       {"--quiet prints nothing of a check", {"touch", "--quiet", "--check", "--date", "2001-01-01", F.Mixed}, 1, ""},
-      {"--quiet prints errors", {"touch", "--quiet", Epoch, F.NotZip}, 1, "", {}, {}, {"Error reading file."}},
+      {"--quiet prints errors", {"touch", "--quiet", Epoch, F.NotZip}, 1, "", {}, {}, {"This is not a ZIP archive."}},
       {"--quiet and --json", {"touch", "--quiet", "--json", Epoch, F.Mixed}, 2, {}, {"\"error\""}},
       {"a signed APK named",
        {"touch", Epoch, F.Apk},

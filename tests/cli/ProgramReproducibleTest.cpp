@@ -218,14 +218,14 @@ TEST(ProgramReproducible, ZeroStampsAreTouchedOrKeptButNeverStopTheTouch) {
       {"Go's stamps, a date",
        GoArchive(),
        {"--date", "2012-03-04"},
-       "0 headers rewritten, 6 kept: 6 old stamp unreadable, and the new one keeps part of it",
+       "0 headers rewritten, 6 kept: 6 old stamps unreadable, and the new ones keep part of them",
        {"  kept: main.go (old stamp unreadable, and the new one keeps part of it)",
         "  kept: dir/ (old stamp unreadable, and the new one keeps part of it)",
         "  kept: dir/data.txt (old stamp unreadable, and the new one keeps part of it)"}},
       {"a hidden zero folder, a date",
        HiddenZeroFolder(),
        {"--date", "2012-03-04"},
-       "4 headers rewritten, 2 kept: 2 old stamp unreadable, and the new one keeps part of it",
+       "4 headers rewritten, 2 kept: 2 old stamps unreadable, and the new ones keep part of them",
        {"  kept: docs/ (old stamp unreadable, and the new one keeps part of it)"}},
   };
   for (const auto& C : Cases) {

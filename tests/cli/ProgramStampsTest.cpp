@@ -39,7 +39,13 @@ TEST(ProgramShift, MovesEachStampByTheAmount) {
       {Stamp(2005, 6, 7, 8, 9, 10), "+02:30:20", "2005-06-07T10:39:30"},
       {Stamp(2005, 6, 7, 23, 30, 0), "01:00", "2005-06-08T00:30:00"},
       {Stamp(2005, 3, 1, 1, 0, 0), "-02:00", "2005-02-28T23:00:00"},
-      {Stamp(2005, 2, 28, 22, 0, 0), "+3:00:00", "2005-03-03T22:00:00"},
+      {Stamp(2005, 2, 28, 22, 0, 0), "+3d", "2005-03-03T22:00:00"},
+      {Stamp(2005, 2, 28, 22, 0, 0), "-1d2:00", "2005-02-27T20:00:00"},
+      // Each reads one way only: hours first, days with their marker.
+      {Stamp(2005, 6, 7, 8, 0, 0), "1:02:00", "2005-06-07T09:02:00"},
+      {Stamp(2005, 6, 7, 8, 0, 0), "01:02:00", "2005-06-07T09:02:00"},
+      {Stamp(2005, 6, 7, 8, 0, 0), "+2:00:00", "2005-06-07T10:00:00"},
+      {Stamp(2005, 6, 7, 8, 0, 0), "-2:00", "2005-06-07T06:00:00"},
       {Stamp(2004, 2, 28, 22, 0, 0), "-10:01:00:00", "2004-02-18T21:00:00"},
       {Stamp(2005, 12, 31, 23, 59, 58), "+00:00:02", "2006-01-01T00:00:00"},
   };
@@ -61,7 +67,7 @@ TEST(ProgramShift, CombinesWithOnlyAndTheArchiveTime) {
                              .Add({.Name = "b.txt", .Data = BytesOf("b"), .Stamp = Stamp(2005, 6, 7, 8, 9, 10)})
                              .Build());
   ASSERT_TRUE(SetLastWriteLocal(Archive, {.Year = 2004, .Month = 3, .Day = 5, .Hour = 23, .Minute = 40, .Second = 27}));
-  const auto Run = Stampora({"touch", "--shift", "+1:00:30", "--only", "b.txt", "--archive-time", Archive});
+  const auto Run = Stampora({"touch", "--shift", "+1d0:30", "--only", "b.txt", "--archive-time", Archive});
   EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
   EXPECT_EQ(ListedTimes(Archive), (std::vector<std::string>{"2005-06-07T08:09:10", "2005-06-08T08:39:10"}));
   // One day and 30 minutes later, to the second, with no 2-second grain.
@@ -73,14 +79,33 @@ TEST(ProgramShift, CombinesWithOnlyAndTheArchiveTime) {
 TEST(ProgramShift, BadAmountsAreUsageErrors) {
   TTempDir Dir;
   const std::string Archive = Dir.Write("s.zip", OneEntry(Stamp(2005, 6, 7, 8, 9, 10)));
-  for (const std::string Shift : {"1:00", "24:00", "01:60", "01", "+-01:00", "123456:00:00", ":01:00", "01:00:"}) {
+  for (const std::string Shift :
+       {"1:0", "100:00", "01:60", "01", "+-01:00", "123456d", "1d1", "2d:00", ":01:00", "01:00:", "1:2:3:4:5"}) {
     SCOPED_TRACE(Shift);
     const auto Run = Stampora({"touch", "--shift=" + Shift, Archive});
     EXPECT_EQ(Run.ExitStatus, 2);
-    EXPECT_NE(Run.Err.find("is not a shift of the form"), std::string::npos) << Run.Err;
+    EXPECT_NE(
+        Run.Err.find("is not a shift; write [+|-]H:MM[:SS] for hours, [+|-]Nd for days or [+|-]NdH:MM[:SS] for both"),
+        std::string::npos)
+        << Run.Err;
   }
   EXPECT_EQ(Stampora({"touch", "--shift", "01:00", "--clamp", Archive}).ExitStatus, 2);
   EXPECT_EQ(Stampora({"touch", "--shift", "01:00", "--now", Archive}).ExitStatus, 2);
+}
+
+// One header and one kept stamp are told in the singular, more in the plural.
+TEST(ProgramKept, CountsAgreeWithTheirNumbers) {
+  TTempDir Dir;
+  const std::string One = Dir.Write("one.zip", TZipBuilder()
+                                                   .Add({.Name = "a.txt",
+                                                         .Data = BytesOf("a"),
+                                                         .Stamp = Stamp(1980, 1, 1, 0, 30, 0),
+                                                         .CentralStamp = Stamp(1980, 1, 5, 0, 30, 0)})
+                                                   .Build());
+  EXPECT_EQ(Stampora({"touch", "--shift", "-1d", One}).Out,
+            One + ": 1 header rewritten, 1 kept: 1 stamp outside 1980-2099\n");
+  EXPECT_EQ(Stampora({"touch", "--shift", "-4d", One}).Out,
+            One + ": 0 headers rewritten, 2 kept: 2 stamps outside 1980-2099\n");
 }
 
 // A header that keeps its stamp is counted under its reason, and --verbose names it.
@@ -102,12 +127,14 @@ TEST(ProgramKept, CountedByReasonAndNamed) {
     std::map<std::string, int> KeptFor;
   } Cases[] = {
       {{"--shift", "-01:00"},
-       "4 headers rewritten, 4 kept: 2 stamp outside 1980-2099, 2 encrypted, its password checked against the old time",
+       "4 headers rewritten, 4 kept: 2 stamps outside 1980-2099, 2 encrypted, their passwords checked against the old "
+       "time",
        {"  kept: early.txt (stamp outside 1980-2099)",
         "  kept: secret.bin (encrypted, its password checked against the old time)"},
        {{"out_of_range", 2}, {"password_check", 2}, {"not_later", 0}}},
       {{"--shift", "+01:00"},
-       "4 headers rewritten, 4 kept: 2 stamp outside 1980-2099, 2 encrypted, its password checked against the old time",
+       "4 headers rewritten, 4 kept: 2 stamps outside 1980-2099, 2 encrypted, their passwords checked against the old "
+       "time",
        {"  kept: late.txt (stamp outside 1980-2099)",
         "  kept: secret.bin (encrypted, its password checked against the old time)"},
        {{"out_of_range", 2}, {"password_check", 2}, {"not_later", 0}}},

@@ -67,7 +67,7 @@ const char* const WriterArchives[] = {"infozip.zip", "infozip-extra.zip", "pytho
 // system's reason after them where it gave one.
 bool IsMessageLine(const std::string& Err, const char* Text, const std::string& Archive) {
   std::string Sentences = Text;
-  Sentences.erase(0, 4);  // "%s\n\n"
+  if (Sentences.starts_with("%s\n\n")) Sentences.erase(0, 4);
   const std::string Start = "stampora: " + Archive + ": " + Sentences;
   return Err.starts_with(Start) && Err.find('\n') == Err.size() - 1 &&
          (Err.size() == Start.size() + 1 || Err.compare(Start.size(), 2, " (") == 0);
@@ -241,9 +241,9 @@ TEST(ProgramList, FailuresNameTheArchiveAndTheOthersStillList) {
     int Result;
   } Cases[] = {
       {Missing, NotFoundText, 4},
-      {NotZip, ReadErrorText, 3},
-      {EndOnly, ReadErrorText, 3},
-      {Held, OpenErrorText, 1},
+      {NotZip, NotZIPLine, 3},
+      {EndOnly, NotZIPLine, 3},
+      {Held, OpenErrorLine, 1},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Archive);
@@ -300,7 +300,7 @@ TEST(ProgramList, EntriesBeforeDamageAreShownWithTheFailure) {
   const auto Archive = Dir.Write("cut.zip", Bytes);
   const auto Run = Stampora({"list", Archive});
   EXPECT_EQ(Run.ExitStatus, 1);
-  EXPECT_TRUE(IsMessageLine(Run.Err, ReadErrorText, Archive)) << Run.Err;
+  EXPECT_TRUE(IsMessageLine(Run.Err, ReadErrorLine, Archive)) << Run.Err;
   EXPECT_EQ(Lines(Run.Out).size(), 2u) << Run.Out;
   const auto Json = Stampora({"list", "--json", Archive});
   const auto Document = nlohmann::json::parse(Json.Out);
@@ -503,7 +503,7 @@ TEST(ProgramTouch, ReportsCountsAndWhatADryRunWouldDo) {
 
   const auto Unmatched = Stampora({"touch", "--only", "nothing*", "--now", Archive});
   EXPECT_EQ(Unmatched.ExitStatus, 0);
-  EXPECT_EQ(Unmatched.Err, Archive + ": no entry matches nothing*\n");
+  EXPECT_EQ(Unmatched.Err, "stampora: " + Archive + ": no entry matches nothing*\n");
   EXPECT_EQ(Unmatched.Out, Archive + ": 0 headers rewritten, 0 kept\n");
 }
 
@@ -630,17 +630,17 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
     const char* Outcome;
   } Cases[] = {
       {Dir.Path("missing.zip"), {}, NotFoundText, "open failure"},
-      {NotZip, {}, ReadErrorText, "read failure"},
-      {NotZip, {"--only", "*"}, ReadErrorText, "read failure"},
-      {Dir.Write("z64first.zip", WithZip64EndAt(Zip, 0)), {}, ReadErrorText, "read failure"},
-      {Dir.Write("z64between.zip", WithZip64EndAt(Zip, ZipLayout.Local[1])), {}, ReadErrorText, "read failure"},
+      {NotZip, {}, NotZIPLine, "read failure"},
+      {NotZip, {"--only", "*"}, NotZIPLine, "read failure"},
+      {Dir.Write("z64first.zip", WithZip64EndAt(Zip, 0)), {}, NotZIPLine, "read failure"},
+      {Dir.Write("z64between.zip", WithZip64EndAt(Zip, ZipLayout.Local[1])), {}, ReadErrorLine, "read failure"},
       // An end record anywhere but where the archive's end says it stands ends no walk.
-      {Dir.Write("z64incentral.zip", WithZip64EndAt(Zip, ZipLayout.Central[1])), {}, ReadErrorText, "read failure"},
-      {Dir.Write("endfirst.zip", WithEndRecordAt(Zip, 0)), {}, ReadErrorText, "read failure"},
-      {Dir.Write("endbetween.zip", WithEndRecordAt(Zip, ZipLayout.Local[1])), {}, ReadErrorText, "read failure"},
-      {Dir.Write("endincentral.zip", WithEndRecordAt(Zip, ZipLayout.Central[1])), {}, ReadErrorText, "read failure"},
-      {ReadOnly, {}, OpenErrorText, "open failure"},
-      {Held, {}, OpenErrorText, "open failure"},
+      {Dir.Write("z64incentral.zip", WithZip64EndAt(Zip, ZipLayout.Central[1])), {}, ReadErrorLine, "read failure"},
+      {Dir.Write("endfirst.zip", WithEndRecordAt(Zip, 0)), {}, NotZIPLine, "read failure"},
+      {Dir.Write("endbetween.zip", WithEndRecordAt(Zip, ZipLayout.Local[1])), {}, ReadErrorLine, "read failure"},
+      {Dir.Write("endincentral.zip", WithEndRecordAt(Zip, ZipLayout.Central[1])), {}, ReadErrorLine, "read failure"},
+      {ReadOnly, {}, ReadOnlyLine, "open failure"},
+      {Held, {}, OpenErrorLine, "open failure"},
   };
   // What a failed touch must leave as it was; a missing file has no bytes.
   const auto Contents = [](const std::string& Path) {
@@ -700,9 +700,11 @@ TEST(ProgramTouch, BadStampChoicesAreUsageErrorsAndWriteNothing) {
        "SOURCE_DATE_EPOCH: '1.7e9' is not a whole number of seconds since 1970"},
       {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", ""}}, "SOURCE_DATE_EPOCH is not set"},
       {{"--source-date-epoch"}, {{"SOURCE_DATE_EPOCH", std::nullopt}}, "SOURCE_DATE_EPOCH is not set"},
-      {{"--date", "2010-02-30"}, {}, "--date: '2010-02-30' is not a date of the form YYYY-MM-DD"},
+      {{"--date", "2010-02-30"}, {}, "--date: '2010-02-30' is no day of the calendar"},
+      {{"--date", "2010-2-3"}, {}, "--date: '2010-2-3' is not a date of the form YYYY-MM-DD"},
       {{"--date", "1970-01-01"}, {}, "lies outside 1980-01-01 to 2099-12-31"},
-      {{"--time", "9:05"}, {}, "--time: '9:05' is not a time"},
+      {{"--time", "9:5"}, {}, "--time: '9:5' is not a time of day; write H:MM or H:MM:SS (0:00 to 23:59:59)"},
+      {{"--time", "24:00"}, {}, "--time: '24:00' is not a time of day"},
       {{"--epoch=-1"}, {}, "--epoch: '-1' is not a whole number"},
       {{}, {}, "choose the new stamp"},
       {{"--now", "--epoch", "1"}, {}, "excludes"},

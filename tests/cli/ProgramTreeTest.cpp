@@ -45,7 +45,7 @@ struct TBuildTree {
   }
 };
 
-std::string NotZip(const std::string& File) { return File + ": not a ZIP archive; left as it is\n"; }
+std::string NotZip(const std::string& File) { return "stampora: " + File + ": not a ZIP archive; left as it is\n"; }
 
 }  // namespace
 

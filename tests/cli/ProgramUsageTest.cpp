@@ -28,7 +28,7 @@ TEST(ProgramUsage, ErrorsNameTheWordAndTouchNothing) {
       {{"list", "--bogus"}, "stampora: unknown option '--bogus'"},
       {{"frobnicate"}, "stampora: unknown command 'frobnicate'"},
       {{"touch", "--now", "-j", "0"}, "stampora: --jobs: "},
-      {{"touch", "--date", "2010-02-30"}, "stampora: --date: '2010-02-30' is not a date"},
+      {{"touch", "--date", "2010-02-30"}, "stampora: --date: '2010-02-30' is no day of the calendar"},
       {{"touch", "--now", "--any-file"}, "stampora: --any-file requires --recursive"},
   };
   for (const bool Json : {false, true}) {
@@ -62,7 +62,7 @@ TEST(ProgramUsage, ADashValueOnPurposeIsWrittenWithAnEqualsSign) {
   const std::string Archive = Dir.Write("a.zip", SmallArchive());
   const auto Run = Stampora({"touch", "--only=-x", "--now", Archive});
   EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
-  EXPECT_EQ(Run.Err, Archive + ": no entry matches -x\n");
+  EXPECT_EQ(Run.Err, "stampora: " + Archive + ": no entry matches -x\n");
 }
 
 // Windows programs often take "/x" as an option; here it is always a path.
@@ -93,7 +93,8 @@ TEST(ProgramUsage, AnUnknownCodePageIsAnError) {
     EXPECT_EQ(Stampora({"list", Archive}, {{"STAMPORA_OEM_CODEPAGE", Known}}).ExitStatus, 0) << Known;
 }
 
-// A zone whose rules are missing is named; zones written out or found are not.
+// A zone whose rules are missing is named when local time is used; zones written out or
+// found are not.
 TEST(ProgramUsage, AMissingZoneIsNamed) {
   TTempDir Dir;
   const std::string Archive = Dir.Write("a.zip", SmallArchive());
@@ -112,11 +113,22 @@ TEST(ProgramUsage, AMissingZoneIsNamed) {
     SCOPED_TRACE(C.Zone);
     std::vector<TEnvironmentChange> Environment = {{"TZ", C.Zone}};
     if (!C.ZoneFiles) Environment.push_back({"TZDIR", NoZones.Path("")});
-    const auto Run = Stampora({"list", Archive}, Environment);
+    const auto Run = Stampora({"touch", "--date", "2011-02-03", "-q", Archive}, Environment);
     EXPECT_EQ(Run.ExitStatus, 0);
     EXPECT_EQ(Run.Err, C.Warned ? "stampora: warning: TZ=" + std::string(C.Zone) +
                                       ": the rules of this zone are not on this system; local time counts as UTC\n"
                                 : "");
+  }
+  // A listing, an epoch's touch and a touch of the DOS stamps alone meet no zone.
+  const std::vector<TEnvironmentChange> Missing = {
+      {"TZ", "Europe/Berlin"}, {"TZDIR", NoZones.Path("")}, {"SOURCE_DATE_EPOCH", "1700000000"}};
+  for (const std::vector<std::string>& Arguments : {std::vector<std::string>{"list", Archive},
+                                                    {"touch", "--epoch", "1700000000", "-q", Archive},
+                                                    {"touch", "--source-date-epoch", "--archive-time", "-q", Archive},
+                                                    {"touch", "--date", "2011-02-03", "--dos-only", "-q", Archive}}) {
+    const auto Run = Stampora(Arguments, Missing);
+    EXPECT_EQ(Run.ExitStatus, 0) << Arguments[1];
+    EXPECT_EQ(Run.Err, "") << Arguments[1];
   }
 }
 #endif

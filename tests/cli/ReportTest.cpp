@@ -179,9 +179,7 @@ TEST(TouchReport, AFailureIsOneLineWithTheProgramTheArchiveAndTheSystemsReason) 
   EXPECT_EQ(MessageLine(TArchiveMessage::WriteError, "a.zip", "No space left on device"),
             "stampora: a.zip: Error writing file. The archive has been left as it was before the "
             "touch. (No space left on device)");
-  EXPECT_EQ(MessageLine(TArchiveMessage::ReadError, "b.zip"),
-            "stampora: b.zip: Error reading file. The archive may be damaged, or it might not even "
-            "be a ZIP arhive.");
+  EXPECT_EQ(MessageLine(TArchiveMessage::ReadError, "b.zip"), "stampora: b.zip: The archive is damaged or cut short.");
   TArchiveTouch Failed{"a.zip", {{TTouchOutcome::WriteFailure}}};
   Failed.Result.Reason = {28};
   const auto Document = TouchJson(Failed);
@@ -207,5 +205,5 @@ TEST(MessageText, TheNameIsNeverAFormat) {
             "C:\\a%s%d%n.zip\n\nThis file does not exist and can therefore not be opened.");
   EXPECT_EQ(MessageText(ReadErrorText, ""),
             "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP "
-            "arhive.");
+            "archive.");
 }

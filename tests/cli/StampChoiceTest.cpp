@@ -65,16 +65,23 @@ TEST(ParseTime, Table) {
   } Cases[] = {
       {"09:05", ClockTime(9, 5, 0)},
       {"09:05:07", ClockTime(9, 5, 7)},
+      {"9:05", ClockTime(9, 5, 0)},
+      {"9:30", ClockTime(9, 30, 0)},
+      {"9:05:07", ClockTime(9, 5, 7)},
       {"00:00", 0.0},
+      {"0:00", 0.0},
       {"23:59:59", ClockTime(23, 59, 59)},
       {"24:00", std::nullopt},
       {"12:60", std::nullopt},
       {"12:00:60", std::nullopt},
-      {"9:05", std::nullopt},
+      {"009:05", std::nullopt},
+      {"9:5", std::nullopt},
       {"09:05:7", std::nullopt},
       {"09-05", std::nullopt},
       {"09:05:", std::nullopt},
       {"09:05 ", std::nullopt},
+      {":05", std::nullopt},
+      {"9", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& C : Cases) EXPECT_EQ(ParseTime(C.Text), C.Expected) << C.Text;
@@ -102,23 +109,53 @@ TEST(ParseEpoch, Table) {
   for (const auto& C : Cases) EXPECT_EQ(ParseEpoch(C.Text), C.Expected) << C.Text;
 }
 
+// Every text has one reading: hours of one or two digits, days only with their marker
+// (or as the first of four fields).
 TEST(ParseShift, Table) {
+  constexpr int64_t Hour = 3600, Day = 86400;
   const struct {
     const char* Text;
     std::optional<int64_t> Seconds;
   } Cases[] = {
-      {"01:00", 3600},
-      {"-01:00", -3600},
-      {"+23:59:59", 86399},
-      {"01:02:03", 3723},         // three fields of two digits: HH:MM:SS
-      {"1:02:03", 86400 + 7380},  // a day count before HH:MM
-      {"10:01:00:00", 10 * 86400 + 3600},
-      {"-2:00:00:01", -(2 * 86400 + 1)},
+      {"01:00", Hour},
+      {"-01:00", -Hour},
+      {"+23:59:59", Day - 1},
+      {"01:02:03", Hour + 2 * 60 + 3},
+      {"1:02:03", Hour + 2 * 60 + 3},  // once a day and two hours: now one reading only
+      {"1:02:00", Hour + 2 * 60},
+      {"01:02:00", Hour + 2 * 60},
+      {"+2:00:00", 2 * Hour},  // once two days
+      {"-2:00", -2 * Hour},    // once refused
+      {"1:00", Hour},
+      {"36:00", 36 * Hour},
+      {"99:59:59", 99 * Hour + 59 * 60 + 59},
+      {"1d", Day},
+      {"-3d", -3 * Day},
+      {"+1d12:30", Day + 12 * Hour + 30 * 60},
+      {"1d2:00:05", Day + 2 * Hour + 5},
+      {"99999d", 99999 * Day},
+      {"0d0:00", 0},
+      {"10:01:00:00", 10 * Day + Hour},  // four fields: the first is days
+      {"-2:00:00:01", -(2 * Day + 1)},
       {"00:00", 0},
-      {"24:00", std::nullopt},
-      {"1:00", std::nullopt},
-      {"123456:00:00", std::nullopt},
+      {"100:00", std::nullopt},
+      {"100:02:00", std::nullopt},
+      {"123456d", std::nullopt},
+      {"123456:00:00:00", std::nullopt},
+      {"d", std::nullopt},
+      {"d1:00", std::nullopt},
+      {"1d1", std::nullopt},
+      {"1d-1:00", std::nullopt},
+      {"1dd", std::nullopt},
+      {"1D", std::nullopt},
+      {"2", std::nullopt},
+      {"1:2", std::nullopt},
+      {"1:00:60", std::nullopt},
+      {"1:60", std::nullopt},
       {"x:01:00", std::nullopt},
+      {"1:1:00:00", Day + Hour},
+      {"--1:00", std::nullopt},
+      {"+-1:00", std::nullopt},
       {"", std::nullopt},
       {"+", std::nullopt},
   };

@@ -14,7 +14,7 @@ TEST(MessageTexts, ScannerResultsAndTheirBoxes) {
       {rrOK, TArchiveMessage::None, nullptr, nullptr},
       {rrOpenFailed, TArchiveMessage::OpenError, OpenArchiveCaption, OpenErrorText},
       {rrReadFailed, TArchiveMessage::ReadError, OpenArchiveCaption, ReadErrorText},
-      {rrNotZIP, TArchiveMessage::ReadError, OpenArchiveCaption, ReadErrorText},
+      {rrNotZIP, TArchiveMessage::NotZIP, OpenArchiveCaption, ReadErrorText},  // the same box
       {rrNotFound, TArchiveMessage::NotFound, OpenArchiveCaption, NotFoundText},
       {rrNotRegular, TArchiveMessage::NotRegular, OpenArchiveCaption, NotRegularText},
   };

@@ -27,7 +27,7 @@ TEST(TouchArchive, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
   } Cases[] = {
       {"completed", Archive, DateOnly(2011, 1, 2), TTouchOutcome::Completed, true, TArchiveMessage::None},
       {"not an archive", BytesOf("plain text"), DateOnly(2011, 1, 2), TTouchOutcome::ReadFailure, std::nullopt,
-       TArchiveMessage::ReadError},
+       TArchiveMessage::NotZIP},
       // The entries keep stamps they cannot hold; a file time cannot hold the year either.
       {"archive time not set", Archive, DateOnly(1500, 1, 2), TTouchOutcome::Completed, false,
        TArchiveMessage::TouchError},

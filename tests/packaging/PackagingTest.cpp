@@ -352,7 +352,8 @@ TEST(Packaging, StaticProgramAloneInAnEmptyRoot) {
     ASSERT_EQ(Shown.size(), 1u) << Run.Out;
     EXPECT_TRUE(Shown[0].ends_with(std::string(" ") + C.Shown)) << Shown[0];
   }
-  const auto Berlin = RunProgram("/usr/sbin/chroot", {Root, "/stampora", "list", "/cp437.zip"},
+  // A touch's extra-field times are local time; the warning comes with it.
+  const auto Berlin = RunProgram("/usr/sbin/chroot", {Root, "/stampora", "touch", "-q", "--time", "1:00", "/cp437.zip"},
                                  {{"TZ", "Europe/Berlin"}, {"TZDIR", std::nullopt}});
   EXPECT_EQ(Berlin.ExitStatus, 0);
   EXPECT_EQ(

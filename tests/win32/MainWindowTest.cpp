@@ -430,7 +430,7 @@ TEST_F(MainWindow, ShowsEachErrorBoxWithItsCaptionAndTextAndTheNameUnformatted) 
        "use by another application."},
       {TArchiveMessage::ReadError, "Open archive",
        "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP "
-       "arhive."},
+       "archive."},
       {TArchiveMessage::TouchError, "Touch archive",
        "\n\nError touching archive. The file might be opened by another application. The files "
        "inside have been successfully touched."},
