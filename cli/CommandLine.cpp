@@ -44,7 +44,7 @@ constexpr const char* ExitStatuses =
 void AddListSubcommand(CLI::App& App, TCommandLine& Line) {
   auto* List = App.add_subcommand("list", "List the entries of ZIP archives, in file order");
   List->callback([&Line] { Line.Command = TCommand::List; });
-  List->add_flag("--json", Line.Json, "Write one JSON document on stdout (docs/json.md)");
+  List->add_flag("--json", Line.Json, "Write one JSON document on stdout (see share/doc/stampora/json.md)");
   List->add_flag("-a,--all", Line.All,
                  "Also the folders and the empty files stored as entries of their own, marked as "
                  "unlisted");
@@ -96,7 +96,8 @@ void AddTouchSubcommand(CLI::App& App, TCommandLine& Line) {
           "Write nothing; exit 0 when every chosen stamp is as asked, 1 when any would change (named), 2 on an error")
       ->excludes(DryRun);
   Touch->add_flag("-v,--verbose", Line.Verbose, "Name each kept entry and why it keeps its stamp");
-  auto* Json = Touch->add_flag("--json", Line.Json, "Write one JSON document on stdout (docs/json.md)");
+  auto* Json =
+      Touch->add_flag("--json", Line.Json, "Write one JSON document on stdout (see share/doc/stampora/json.md)");
   AddTreeOptions(*Touch, Line);
   Touch->add_option("-j,--jobs", Line.Jobs, "Touch N archives side by side (default: one per core)")
       ->type_name("N")

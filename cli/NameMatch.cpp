@@ -64,6 +64,13 @@ TNamePatterns::TNamePatterns(const std::vector<std::string>& Patterns) : Used(Pa
 }
 
 bool TNamePatterns::Matches(const std::string& Name) {
+  if (Name.size() < 2 || (Name.back() != '/' && Name.back() != '\\')) return MatchesAsGiven(Name);
+  const bool Whole = MatchesAsGiven(Name);
+  const bool Bare = MatchesAsGiven(Name.substr(0, Name.size() - 1));
+  return Whole || Bare;
+}
+
+bool TNamePatterns::MatchesAsGiven(const std::string& Name) {
   bool Matched = false;
   auto Use = [&](size_t Index) { Matched = Used[Index] = true; };
   if (!Names.empty()) {

@@ -16,11 +16,14 @@ public:
   explicit TNamePatterns(const std::vector<std::string>& Patterns);
 
   // Whether Name matches any of the patterns; every pattern that matches counts as used.
+  // A folder's name matches with or without the separator that ends it.
   bool Matches(const std::string& Name);
   // The indices of the patterns that no name has matched so far, in the order given.
   std::vector<size_t> Unused() const;
 
 private:
+  bool MatchesAsGiven(const std::string& Name);
+
   struct TWildcard {
     std::vector<uint32_t> Characters;
     bool Any = false;  // nothing but stars: matches every name

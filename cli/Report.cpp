@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "archive/Ratio.h"
+#include "cli/NameForm.h"
 #include "cli/TerminalText.h"
 #include "platform/Calendar.h"
 #include "touch/StampComposition.h"
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr std::string_view InvalidStamp = "invalid";
+const char PlainSeparator = CommandLineNames(false).Separator;
 
 enum class TAlign { Left, Right };
 
@@ -110,7 +112,7 @@ void AppendEntryLine(std::string& Text, const TZIPFile& Entry, bool MarkListed) 
     Columns.Blanks(1);
   }
   Text += Columns.Text();
-  Text += EscapeControls(Entry.FileName);
+  Text += EscapeName(Entry.FileName, PlainSeparator);
 }
 
 namespace {
@@ -184,8 +186,8 @@ std::string NoteLines(const TTouchResult& Result, TWriteMode Mode, bool Verbose)
   std::set<std::pair<std::string, std::optional<TKeepReason>>> Told;
   for (const TEntryNote& Note : Result.Notes) {
     if (!(Note.Kept ? Kept : Changes) || !Told.emplace(Note.Name, Note.Kept).second) continue;
-    Lines += Note.Kept ? "  kept: " + EscapeControls(Note.Name) + " (" + NameOf(*Note.Kept).Text + ")\n"
-                       : "  would change: " + EscapeControls(Note.Name) + "\n";
+    Lines += Note.Kept ? "  kept: " + EscapeName(Note.Name, PlainSeparator) + " (" + NameOf(*Note.Kept).Text + ")\n"
+                       : "  would change: " + EscapeName(Note.Name, PlainSeparator) + "\n";
   }
   return Lines;
 }

@@ -64,3 +64,15 @@ std::string EscapeControls(std::string_view Text) {
   }
   return Result;
 }
+
+std::string EscapeName(std::string_view Text, char Separator) {
+  if (Separator == '\\') return EscapeControls(Text);
+  std::string Result;
+  for (size_t Start = 0;;) {
+    const size_t Backslash = Text.find('\\', Start);
+    Result += EscapeControls(Text.substr(Start, Backslash - Start));
+    if (Backslash == std::string_view::npos) return Result;
+    Result += "\\\\";
+    Start = Backslash + 1;
+  }
+}

@@ -196,9 +196,10 @@ constexpr size_t StampField(const TLocalHeader&) { return LocalField::Stamp; }
 constexpr size_t StampField(const TCentralHeader&) { return CentralField::Stamp; }
 
 // A central header always. A local header when the list shows its entry, or when every
-// entry is touched: then both headers of a directory or an empty stored file agree too.
+// entry is touched, or entries are named: then both headers of a directory or an empty
+// stored file agree too, and a name chooses what `list --all` shows.
 bool IsCandidate(const TPass& Pass, const TLocalHeader& Header) {
-  return Pass.Plan.AllEntries || IsListedHeader(Header);
+  return Pass.Plan.AllEntries || Pass.Plan.Named != nullptr || IsListedHeader(Header);
 }
 bool IsCandidate(const TPass&, const TCentralHeader&) { return true; }
 

@@ -35,6 +35,17 @@ TEST(MatchesPattern, Table) {
       {"a*b*c", "abbbc", true},
       {"a*bc", "abcbc", true},
       {"*x", "xxxxxxxxxxxxxxxxxxxy", false},
+      // A folder by its name, with or without the separator that ends it.
+      {"docs/", "docs\\", true},
+      {"docs", "docs\\", true},
+      {"docs", "docs/", true},
+      {"docs\\", "docs/", true},
+      {"doc?", "docs\\", true},
+      {"docs/*", "docs\\", true},
+      {"docs//", "docs\\", false},
+      {"doc", "docs\\", false},
+      {"docs/", "docs", false},
+      {"/", "\\", true},
   };
   for (const auto& C : Cases) EXPECT_EQ(MatchesPattern(C.Pattern, C.Name), C.Matches) << C.Pattern << " ~ " << C.Name;
 }

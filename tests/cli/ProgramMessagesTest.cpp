@@ -27,10 +27,8 @@ constexpr const char* Hint = "\nRun with --help for more information.\n";
 
 TEST(ProgramMessages, EachCaseIsOneLineWithItsStatus) {
   TTempDir Dir;
-  const TBytes Zip = TZipBuilder()
-                         .Add({.Name = "a.txt", .Data = BytesOf("a")})
-                         .Add({.Name = "b.txt", .Data = BytesOf("b")})
-                         .Build();
+  const TBytes Zip =
+      TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Add({.Name = "b.txt", .Data = BytesOf("b")}).Build();
   const std::string Good = Dir.Write("good.zip", Zip);
   const std::string NotZip = Dir.Write("notes.zip", BytesOf("just some text, no archive"));
   const std::string Cut = Dir.Write("cut.zip", TBytes(Zip.begin(), Zip.begin() + 40));
@@ -49,8 +47,14 @@ TEST(ProgramMessages, EachCaseIsOneLineWithItsStatus) {
   } Cases[] = {
       {"no ZIP archive", {"list", NotZip}, 1, "stampora: " + NotZip + ": This is not a ZIP archive.\n"},
       {"cut short", {"list", Cut}, 1, "stampora: " + Cut + ": The archive is damaged or cut short.\n"},
-      {"no ZIP archive touched", {"touch", "--now", NotZip}, 1, "stampora: " + NotZip + ": This is not a ZIP archive.\n"},
-      {"cut short touched", {"touch", "--now", Cut}, 1, "stampora: " + Cut + ": The archive is damaged or cut short.\n"},
+      {"no ZIP archive touched",
+       {"touch", "--now", NotZip},
+       1,
+       "stampora: " + NotZip + ": This is not a ZIP archive.\n"},
+      {"cut short touched",
+       {"touch", "--now", Cut},
+       1,
+       "stampora: " + Cut + ": The archive is damaged or cut short.\n"},
       {"a day that does not exist",
        {"touch", "--date", "2024-02-30", Good},
        2,

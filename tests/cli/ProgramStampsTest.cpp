@@ -192,3 +192,36 @@ TEST(ProgramCheck, ReadOnlyArchivesAreRead) {
     EXPECT_TRUE(ReadBytes(Archive) == Zip);
   }
 }
+
+// --only chooses what `list --all` shows: a folder by its name with or without its "/",
+// and an empty file; both of each entry's headers.
+TEST(ProgramOnly, ChoosesFoldersAndEmptyFiles) {
+  const TBytes Zip = TZipBuilder()
+                         .Add({.Name = "docs/", .Data = {}})
+                         .Add({.Name = "docs/empty.txt", .Data = {}})
+                         .Add({.Name = "docs/a.txt", .Data = BytesOf("a")})
+                         .Build();
+  const struct {
+    const char* Only;
+    std::vector<std::string> Touched;
+  } Cases[] = {
+      {"docs/", {"docs/"}},
+      {"docs", {"docs/"}},
+      {"docs/empty.txt", {"docs/empty.txt"}},
+      {"docs/*", {"docs/", "docs/empty.txt", "docs/a.txt"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Only);
+    TTempDir Dir;
+    const std::string Archive = Dir.Write("o.zip", Zip);
+    const auto Run = Stampora({"touch", "--date", "2011-02-03", "--only", C.Only, Archive});
+    EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+    EXPECT_EQ(Run.Err, "");
+    EXPECT_EQ(Run.Out, Archive + ": " + std::to_string(2 * C.Touched.size()) + " headers rewritten, 0 kept\n");
+    const auto Document = nlohmann::json::parse(Stampora({"list", "--json", "--all", Archive}).Out);
+    std::vector<std::string> Touched;
+    for (const auto& E : Document["archives"][0]["entries"])
+      if (E["time"].get<std::string>().starts_with("2011-02-03")) Touched.push_back(E["name"]);
+    EXPECT_EQ(Touched, C.Touched);
+  }
+}

@@ -439,7 +439,9 @@ TEST(ProgramTouch, StampChoicesAndSelections) {
       {{"--only", "docs\\img\\a.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 C1"},
       {{"--only", "a.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L2 C2"},
       {{"--only", "*.gif", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 L2 C1 C2"},
-      {{"--only", "docs/*", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 C1"},
+      // The folder docs/ too, as `list --all` shows it.
+      {{"--only", "docs/*", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L1 L4 C1 C4"},
+      {{"--only", "docs", "--date", "2011-02-03"}, {}, DateOnly(2011, 2, 3), "L4 C4"},
       {{"--only", "b?r.txt", "--time", "12:00"}, {}, TimeOnly(12, 0, 0), "L3 C3"},
       {{"--only", TypedOemName, "--time", "12:00"}, {}, TimeOnly(12, 0, 0), "L3 C3"},
       {{"--only", "readme.txt", "--only", "b*", "--time", "12:00"}, {}, TimeOnly(12, 0, 0), "L0 L3 C0 C3"},

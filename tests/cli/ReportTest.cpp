@@ -64,15 +64,19 @@ TEST(EntryLine, ColumnsThenTheFullName) {
     TZIPFile Entry;
     const char* Columns;
   } Cases[] = {
-      {Entry("docs\\readme.txt", 8, 3, 0x2EEF72D2, 8),
+      {Entry("docs/readme.txt", 8, 3, 0x2EEF72D2, 8),
        "2003-07-15 14:22:36            8            3   62%  deflate   "},
       {Entry("x", 0, 0, 0, 0), "invalid                        0            0     -  stored    "},
       {Entry("grow.bin", 100, 103, 0x00210000, 0), "1980-01-01 00:00:00          100          103   -3%  stored    "},
       {Entry("big", 4294967295u, 1, 0x00210000, 9), "1980-01-01 00:00:00   4294967295            1  100%  deflate64 "},
   };
   for (const auto& C : Cases) EXPECT_EQ(EntryLine(C.Entry), C.Columns + C.Entry.FileName);
-  // The shown name goes out as it is: UTF-8.
+  // The shown name goes out as it is: UTF-8; a stored backslash doubled, lest a name show
+  // an escape it does not hold.
   const std::string Columns = Cases[0].Columns;
+#ifndef _WIN32
+  EXPECT_EQ(EntryLine(Entry("docs\\x1b", 1, 1, 0, 0)).substr(Columns.size()), "docs\\\\x1b");
+#endif
   EXPECT_EQ(EntryLine(Entry("b\xC3\xA4r", 1, 1, 0, 0)).substr(Columns.size()), "b\xC3\xA4r");
   // A listing appends its lines one after another to one buffer.
   std::string Lines = EntryLine(Cases[0].Entry) + "\n";

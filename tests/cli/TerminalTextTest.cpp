@@ -26,3 +26,18 @@ TEST(EscapeControls, ShowsControlCharactersAsEscapes) {
   };
   for (const auto& C : Cases) EXPECT_EQ(EscapeControls(C.Text), C.Shown);
 }
+
+// A stored backslash is doubled, so a stored "\x1b" and a stored ESC show apart.
+TEST(EscapeName, DoublesBackslashes) {
+  const struct {
+    std::string Text, Shown;
+  } Cases[] = {
+      {"plain/name.txt", "plain/name.txt"}, {"\\x1b", "\\\\x1b"},          {"\x1b", "\\x1b"},
+      {"dos\\path\\", "dos\\\\path\\\\"},   {"\\\x1b\\", "\\\\\\x1b\\\\"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(EscapeName(C.Text, '/'), C.Shown) << C.Text;
+    // Where "\\" stands between folders, it is one.
+    EXPECT_EQ(EscapeName(C.Text, '\\'), EscapeControls(C.Text)) << C.Text;
+  }
+}

@@ -64,8 +64,10 @@ void RunCases(const std::vector<TCase>& Cases) {
     TEntryIdentities Identities;
     for (const auto& Identity : C.Made) Identities.Insert(Identity);
     for (const size_t I : C.Chosen) Identities.Insert(Listed.at(I).Identity);
-    // Asked once for each listed local header and for the central header of each one taken,
-    // by the checking walk alone.
+    // Asked once for each local header, the folders and empty files that the listing leaves
+    // out too, and for the central header of each one taken, by the checking walk alone.
+    TEntryList Every;
+    ReadZIPFile(Path, [&Every](TZIPFile&& Entry) { Every.push_back(std::move(Entry)); }, nullptr, {.All = true});
     std::vector<std::string> Asked;
     const TNamedEntries ByName{[&](const std::string& Name) {
       Asked.push_back(Name);
@@ -77,8 +79,8 @@ void RunCases(const std::vector<TCase>& Cases) {
     const auto Check = TouchAndCheck(Path, C.Options, Entries, C.Settings);
     if (!C.Named.empty() && C.Outcome == TTouchOutcome::Completed) {
       std::vector<std::string> Shown;
-      for (const auto& Entry : Listed) Shown.push_back(Entry.FileName);
-      for (const auto& Entry : Listed)
+      for (const auto& Entry : Every) Shown.push_back(Entry.FileName);
+      for (const auto& Entry : Every)
         if (std::find(C.Named.begin(), C.Named.end(), Entry.FileName) != C.Named.end()) Shown.push_back(Entry.FileName);
       EXPECT_EQ(Asked, Shown);
     }

@@ -244,7 +244,8 @@ TEST(Packaging, InstallLaysOutTheFilesAndUninstallRemovesThem) {
       (TOptions{"usr/local/bin/stampora", "usr/local/share/man/man1/stampora.1",
                 "usr/local/share/bash-completion/completions/stampora", "usr/local/share/zsh/site-functions/_stampora",
                 "usr/local/share/fish/vendor_completions.d/stampora.fish", "usr/local/share/doc/stampora/README.md",
-                "usr/local/share/doc/stampora/LICENSE", "usr/local/share/doc/stampora/THIRD-PARTY-NOTICES.txt"}));
+                "usr/local/share/doc/stampora/json.md", "usr/local/share/doc/stampora/LICENSE",
+                "usr/local/share/doc/stampora/THIRD-PARTY-NOTICES.txt"}));
   EXPECT_EQ(Lines(RunProgram(Prefix + "bin/stampora", {"--version"}).Out).at(0).rfind("stampora ", 0), 0u);
 
   const auto Page =
@@ -295,8 +296,9 @@ TEST(Packaging, DebianPackage) {
   ASSERT_EQ(Installed.ExitStatus, 0) << Installed.Out << Installed.Err;
   const TOptions Files = FilesBelow(Root + "/usr");
   for (const char* File : {"bin/stampora", "share/man/man1/stampora.1.gz", "share/doc/stampora/copyright",
-                           "share/doc/stampora/THIRD-PARTY-NOTICES.txt", "share/bash-completion/completions/stampora",
-                           "share/zsh/vendor-completions/_stampora", "share/fish/vendor_completions.d/stampora.fish"})
+                           "share/doc/stampora/THIRD-PARTY-NOTICES.txt", "share/doc/stampora/json.md",
+                           "share/bash-completion/completions/stampora", "share/zsh/vendor-completions/_stampora",
+                           "share/fish/vendor_completions.d/stampora.fish"})
     EXPECT_TRUE(Files.count(File)) << File;
   const auto Run = RunProgram(Root + "/usr/bin/stampora", {"--version"});
   EXPECT_EQ(Run.ExitStatus, 0);
