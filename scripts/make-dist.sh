@@ -91,10 +91,10 @@ tar -xzf "$out/$tarname" -C "$check"
 grep -q '^Usage: stampora-cli.exe list' "$check/win32/README.txt" || fail "README.txt of $zipname does not name stampora-cli.exe"
 grep -q '^Usage: stampora list' "$check/$folder/README.txt" || fail "README.txt of $tarname does not name stampora"
 msiextract -C "$check/msi" "$out/$msiname" >/dev/null
-for f in LICENSE README.txt Stampora.exe THIRD-PARTY-NOTICES.txt stampora-cli.exe; do
-  cmp -s "$check/win32/$f" "$check/msi/Program Files/Stampora/$f" || fail "$msiname: $f is not the zip's"
-done
-[ "$(cd "$check/msi/Program Files/Stampora" && ls | wc -l)" -eq 5 ] || fail "$msiname holds: $(ls "$check/msi/Program Files/Stampora")"
+installed="$check/msi/Program Files/Stampora"
+[ "$(cd "$installed" && ls | tr '\n' ' ')" = "LICENSE README.txt Stampora.exe THIRD-PARTY-NOTICES.txt stampora-cli.exe " ] ||
+  fail "$msiname installs: $(ls "$installed")"
+for f in "$installed"/*; do cmp -s "$f" "$check/win32/${f##*/}" || fail "$msiname: ${f##*/} is not the zip's"; done
 msiinfo export "$out/$msiname" Property | tr -d "\r" | grep -qx "ProductVersion	$version" || fail "$msiname is not version $version"
 stamp=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')
 "$stampora" list "$out/$zipname" | grep -qv "^$stamp" && fail "$zipname: entries not stamped $stamp"

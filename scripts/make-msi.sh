@@ -54,7 +54,25 @@ ln -s "$stage" "$work/files"
 ln -s "$icon" "$work/Stampora.ico"
 "${at[@]}" wixl -o "$work/out.msi" -I "$work" -D Stage=files -D Version="$version" -D UpgradeCode="$upgrade_code" \
   -D ProductCode="$product_code" -D SizeInKB=$(((size + 1023) / 1024)) "$work/Stampora.wxs"
+# What wixl has no element for: the install folder appended to the user's PATH (and taken
+# out again on uninstall) when the PathEntry feature is installed, which ADDTOPATH=1 asks for.
+idt() { local IFS=$'\t'; printf '%s\n' "$*"; }
+{
+  idt Environment Name Value Component_
+  idt s72 l255 L255 s72
+  idt Environment Environment
+  idt PathEntry '=-PATH' '[~];[INSTALLDIR]' PathEntry
+} >"$work/Environment.idt"
+{
+  idt Feature_ Level Condition
+  idt s38 i2 S255
+  idt Condition Feature_ Level
+  idt PathEntry 1 'ADDTOPATH=1'
+} >"$work/Condition.idt"
 # wixl draws the package code at random; it is set here instead.
-"${at[@]}" msibuild "$work/out.msi" -s "Stampora $version" Brenvik 'Intel;1033' "{${package_code^^}}"
+"${at[@]}" msibuild "$work/out.msi" -i "$work/Environment.idt" -i "$work/Condition.idt" \
+  -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('RemoveEnvironmentStrings', 3300)" \
+  -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('WriteEnvironmentStrings', 5200)" \
+  -s "Stampora $version" Brenvik 'Intel;1033' "{${package_code^^}}"
 mv "$work/out.msi" "$out"
 touch -d "@$SOURCE_DATE_EPOCH" "$out"

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -39,8 +40,8 @@ bool KeyExists(HKEY Root, const std::string& Path) {
 std::optional<std::string> StringValue(HKEY Root, const std::string& Path, const std::string& Name = "") {
   wchar_t Text[2048];
   DWORD Size = sizeof Text;
-  if (RegGetValueW(Root, WideFromUtf8(Path).c_str(), Name.empty() ? nullptr : WideFromUtf8(Name).c_str(),
-                   RRF_RT_REG_SZ, nullptr, Text, &Size) != ERROR_SUCCESS)
+  if (RegGetValueW(Root, WideFromUtf8(Path).c_str(), Name.empty() ? nullptr : WideFromUtf8(Name).c_str(), RRF_RT_REG_SZ,
+                   nullptr, Text, &Size) != ERROR_SUCCESS)
     return std::nullopt;
   return Utf8FromWide(Text);
 }
@@ -86,7 +87,9 @@ std::vector<std::string> ProgramFolders() {
   return {KnownFolder(CSIDL_PROGRAM_FILES) + "\\Stampora", KnownFolder(CSIDL_LOCAL_APPDATA) + "\\Programs\\Stampora"};
 }
 
-bool Exists(const std::string& Path) { return GetFileAttributesW(WideFromUtf8(Path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& Path) {
+  return GetFileAttributesW(WideFromUtf8(Path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 // The program a shortcut starts, as the shell reads it.
 std::string ShortcutTarget(const std::string& Link) {
@@ -145,6 +148,29 @@ HWND WindowOf(DWORD Process, const std::string& Caption) {
     if (!Search.Found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return Search.Found;
+}
+
+// The entries of the user's PATH, as the installer leaves it in the registry.
+std::vector<std::string> UserPath() {
+  wchar_t Text[4096] = L"";
+  DWORD Size = sizeof Text;
+  RegGetValueW(HKEY_CURRENT_USER, L"Environment", L"PATH", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+               Text, &Size);
+  std::vector<std::string> Entries;
+  const std::string Path = Utf8FromWide(Text);
+  for (size_t Start = 0; Start <= Path.size();) {
+    const size_t End = std::min(Path.find(';', Start), Path.size());
+    if (End > Start) Entries.push_back(Lower(Path.substr(Start, End - Start)));
+    Start = End + 1;
+  }
+  return Entries;
+}
+
+bool OnUserPath(std::string Folder) {
+  Folder = Lower(Folder);
+  for (const std::string& Entry : UserPath())
+    if (Entry == Folder || Entry == Folder + "\\") return true;
+  return false;
 }
 
 const char* ExpectedVersion() {
@@ -206,6 +232,13 @@ TEST(Installed, TheCommandLineListsAnArchive) {
   EXPECT_NE(Run.Out.find("a-rather-long-file-name.html"), std::string::npos) << Run.Out;
 }
 
+TEST(Installed, TheCommandLineIsOnPathOnlyWhenAskedFor) {
+  const std::string Window = InstalledWindowProgram();
+  const char* Asked = std::getenv("STAMPORA_EXPECTED_ON_PATH");
+  EXPECT_EQ(OnUserPath(Window.substr(0, Window.rfind('\\'))), Asked && std::string(Asked) == "1")
+      << "ADDTOPATH=1 asks for it";
+}
+
 TEST(Installed, TheVerbOpensTheArchiveInTheWindow) {
   // A ZIP-based kind other than .zip, named as Explorer names it: a long path with spaces.
   TTempDir Dir;
@@ -234,6 +267,7 @@ TEST(Uninstalled, NothingTheInstallerMadeIsLeft) {
   EXPECT_TRUE(StamporaEntries().empty());
   for (const std::string& Folder : ProgramFolders()) EXPECT_FALSE(Exists(Folder)) << Folder;
   for (const std::string& Shortcut : ShortcutPlaces()) EXPECT_FALSE(Exists(Shortcut)) << Shortcut;
+  for (const std::string& Folder : ProgramFolders()) EXPECT_FALSE(OnUserPath(Folder)) << Folder;
   EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, OpenWithKey));
   for (const std::string_view Extension : ZipBasedExtensions())
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, VerbKey(Extension))) << Extension;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer end to end, in a fresh Wine prefix and server of their own: an
-# installer of an older version, silently, then this version's over it, then a silent
-# uninstall. After each step the test program looks at what Windows sees: the entry in
+# installer of an older version, silently, then this version's over it with
+# stampora-cli.exe on PATH, then a silent uninstall. After each step the test program looks at what Windows sees: the entry in
 # "Apps & features", the programs, the shortcut, Explorer's verbs, the window the verb
 # opens, and that nothing is left but the user's settings.
 # Usage: installer-test.sh BUILD_DIR WINDOW_PROGRAM CLI_PROGRAM ICON VERSION EMULATOR TEST_PROGRAM
@@ -44,8 +44,8 @@ check() {
 }
 
 msiexec /i "$work/stampora-$older.msi" /qn
-check "$older" "$@" --gtest_filter='Installed.OneEntry*'
-msiexec /i "$work/stampora-$version.msi" /qn
-check "$version" "$@" --gtest_filter='Installed.*'
+STAMPORA_EXPECTED_ON_PATH=0 check "$older" "$@" --gtest_filter='Installed.OneEntry*:Installed.*Path*'
+msiexec /i "$work/stampora-$version.msi" ADDTOPATH=1 /qn
+STAMPORA_EXPECTED_ON_PATH=1 check "$version" "$@" --gtest_filter='Installed.*'
 msiexec /x "$work/stampora-$version.msi" /qn
 check "" "$@" --gtest_filter='Uninstalled.*'
