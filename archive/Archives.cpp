@@ -69,6 +69,7 @@ public:
     Entry.Method = Header.Method();
     AnalyzeName(Entry, Options.Names.Separator);
     OnEntry(std::move(Entry));
+    // NOLINTNEXTLINE(bugprone-use-after-move): what the visitor left, as said above
     SpareStoredName = std::move(Entry.Identity.StoredName);
     SpareFileName = std::move(Entry.FileName);
     return true;
@@ -111,8 +112,8 @@ int ScanRecords(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOp
 int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason,
                 const TScanOptions& Options) {
   switch (PathKindOf(FileName)) {
-    case TPathKind::Missing:
-    case TPathKind::Folder: return rrNotFound;
+    case TPathKind::Missing: return rrNotFound;
+    case TPathKind::Folder:
     case TPathKind::Other: return rrNotRegular;
     case TPathKind::RegularFile: break;
   }

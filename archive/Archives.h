@@ -42,8 +42,8 @@ enum TReadResult : int {
   rrOpenFailed = 1,  // exists but cannot be opened
   rrReadFailed = 2,  // damaged, cut short, or not ending at a central directory
   rrNotZIP = 3,      // does not begin with a local file header
-  rrNotFound = 4,    // no such file, or a directory
-  rrNotRegular = 5,  // a device or a pipe: nothing is read from it
+  rrNotFound = 4,    // no such file
+  rrNotRegular = 5,  // a folder, a device or a pipe: nothing is read from it
   // Told by the front ends' load, which looks for an unfinished touch first:
   rrUnfinishedTouch = 6,  // its journal could not be read or put back; nothing is read
   rrJournalMismatch = 7,  // its journal does not fit the archive any more; nothing is read

@@ -17,11 +17,6 @@ bool ReadName(TFileStream& Stream, uint16_t Length, TNameBuffer& Name) {
 
 std::string TNameBuffer::Text() const { return std::string(Bytes.data()); }
 
-bool IsListedHeader(const TLocalHeader& Header) {
-  return Header.Flags() != 0 || Header.Crc() != 0 || Header.Size() != 0 || Header.PackedSize() != 0 ||
-         Header.Method() != 0;
-}
-
 const uint8_t* FindExtraField(const uint8_t* Extra, size_t Length, uint16_t Tag, size_t& Size) {
   for (size_t P = 0; Length - P >= ExtraFieldHeaderSize;) {
     const size_t FieldSize = ReadLE16(Extra + P + 2);

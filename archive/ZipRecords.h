@@ -123,6 +123,7 @@ struct TCentralHeader {
   uint16_t Method() const { return ReadLE16(&Bytes[CentralField::Method]); }
   uint32_t Stamp() const { return ReadLE32(&Bytes[CentralField::Stamp]); }
   void SetStamp(uint32_t Value) { WriteLE32(&Bytes[CentralField::Stamp], Value); }
+  uint32_t Crc() const { return ReadLE32(&Bytes[CentralField::Crc]); }
   uint32_t PackedSize() const { return ReadLE32(&Bytes[CentralField::PackedSize]); }
   uint32_t Size() const { return ReadLE32(&Bytes[CentralField::Size]); }
   uint16_t NameLength() const { return ReadLE16(&Bytes[CentralField::NameLength]); }
@@ -148,8 +149,13 @@ struct TCentralValues {
 };
 TCentralValues CentralValues(const TCentralHeader& Header, const uint8_t* Extra);
 
-// The listing test: a local header counts only when one of flag, CRC, sizes and method is set.
-bool IsListedHeader(const TLocalHeader& Header);
+// The listing test: a header counts only when one of flag, CRC, sizes and method is set.
+// A central header tells the same of its entry as its local header does.
+template <typename THeader>
+bool IsListedHeader(const THeader& Header) {
+  return Header.Flags() != 0 || Header.Crc() != 0 || Header.Size() != 0 || Header.PackedSize() != 0 ||
+         Header.Method() != 0;
+}
 
 // The data of the first sub-field with Tag in an extra field of Length bytes, or nullptr;
 // the parse ends at a sub-field that runs past the extra field.

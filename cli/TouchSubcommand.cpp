@@ -11,7 +11,6 @@
 #include "cli/Report.h"
 #include "cli/SideBySide.h"
 #include "cli/TerminalText.h"
-#include "platform/FileSystem.h"
 #include "platform/Interruption.h"
 #include "touch/Journal.h"
 #include "touch/JournalFile.h"
@@ -24,19 +23,6 @@ namespace {
 TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, const TStampChoice& Stamp,
                        const std::function<void(uint64_t, uint64_t)>& Progress, std::ostream& Err) {
   TArchiveTouch Touch{.Archive = Archive};
-  const auto Fail = [&](TTouchOutcome Outcome, TArchiveMessage Message) {
-    Touch.Result.Outcome = Outcome;
-    Touch.Result.Message = Message;
-    return Touch;
-  };
-  switch (PathKindOf(Archive)) {
-    case TPathKind::Folder:
-    case TPathKind::Other: return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotRegular);
-    // The window never touches what it could not load; a missing file gets the load's words.
-    case TPathKind::Missing: return Fail(TTouchOutcome::OpenFailure, TArchiveMessage::NotFound);
-    case TPathKind::RegularFile: break;
-  }
-
   TTouchRequest Request{.ArchivePath = Archive,
                         .Stamp = Stamp,
                         .ArchiveTime = Line.ArchiveTime,

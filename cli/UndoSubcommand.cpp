@@ -16,10 +16,7 @@ int RunUndo(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     Out << Archive << ": touch undone\n";
     return esSuccess;
   }
-  const TArchiveMessage Message = Result.NotARecord && Result.Outcome == TTouchOutcome::ReadFailure
-                                      ? TArchiveMessage::NotARecord
-                                  : Result.ArchiveChanged ? TArchiveMessage::ArchiveChanged
-                                                          : TouchMessage(Result.Outcome);
+  const TArchiveMessage Message = UndoMessage(Result, Line.Record);
   Err << MessageLine(Message, Result.NotARecord ? EscapeControls(Line.Record) : Archive, SystemErrorText(Result.Reason),
                      EscapeControls(JournalPathOf(Result.Archive)))
       << "\n";

@@ -1,33 +1,34 @@
 #include "touch/MessageTexts.h"
 
 #include "archive/Archives.h"
+#include "platform/FileSystem.h"
 #include "touch/Journal.h"
 
 TMessageForm MessageForm(TArchiveMessage Message) {
   switch (Message) {
     case TArchiveMessage::None: break;
-    case TArchiveMessage::NotFound: return {OpenArchiveCaption, NotFoundText};
-    case TArchiveMessage::OpenError: return {OpenArchiveCaption, OpenErrorText, OpenErrorLine};
-    case TArchiveMessage::ReadOnly: return {OpenArchiveCaption, OpenErrorText, ReadOnlyLine};
-    // A failed touch reads like a failed load: the file is not the archive it was.
-    case TArchiveMessage::ReadError: return {OpenArchiveCaption, ReadErrorText, ReadErrorLine};
-    case TArchiveMessage::NotZIP: return {OpenArchiveCaption, ReadErrorText, NotZIPLine};
-    case TArchiveMessage::TouchError: return {TouchArchiveCaption, TouchErrorText};
-    case TArchiveMessage::NotRegular: return {OpenArchiveCaption, NotRegularText};
-    case TArchiveMessage::WriteError: return {TouchArchiveCaption, WriteErrorText};
-    case TArchiveMessage::JournalError: return {TouchArchiveCaption, JournalErrorText};
-    case TArchiveMessage::JournalMismatch: return {OpenArchiveCaption, JournalMismatchText};
-    case TArchiveMessage::Unfinished: return {OpenArchiveCaption, UnfinishedText};
-    case TArchiveMessage::Cancelled: return {TouchArchiveCaption, CancelledText};
-    case TArchiveMessage::NotARecord: return {TouchArchiveCaption, NotARecordText};
-    case TArchiveMessage::ArchiveChanged: return {TouchArchiveCaption, ArchiveChangedText};
-    case TArchiveMessage::JournalDamaged: return {OpenArchiveCaption, JournalDamagedText};
-    case TArchiveMessage::RollbackDue: return {OpenArchiveCaption, RollbackDueText};
-    case TArchiveMessage::JournalStays: return {OpenArchiveCaption, JournalStaysText};
-    case TArchiveMessage::HardLinked: return {TouchArchiveCaption, HardLinkedText};
-    case TArchiveMessage::RolledBack: return {OpenArchiveCaption, RolledBackText};
+    case TArchiveMessage::NotFound: return {NotFoundText};
+    case TArchiveMessage::OpenError: return {OpenErrorText, OpenErrorLine};
+    case TArchiveMessage::ReadOnly: return {OpenErrorText, ReadOnlyLine};
+    case TArchiveMessage::ReadError: return {ReadErrorText, ReadErrorLine};
+    case TArchiveMessage::NotZIP: return {ReadErrorText, NotZIPLine};
+    case TArchiveMessage::TouchError: return {TouchErrorText};
+    case TArchiveMessage::NotRegular: return {NotRegularText};
+    case TArchiveMessage::WriteError: return {WriteErrorText};
+    case TArchiveMessage::JournalError: return {JournalErrorText};
+    case TArchiveMessage::JournalMismatch: return {JournalMismatchText};
+    case TArchiveMessage::Unfinished: return {UnfinishedText};
+    case TArchiveMessage::Cancelled: return {CancelledText};
+    case TArchiveMessage::NotARecord: return {NotARecordText};
+    case TArchiveMessage::RecordGone: return {RecordGoneText};
+    case TArchiveMessage::ArchiveChanged: return {ArchiveChangedText};
+    case TArchiveMessage::JournalDamaged: return {JournalDamagedText};
+    case TArchiveMessage::RollbackDue: return {RollbackDueText};
+    case TArchiveMessage::JournalStays: return {JournalStaysText};
+    case TArchiveMessage::HardLinked: return {HardLinkedText};
+    case TArchiveMessage::RolledBack: return {RolledBackText};
   }
-  return {nullptr, nullptr};
+  return {nullptr};
 }
 
 TArchiveMessage ScanMessage(int ReadResult) {
@@ -59,6 +60,16 @@ TArchiveMessage TouchMessage(TTouchOutcome Outcome) {
     case TTouchOutcome::RollbackDue: return TArchiveMessage::RollbackDue;
     case TTouchOutcome::JournalStays: return TArchiveMessage::JournalStays;
     case TTouchOutcome::HardLinked: return TArchiveMessage::HardLinked;
+  }
+  return TArchiveMessage::None;
+}
+
+TArchiveMessage PathMessage(const std::string& Path) {
+  switch (PathKindOf(Path)) {
+    case TPathKind::Missing: return TArchiveMessage::NotFound;
+    case TPathKind::Folder:
+    case TPathKind::Other: return TArchiveMessage::NotRegular;
+    case TPathKind::RegularFile: break;
   }
   return TArchiveMessage::None;
 }

@@ -6,8 +6,10 @@
 
 #include "touch/TouchOutcome.h"
 
+// The boxes' captions name the command the user gave, whatever its failure.
 inline constexpr char OpenArchiveCaption[] = "Open archive";
 inline constexpr char TouchArchiveCaption[] = "Touch archive";
+inline constexpr char UndoTouchCaption[] = "Undo touch";
 
 inline constexpr char NotFoundText[] = "%s\n\nThis file does not exist and can therefore not be opened.";
 inline constexpr char OpenErrorText[] =
@@ -38,6 +40,9 @@ inline constexpr char UnfinishedText[] =
 inline constexpr char CancelledText[] =
     "%s\n\nThe touch was cancelled. The archive has been left as it was before the touch.";
 inline constexpr char NotARecordText[] = "%s\n\nThis is not the record of a completed touch.";
+inline constexpr char RecordGoneText[] =
+    "%s\n\nThe record of the touch to undo no longer exists, so the touch cannot be undone. Nothing "
+    "has been changed.";
 inline constexpr char ArchiveChangedText[] =
     "%s\n\nThis archive no longer holds what the touch wrote, so it cannot be undone. Nothing has "
     "been changed.";
@@ -74,6 +79,7 @@ enum class TArchiveMessage {
   Unfinished,
   Cancelled,
   NotARecord,
+  RecordGone,
   ArchiveChanged,
   JournalDamaged,
   RollbackDue,
@@ -83,18 +89,21 @@ enum class TArchiveMessage {
 };
 
 struct TMessageForm {
-  const char* Caption;
   const char* Text;
   const char* Line = nullptr;  // the command line's sentences; null: the box's
 };
 
-// The caption and text of a message; null for None.
+// The text of a message ("%s" for the name); null for None. The box's caption is the
+// command's that met it.
 TMessageForm MessageForm(TArchiveMessage Message);
 
 // The message for a scanner result code; None for a complete listing.
 TArchiveMessage ScanMessage(int ReadResult);
 // The message for a touch's outcome; None for a completed one.
 TArchiveMessage TouchMessage(TTouchOutcome Outcome);
+// The message for a path that names no file to open: nothing, a folder, a device or a
+// pipe (from which a read may never return); None for a file. Told without opening it.
+TArchiveMessage PathMessage(const std::string& Path);
 
 // Text with its "%s" replaced by FileName and its "%j" by Journal (by default FileName's
 // journal), which are never read as a format.

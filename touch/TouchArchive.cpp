@@ -4,6 +4,14 @@
 #include "touch/TouchArchiveFile.h"
 
 TArchiveTouchResult TouchArchive(const TTouchRequest& Request) {
+  // A file gone or replaced by a folder since it was listed is named so, not as one that
+  // would not open.
+  if (const TArchiveMessage NoFile = PathMessage(Request.ArchivePath); NoFile != TArchiveMessage::None) {
+    TArchiveTouchResult Result;
+    Result.Outcome = TTouchOutcome::OpenFailure;
+    Result.Message = NoFile;
+    return Result;
+  }
   // A shift moves the archive's time as it was, not the time of the walk's own writes.
   const std::optional<double> Before = Request.ArchiveTime && std::holds_alternative<TStampShift>(Request.Stamp)
                                            ? FileLastWriteLocal(Request.ArchivePath)

@@ -301,6 +301,10 @@ bool TouchHeader(TPass& Pass, const THeader& Header, uint64_t Start) {
   if (Changes && Writes(Pass.Plan.Settings.Mode) && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
   ++Pass.State.Counts.Rewritten;
   if constexpr (Local) ++Pass.State.Counts.RewrittenEntries;
+  if (!IsListedHeader(Header)) {
+    ++Pass.State.Counts.RewrittenUnlisted;
+    if constexpr (Local) ++Pass.State.Counts.RewrittenUnlistedEntries;
+  }
   if (!Changes) return true;
   ++Pass.State.Counts.Changed;
   return !Pass.Plan.Settings.NoteEntries || NoteEntry(Pass, Header, std::nullopt);

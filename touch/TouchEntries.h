@@ -47,6 +47,9 @@ struct TTouchResult {
   // for by rows.
   size_t RewrittenEntries = 0;
   std::array<size_t, KeepReasonCount> KeptEntriesFor{};
+  // Of Rewritten and RewrittenEntries: those of entries the listing leaves out (folders and
+  // empty stored files), which only a touch of every entry rewrites.
+  size_t RewrittenUnlisted = 0, RewrittenUnlistedEntries = 0;
   // Rewritten headers whose bytes change: the others held their new stamp and times already.
   size_t Changed = 0;
   // With NoteEntries: every kept and every changed header, in file order.

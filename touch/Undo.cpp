@@ -63,3 +63,15 @@ TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePat
   if (!Archive.SetLastWriteTime(Record.Head().LastWrite)) Result.Reason = Archive.Error();
   return Result;
 }
+
+TArchiveMessage UndoMessage(const TUndoResult& Result, const std::string& UndoFile) {
+  if (Result.NotARecord) {
+    if (Result.Outcome == TTouchOutcome::ReadFailure) return TArchiveMessage::NotARecord;
+    if (PathMessage(UndoFile) == TArchiveMessage::NotFound) return TArchiveMessage::RecordGone;
+  } else if (Result.ArchiveChanged) {
+    return TArchiveMessage::ArchiveChanged;
+  } else if (Result.Outcome == TTouchOutcome::OpenFailure) {
+    if (const TArchiveMessage NoFile = PathMessage(Result.Archive); NoFile != TArchiveMessage::None) return NoFile;
+  }
+  return TouchMessage(Result.Outcome);
+}

@@ -4,6 +4,7 @@
 // archive that still holds exactly what that touch wrote.
 #include <string>
 
+#include "touch/MessageTexts.h"
 #include "touch/TouchEntries.h"
 
 struct TUndoResult {
@@ -18,3 +19,8 @@ struct TUndoResult {
 // Archive, when not empty, stands for the one the record names (the archive was moved).
 // The undo itself goes through a journal, as a touch does.
 TUndoResult UndoTouch(const std::string& UndoFile, const std::string& Archive = {});
+
+// The message for an undo that did not complete: the record that is no record or is gone,
+// the archive that changed, is gone or is no file, or the failure of the change itself.
+// UndoFile is the record the undo was given.
+TArchiveMessage UndoMessage(const TUndoResult& Result, const std::string& UndoFile);

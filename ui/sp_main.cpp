@@ -511,7 +511,12 @@ TEnabledControls TfrmMain::Rules() const {
 }
 
 void TfrmMain::ShowListingStatus() const {
-  sbStatus.SetText(StatusCountsPart, ListingStatusText(lviewFiles.RowCount(), lviewFiles.SelectedCount()));
+  sbStatus.SetText(StatusCountsPart, ListingStatusText(lviewFiles.RowCount(), lviewFiles.SelectedCount(), CountText()));
+}
+
+TCountText TfrmMain::CountText() {
+  // The list's own separator, read as the counts are made.
+  return [Cells = std::make_shared<const TRegionalCells>()](uint64_t Count) { return Cells->SizeText(Count); };
 }
 
 void TfrmMain::chkDateClick(HWND) {
@@ -589,17 +594,17 @@ void TfrmMain::Touch(bool OnlySelected) {
       // The boxes, then the reload, as the archive is: the wait cursor while they are up.
       const TWaitCursor Wait;
       sbStatus.SetText(StatusTouchPart, "");
-      if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
+      if (Result.RolledBack) ShowNotice(TouchArchiveCaption, TArchiveMessage::RolledBack, ArchiveName);
       // A cancelled touch left the archive as it was: no failure, no box.
       if (Result.Outcome == TTouchOutcome::Cancelled) {
         sbStatus.SetText(StatusTouchPart, TouchCancelledText);
         return;
       }
-      if (Result.Message != TArchiveMessage::None) ShowError(Result.Message, ArchiveName);
+      if (Result.Message != TArchiveMessage::None) ShowError(TouchArchiveCaption, Result.Message, ArchiveName);
       // The list shows what is on disk once the walk is through; after a failure it stays.
       if (Result.Outcome != TTouchOutcome::Completed) return;
       if (!UndoRecord.empty()) UndoArchive = ArchiveName;
-      const std::string Summary = TouchSummaryText(Result);
+      const std::string Summary = TouchSummaryText(Result, CountText());
       LoadArchive(ArchiveName, [this, Summary](bool Shown) {
         sbStatus.SetText(StatusTouchPart, Shown ? Summary : ReadCancelledText(Summary));
       });
@@ -615,13 +620,10 @@ void TfrmMain::UndoLastTouch() {
     const TUndoResult Result = UndoTouch(Record, Archive);
     return [this, Result] {
       const TWaitCursor Wait;
-      if (Result.RolledBack) ShowNotice(TArchiveMessage::RolledBack, ArchiveName);
+      if (Result.RolledBack) ShowNotice(UndoTouchCaption, TArchiveMessage::RolledBack, ArchiveName);
       if (Result.Outcome != TTouchOutcome::Completed) {
         // Refused or failed, the archive is as it was: the record stays for another try.
-        ShowError(Result.NotARecord && Result.Outcome == TTouchOutcome::ReadFailure ? TArchiveMessage::NotARecord
-                  : Result.ArchiveChanged                                           ? TArchiveMessage::ArchiveChanged
-                                                                                    : TouchMessage(Result.Outcome),
-                  ArchiveName);
+        ShowError(UndoTouchCaption, UndoMessage(Result, UndoRecord), ArchiveName);
         return;
       }
       UndoArchive.clear();
@@ -715,14 +717,14 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
   bool Shown = false;
   if (Read.Load.Result == rrCancelled) {
     // The journal's rollback came before the scan: it happened, cancelled or not.
-    if (Read.Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, Read.FileName);
+    if (Read.Load.RolledBack) ShowNotice(OpenArchiveCaption, TArchiveMessage::RolledBack, Read.FileName);
     sbStatus.SetText(StatusTouchPart, ReadCancelledText(sbStatus.Text(StatusTouchPart)));
   } else {
     const TWaitCursor Wait;
     const std::string& FileName = Read.FileName;
     const std::string& FullName = Read.FullName;
     const TArchiveLoad& Load = Read.Load;
-    if (Load.RolledBack) ShowNotice(TArchiveMessage::RolledBack, FileName);
+    if (Load.RolledBack) ShowNotice(OpenArchiveCaption, TArchiveMessage::RolledBack, FileName);
     const TArchiveMessage Failure = ScanMessage(Load.Result);
     if (Failure == TArchiveMessage::None) {
       // What a touch did is told of its own archive only; the same archive again (Reload,
@@ -743,7 +745,7 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
       SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
       Shown = true;
     } else {
-      ShowError(Failure, FileName);
+      ShowError(OpenArchiveCaption, Failure, FileName);
     }
   }
   chkDateClick(Handle());
@@ -778,12 +780,10 @@ void TfrmMain::ShowError(const char* Caption, const char* Text, const std::strin
   ShowMessageBox(Handle(), MessageText(Text, FileName), Caption, MB_ICONHAND | MB_OK);
 }
 
-void TfrmMain::ShowNotice(TArchiveMessage Message, const std::string& FileName) const {
-  const TMessageForm Form = MessageForm(Message);
-  ShowMessageBox(Handle(), MessageText(Form.Text, FileName), Form.Caption, MB_ICONINFORMATION | MB_OK);
+void TfrmMain::ShowNotice(const char* Caption, TArchiveMessage Message, const std::string& FileName) const {
+  ShowMessageBox(Handle(), MessageText(Message, FileName), Caption, MB_ICONINFORMATION | MB_OK);
 }
 
-void TfrmMain::ShowError(TArchiveMessage Message, const std::string& FileName) const {
-  const TMessageForm Form = MessageForm(Message);
-  ShowError(Form.Caption, Form.Text, FileName);
+void TfrmMain::ShowError(const char* Caption, TArchiveMessage Message, const std::string& FileName) const {
+  ShowError(Caption, MessageForm(Message).Text, FileName);
 }

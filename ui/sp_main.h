@@ -23,6 +23,7 @@
 #include "touch/ArchiveLoad.h"
 #include "touch/MessageTexts.h"
 #include "touch/TouchEntries.h"
+#include "touch/TouchSummary.h"
 #include "ui/EntryListRows.h"
 #include "windowrules/EnablingRules.h"
 #include "windowrules/WorkStatus.h"
@@ -113,6 +114,8 @@ public:
   // old time back, when the archive shown is the one it touched and still holds what it
   // wrote; otherwise a box says why, and nothing changes.
   bool CanUndoTouch() const;
+  // The last touch's record, a temporary file; empty before the first touch.
+  const std::string& LastTouchRecord() const { return UndoRecord; }
   void UndoLastTouch();
   // Stops the work under way: a touch (or an undo) goes back to the archive as it was, a
   // read keeps the list as it was.
@@ -132,8 +135,9 @@ public:
   // The column of an entry's directory part: filled by the listing, read back by Touch.
   static constexpr int PathColumn = ecPath;
 
-  // An error box: FileName, an empty line, the message's sentences; owned by this window.
-  void ShowError(TArchiveMessage Message, const std::string& FileName) const;
+  // An error box of the command Caption names: FileName, an empty line, the message's
+  // sentences; owned by this window.
+  void ShowError(const char* Caption, TArchiveMessage Message, const std::string& FileName) const;
 
 protected:
   LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
@@ -184,7 +188,9 @@ private:
   void SelectEntries(const TEntryIdentities& Selected);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
   // An information box: something happened that is no failure (an unfinished touch rolled back).
-  void ShowNotice(TArchiveMessage Message, const std::string& FileName) const;
+  void ShowNotice(const char* Caption, TArchiveMessage Message, const std::string& FileName) const;
+  // Counts in the status bar, with the thousands separator the list's sizes have.
+  static TCountText CountText();
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;

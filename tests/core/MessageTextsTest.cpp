@@ -8,22 +8,19 @@ TEST(MessageTexts, ScannerResultsAndTheirBoxes) {
   const struct {
     int ReadResult;
     TArchiveMessage Message;
-    const char* Caption;
     const char* Text;
   } Cases[] = {
-      {rrOK, TArchiveMessage::None, nullptr, nullptr},
-      {rrOpenFailed, TArchiveMessage::OpenError, OpenArchiveCaption, OpenErrorText},
-      {rrReadFailed, TArchiveMessage::ReadError, OpenArchiveCaption, ReadErrorText},
-      {rrNotZIP, TArchiveMessage::NotZIP, OpenArchiveCaption, ReadErrorText},  // the same box
-      {rrNotFound, TArchiveMessage::NotFound, OpenArchiveCaption, NotFoundText},
-      {rrNotRegular, TArchiveMessage::NotRegular, OpenArchiveCaption, NotRegularText},
+      {rrOK, TArchiveMessage::None, nullptr},
+      {rrOpenFailed, TArchiveMessage::OpenError, OpenErrorText},
+      {rrReadFailed, TArchiveMessage::ReadError, ReadErrorText},
+      {rrNotZIP, TArchiveMessage::NotZIP, ReadErrorText},  // the same box
+      {rrNotFound, TArchiveMessage::NotFound, NotFoundText},
+      {rrNotRegular, TArchiveMessage::NotRegular, NotRegularText},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.ReadResult);
     EXPECT_EQ(ScanMessage(C.ReadResult), C.Message);
-    EXPECT_EQ(MessageForm(C.Message).Caption, C.Caption);
     EXPECT_EQ(MessageForm(C.Message).Text, C.Text);
   }
-  EXPECT_EQ(MessageForm(TArchiveMessage::TouchError).Caption, TouchArchiveCaption);
   EXPECT_EQ(MessageForm(TArchiveMessage::TouchError).Text, TouchErrorText);
 }

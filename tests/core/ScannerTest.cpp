@@ -95,7 +95,7 @@ TEST(ReadZIPFile, ResultCodes) {
     size_t Entries;
   } Cases[] = {
       {"missing file", Dir.Path("missing.zip"), 4, 0},
-      {"directory", Dir.Path("folder"), 4, 0},
+      {"directory", Dir.Path("folder"), 5, 0},  // a folder is named as one, not as missing
       {"pipe", FixturePath("fifo"), 5, 0},
       {"null device", NullDevicePath(), 5, 0},
       {"not a ZIP", Dir.Write("text.zip", BytesOf("just some text here")), 3, 0},

@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "touch/TouchArchive.h"
+#include "touch/Undo.h"
 
 namespace {
 
@@ -48,11 +49,30 @@ TEST(TouchArchive, SetsTheArchivesTimeOnlyAfterACompletedWalk) {
   }
 }
 
-TEST(TouchArchive, AMissingArchiveIsAnOpenError) {
+// What is gone or a folder by now (deleted or replaced since the window listed it) is named
+// as such by a touch and an undo alike, and nothing is opened.
+TEST(TouchArchive, AnArchiveOrRecordGoneOrAFolderIsNamedSo) {
   TTempDir Dir;
-  const TArchiveTouchResult Result =
-      TouchArchive({.ArchivePath = Dir.Path("missing.zip"), .Stamp = DateOnly(2011, 1, 2), .ArchiveTime = true});
-  EXPECT_EQ(Result.Outcome, TTouchOutcome::OpenFailure);
-  EXPECT_EQ(Result.ArchiveTime, std::nullopt);
-  EXPECT_EQ(Result.Message, TArchiveMessage::OpenError);
+  const std::string Missing = Dir.Path("missing.zip"), Folder = Dir.Folder("folder.zip");
+  const std::string File = Dir.Write("plain.zip", BytesOf("plain text"));
+  const struct {
+    std::string Path;
+    TArchiveMessage Message;
+  } Cases[] = {{Missing, TArchiveMessage::NotFound}, {Folder, TArchiveMessage::NotRegular}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Path);
+    EXPECT_EQ(PathMessage(C.Path), C.Message);
+    const TArchiveTouchResult Result =
+        TouchArchive({.ArchivePath = C.Path, .Stamp = DateOnly(2011, 1, 2), .ArchiveTime = true});
+    EXPECT_EQ(Result.Outcome, TTouchOutcome::OpenFailure);
+    EXPECT_EQ(Result.ArchiveTime, std::nullopt);
+    EXPECT_EQ(Result.Message, C.Message);
+    const TUndoResult Undo{.Outcome = TTouchOutcome::OpenFailure, .Archive = C.Path};
+    EXPECT_EQ(UndoMessage(Undo, File), C.Message);
+  }
+  EXPECT_EQ(PathMessage(File), TArchiveMessage::None);
+  EXPECT_EQ(UndoMessage(UndoTouch(Missing, File), Missing), TArchiveMessage::RecordGone);
+  EXPECT_EQ(UndoMessage(UndoTouch(File, File), File), TArchiveMessage::NotARecord);
+  EXPECT_EQ(UndoMessage({.Outcome = TTouchOutcome::JournalMismatch, .ArchiveChanged = true}, File),
+            TArchiveMessage::ArchiveChanged);
 }

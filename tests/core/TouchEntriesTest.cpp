@@ -324,6 +324,14 @@ TEST(TouchEntries, CountsTheEntriesBesideTheirHeaders) {
   EXPECT_EQ(Result.Kept, 2u);
   EXPECT_EQ(Result.KeptEntriesFor[static_cast<size_t>(TKeepReason::OutOfRange)], 1u);
   EXPECT_EQ(Result.KeptEntriesFor[static_cast<size_t>(TKeepReason::PasswordCheck)], 0u);
+  EXPECT_EQ(Result.RewrittenUnlisted, 0u);
+  // A folder and an empty stored file the list does not show: counted apart, as the list
+  // counts only the others.
+  const TTouchResult All = TouchAndCheck(Dir.Write("mixed.zip", Mixed), NewDate).Result;
+  EXPECT_EQ(All.Rewritten, 10u);
+  EXPECT_EQ(All.RewrittenEntries, 5u);
+  EXPECT_EQ(All.RewrittenUnlisted, 4u);
+  EXPECT_EQ(All.RewrittenUnlistedEntries, 2u);
 }
 
 TEST(TouchEntries, TraditionallyEncryptedEntriesWithDescriptorKeepTheirPasswordCheck) {

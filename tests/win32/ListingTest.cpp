@@ -478,7 +478,7 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
   } Cases[] = {
       {"missing file", Dir.Path("missing.zip"), NotFoundText,
        [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Dir.Path("missing.zip")}); }},
-      {"folder", Dir.Path("folder.zip"), NotFoundText,
+      {"folder", Dir.Path("folder.zip"), NotRegularText,
        [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Dir.Path("folder.zip")}); }},
       {"no ZIP", Text, ReadErrorText, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {Text}); }},
       {"end record only", EndOnly, ReadErrorText, [&](TfrmMain& W) { DropOnto(W.lviewFiles.Handle(), {EndOnly}); }},

@@ -420,24 +420,29 @@ TEST_F(MainWindow, NameWithoutAUsableTimeDroppedOnThePanelIsReported) {
 TEST_F(MainWindow, ShowsEachErrorBoxWithItsCaptionAndTextAndTheNameUnformatted) {
   TfrmMain& W = Start();
   const std::string Name = "C:\\odd %s %n %d\\a%%b.zip";
+  // The caption is the command's: a read error of a touch's walk is the touch's.
   const struct {
+    const char* Caption;
     TArchiveMessage Message;
-    const char *Caption, *Text;
+    const char* Text;
   } Cases[] = {
-      {TArchiveMessage::NotFound, "Open archive", "\n\nThis file does not exist and can therefore not be opened."},
-      {TArchiveMessage::OpenError, "Open archive",
+      {OpenArchiveCaption, TArchiveMessage::NotFound, "\n\nThis file does not exist and can therefore not be opened."},
+      {OpenArchiveCaption, TArchiveMessage::OpenError,
        "\n\nError opening file. Ensure you have enough permissions and that the file isn't in "
        "use by another application."},
-      {TArchiveMessage::ReadError, "Open archive",
+      {TouchArchiveCaption, TArchiveMessage::ReadError,
        "\n\nError reading file. The archive may be damaged, or it might not even be a ZIP "
        "archive."},
-      {TArchiveMessage::TouchError, "Touch archive",
+      {TouchArchiveCaption, TArchiveMessage::TouchError,
        "\n\nError touching archive. The file might be opened by another application. The files "
        "inside have been successfully touched."},
+      {UndoTouchCaption, TArchiveMessage::RecordGone,
+       "\n\nThe record of the touch to undo no longer exists, so the touch cannot be undone. Nothing has been "
+       "changed."},
   };
   for (const auto& C : Cases) {
     TBoxWatcher Boxes;
-    W.ShowError(C.Message, Name);
+    W.ShowError(C.Caption, C.Message, Name);
     ASSERT_EQ(Boxes.Boxes().size(), 1u) << C.Text;
     const TSeenBox& Box = Boxes.Boxes()[0];
     EXPECT_EQ(Box.Caption, C.Caption);

@@ -228,7 +228,13 @@ TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
        }},
       {"made read-only", OpenErrorText,
        [](const std::string& Path) { SetFileAttributesA(Path.c_str(), FILE_ATTRIBUTE_READONLY); }},
-      {"deleted", OpenErrorText, [](const std::string& Path) { DeleteFileA(Path.c_str()); }},
+      // Gone or a folder since the listing: named so, as a load names it.
+      {"deleted", NotFoundText, [](const std::string& Path) { DeleteFileA(Path.c_str()); }},
+      {"replaced by a folder", NotRegularText,
+       [](const std::string& Path) {
+         DeleteFileA(Path.c_str());
+         CreateDirectoryA(Path.c_str(), nullptr);
+       }},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Case);
@@ -240,19 +246,23 @@ TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
     SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
     const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
     C.Damage(Archive);
-    const TBytes Before = ReadBytes(Archive);
-    const std::string Time = Shown(LastWriteLocal(Archive));
+    const bool IsFile = GetFileAttributesA(Archive.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                        (GetFileAttributesA(Archive.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const TBytes Before = IsFile ? ReadBytes(Archive) : TBytes{};
+    const std::string Time = IsFile ? Shown(LastWriteLocal(Archive)) : "";
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));  // not the one the load left
     TBoxWatcher Boxes;
     Click(W.sbtnTouch);
     WaitUntilIdle(W);
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
-    EXPECT_EQ(Boxes.Boxes()[0].Caption, OpenArchiveCaption);  // a walk's read error too
+    EXPECT_EQ(Boxes.Boxes()[0].Caption, TouchArchiveCaption);  // a walk's read error too
     EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(C.Text, Archive));
     EXPECT_EQ(Boxes.Boxes()[0].Owner, W.Handle());
     EXPECT_EQ(Boxes.Boxes()[0].Cursor, LoadCursorW(nullptr, IDC_WAIT));  // Touch is still running
-    EXPECT_EQ(ReadBytes(Archive), Before);
-    EXPECT_EQ(Shown(LastWriteLocal(Archive)), Time);
+    if (IsFile) {
+      EXPECT_EQ(ReadBytes(Archive), Before);
+      EXPECT_EQ(Shown(LastWriteLocal(Archive)), Time);
+    }
     // Not reloaded: the rows and the selection stay.
     EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Rows);
     EXPECT_TRUE(W.lviewFiles.IsSelected(1));
@@ -397,6 +407,23 @@ TEST_F(WindowTouch, StatusBarTellsTheCountsAndWhatTheTouchDid) {
   WaitUntilIdle(W);
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "");
   EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "3 entries");
+
+  // The counts are the list's, with its thousands separator; the folder's own entry, which
+  // it does not show, is told apart.
+  TZipBuilder Many;
+  Many.Add({.Name = "docs/"});
+  for (int I = 0; I < 1'200; ++I) Many.Add({.Name = "docs/" + std::to_string(I), .Data = BytesOf("x")});
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Dir.Write("many.zip", Many.Build())}));
+  WaitUntilIdle(W);
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "1.200 entries");
+  Click(W.chkTouchArchive);
+  Click(W.sbtnTouch);
+  WaitUntilIdle(W);
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart),
+            "1.200 entries touched, 2.400 headers; also 1 folder or empty file the list does not show, 2 headers");
+  W.lviewFiles.SelectAll();
+  PumpMessages();
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "1.200 entries, 1.200 selected");
 }
 
 }  // namespace
@@ -497,12 +524,29 @@ TEST_F(WindowTouch, UndoPutsTheArchiveBackOrIsRefused) {
   TEntryChoice Everything;
   ASSERT_EQ(TouchEntries(Archive, DateOnly(2012, 12, 12), Everything).Outcome, TTouchOutcome::Completed);
   const TBytes Outside = ReadBytes(Archive);
-  TBoxWatcher Boxes;
+  {
+    TBoxWatcher Boxes;
+    W.UndoLastTouch();
+    WaitUntilIdle(W);
+    ASSERT_EQ(Boxes.Boxes().size(), 1u);
+    EXPECT_EQ(Boxes.Boxes()[0].Caption, UndoTouchCaption);
+    EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(ArchiveChangedText, Archive));
+    EXPECT_EQ(ReadBytes(Archive), Outside);
+  }
+
+  // The record gone from the temporary folder is named so.
+  Click(W.sbtnTouch);
+  WaitUntilIdle(W);
+  ASSERT_TRUE(W.CanUndoTouch());
+  const TBytes Touched = ReadBytes(Archive);
+  ASSERT_TRUE(DeleteFileA(W.LastTouchRecord().c_str()));
+  TBoxWatcher Gone;
   W.UndoLastTouch();
   WaitUntilIdle(W);
-  ASSERT_EQ(Boxes.Boxes().size(), 1u);
-  EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(ArchiveChangedText, Archive));
-  EXPECT_EQ(ReadBytes(Archive), Outside);
+  ASSERT_EQ(Gone.Boxes().size(), 1u);
+  EXPECT_EQ(Gone.Boxes()[0].Caption, UndoTouchCaption);
+  EXPECT_EQ(Gone.Boxes()[0].Text, MessageText(RecordGoneText, Archive));
+  EXPECT_EQ(ReadBytes(Archive), Touched);
 }
 
 }  // namespace

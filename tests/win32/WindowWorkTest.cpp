@@ -115,7 +115,7 @@ TEST_F(WindowWork, WhileALongTouchRunsTheWindowAnswers) {
   WaitUntilIdle(W);
   // Then the reload shows the million, the touch's summary after it.
   EXPECT_EQ(W.lviewFiles.RowCount(), 1'000'000);
-  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "1000000 entries touched, 2000000 headers");
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "1,000,000 entries touched, 2,000,000 headers");
 }
 
 TEST_F(WindowWork, CancelledReadKeepsTheRowsShownBefore) {
