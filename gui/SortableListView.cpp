@@ -53,7 +53,10 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
   if (Message == WM_NCDESTROY) Window = nullptr;
   if (Message == WM_NOTIFY) {
     const auto& Header = *reinterpret_cast<const NMHEADERW*>(LParam);
-    if (Header.hdr.code == HDN_BEGINTRACKW || Header.hdr.code == HDN_BEGINTRACKA) Chosen = true;
+    // A drag of an edge, or a double click on it that fits the column: the user's widths.
+    if (Header.hdr.code == HDN_BEGINTRACKW || Header.hdr.code == HDN_BEGINTRACKA ||
+        Header.hdr.code == HDN_DIVIDERDBLCLICKW || Header.hdr.code == HDN_DIVIDERDBLCLICKA)
+      Chosen = true;
     // The list's own changes, in its brackets and its fits, keep the headers shown themselves.
     if (UpdateCount == 0 && Notifying && (Header.hdr.code == HDN_ITEMCHANGEDW || Header.hdr.code == HDN_ITEMCHANGEDA) &&
         Header.pitem && (Header.pitem->mask & HDI_WIDTH) && Header.iItem >= 0 && Header.iItem < ColumnCount() &&
@@ -431,12 +434,14 @@ void TSortableListView::LoadSettings(const std::string& Key) {
       if (const auto Widths = DecodeColumnSizes(*Text))
         for (int I = 0; I < std::min<int>(static_cast<int>(Widths->size()), ColumnCount()); ++I)
           SetColumnWidth(I, ScaledTo((*Widths)[I], WindowDpi(Window)));
+  // The widths of a fit are kept too, for the empty list of the next start; only those the
+  // user set stay through its loads.
   if (const auto Columns = TRegistryKey::OpenCurrentUser(Key + "\\Columns"))
-    Chosen = Columns->ReadString("Sizes").has_value();
+    if (const auto Text = Columns->ReadString("SizesChosen")) Chosen = DecodeFlag(*Text).value_or(false);
   bool Ascending = true;
   int Column = 0;
   if (const auto Sort = TRegistryKey::OpenCurrentUser(Key + "\\Sort")) {
-    if (const auto Text = Sort->ReadString("Ascending")) Ascending = DecodeAscending(*Text).value_or(true);
+    if (const auto Text = Sort->ReadString("Ascending")) Ascending = DecodeFlag(*Text).value_or(true);
     if (const auto Text = Sort->ReadString("SortCol")) Column = DecodeSortColumn(*Text).value_or(0);
   }
   SetSort(ClampSortColumn(Column, ColumnCount()), Ascending);
@@ -447,9 +452,10 @@ void TSortableListView::SaveSettings(const std::string& Key) const {
     std::vector<int> Widths;
     for (int I = 0; I < ColumnCount(); ++I) Widths.push_back(UnscaledFrom(ColumnWidth(I), WindowDpi(Window)));
     Columns->WriteString("Sizes", EncodeColumnSizes(Widths));
+    Columns->WriteString("SizesChosen", EncodeFlag(Chosen));
   }
   if (auto Sort = TRegistryKey::CreateCurrentUser(Key + "\\Sort")) {
-    Sort->WriteString("Ascending", EncodeAscending(SortAscending));
+    Sort->WriteString("Ascending", EncodeFlag(SortAscending));
     Sort->WriteString("SortCol", EncodeSortColumn(SortCol));
   }
 }

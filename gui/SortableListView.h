@@ -56,8 +56,8 @@ public:
   // into Width pixels together; never one narrower than its header's text. A last column
   // asked to fit its header still reaches the right edge.
   void FitColumnsWithin(int Width);
-  // Whether the widths are the user's: LoadSettings found widths saved before, or the user
-  // dragged a column's edge.
+  // Whether the widths are the user's: the user dragged a column's edge or fitted it with a
+  // double click, now or before the widths LoadSettings found were saved.
   bool WidthsChosen() const { return Chosen; }
 
   // Rows, from their owner, who keeps them alive while the list shows them. Outside the

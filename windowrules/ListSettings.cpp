@@ -40,9 +40,9 @@ std::optional<std::vector<int>> DecodeColumnSizes(std::string_view Text) {
   }
 }
 
-std::string EncodeAscending(bool Ascending) { return Ascending ? "1" : "0"; }
+std::string EncodeFlag(bool Flag) { return Flag ? "1" : "0"; }
 
-std::optional<bool> DecodeAscending(std::string_view Text) {
+std::optional<bool> DecodeFlag(std::string_view Text) {
   if (Text == "1") return true;
   if (Text == "0") return false;
   return std::nullopt;

@@ -39,14 +39,14 @@ TEST(ColumnSizes, RoundTrip) {
 }
 
 TEST(SortSettings, AscendingTable) {
-  EXPECT_EQ(EncodeAscending(true), "1");
-  EXPECT_EQ(EncodeAscending(false), "0");
+  EXPECT_EQ(EncodeFlag(true), "1");
+  EXPECT_EQ(EncodeFlag(false), "0");
   struct TCase {
     const char* Text;
     std::optional<bool> Expected;
   } Cases[] = {{"1", true},          {"0", false},        {"", std::nullopt},  {"true", std::nullopt},
                {"01", std::nullopt}, {"2", std::nullopt}, {" 1", std::nullopt}};
-  for (const auto& Case : Cases) EXPECT_EQ(DecodeAscending(Case.Text), Case.Expected) << Case.Text;
+  for (const auto& Case : Cases) EXPECT_EQ(DecodeFlag(Case.Text), Case.Expected) << Case.Text;
 }
 
 TEST(SortSettings, SortColumnTable) {

@@ -254,6 +254,14 @@ TEST(LayoutAcrossDpi, KeptAt96ComesBackAt144InProportion) {
       ShowWindow(W.Handle(), SW_SHOW);
       PumpMessages();
       SetWindowPos(W.Handle(), nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+      // The user's width, as a drag of the edge gives it: kept through the next start's load.
+      const HWND List = W.lviewFiles.Handle();
+      NMHEADERW Track{
+          {reinterpret_cast<HWND>(SendMessageW(List, LVM_GETHEADER, 0, 0)), 0, static_cast<UINT>(HDN_BEGINTRACKW)},
+          0,
+          0,
+          nullptr};
+      SendMessageW(List, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&Track));
       W.lviewFiles.SetColumnWidth(0, 150);
       Close(W);
       ASSERT_TRUE(KeyExists(Placement));

@@ -208,6 +208,45 @@ TEST_F(Listing, AtFirstStartTheColumnsFitTheirContentsWithinTheWindow) {
   EXPECT_EQ(After, Next);
 }
 
+// Each close keeps the widths, but only those the user set stay through the next start's
+// loads: a restart goes on fitting until the user drags an edge, or double-clicks one for a fit.
+TEST_F(Listing, AfterARestartTheColumnsFitUntilTheUserSetsAWidth) {
+  const std::string Long = Dir.Write(
+      "long.zip", TZipBuilder().Add({.Name = "docs/" + std::string(60, 'n') + ".txt", .Data = BytesOf("c")}).Build());
+  const std::string Short = Dir.Write("short.zip", ThreeEntries());
+  // Started again with the last close's settings, Name loaded: the name column's width.
+  const auto NameWidthAfterRestart = [&](const std::string& Name) {
+    Form.reset();
+    TfrmMain& W = Start();
+    EXPECT_TRUE(DropOnto(W.lviewFiles.Handle(), {Name}));
+    WaitUntilIdle(W);
+    return W.lviewFiles.ColumnWidth(0);
+  };
+  const int LongFit = NameWidthAfterRestart(Long);
+  const int ShortFit = NameWidthAfterRestart(Short);
+  ASSERT_LT(ShortFit, LongFit);
+  EXPECT_EQ(NameWidthAfterRestart(Long), LongFit);
+  EXPECT_EQ(NameWidthAfterRestart(Short), ShortFit);
+
+  const auto HeaderNotice = [&](UINT Code) {
+    const HWND List = Form->lviewFiles.Handle();
+    const HWND Header = reinterpret_cast<HWND>(SendMessageW(List, LVM_GETHEADER, 0, 0));
+    NMHEADERW Notice{{Header, 0, Code}, 0, 0, nullptr};
+    SendMessageW(List, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&Notice));
+  };
+  for (const UINT Code : {static_cast<UINT>(HDN_BEGINTRACKW), static_cast<UINT>(HDN_DIVIDERDBLCLICKW)}) {
+    SCOPED_TRACE(Code);
+    EXPECT_EQ(NameWidthAfterRestart(Short), ShortFit);
+    HeaderNotice(Code);
+    const int Set = Form->lviewFiles.ColumnWidth(0);
+    EXPECT_EQ(NameWidthAfterRestart(Long), Set);
+    EXPECT_EQ(NameWidthAfterRestart(Short), Set);
+    // Settings gone, the fits come back.
+    Form.reset();
+    DeleteSettings();
+  }
+}
+
 // The rows' vertical scroll bar comes and goes with the load: the columns, too wide for the
 // list together, fit beside it.
 TEST_F(Listing, AtFirstStartTheColumnsFitBesideTheScrollBarThatTheRowsBring) {
