@@ -1,4 +1,12 @@
 # bash completion for stampora
+
+# The names compgen gives for the word being completed ($cur of _stampora), each whole: never
+# split at blanks nor globbed. Bash quotes them as it puts them on the line.
+_stampora_files() {
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen "$@" -- "$cur")
+}
+
 _stampora() {
     local cur prev words cword
     _init_completion -n = 2>/dev/null || {
@@ -34,15 +42,14 @@ _stampora() {
             local options='-h --help'
             # The record first, any file; then its archive.
             if [[ $cur != -* ]]; then
-                local IFS=$'\n'
-                COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null
+                _stampora_files -f
                 return
             fi ;;
     esac
 
     case $prev in
         --from | --files-from | --undo-file)
-            COMPREPLY=($(compgen -f -- "$cur")); compopt -o filenames 2>/dev/null; return ;;
+            _stampora_files -f; return ;;
         --date | --time | --epoch | --shift | --only | -j | --jobs)
             return ;;
     esac
@@ -52,7 +59,6 @@ _stampora() {
     fi
     # Archive arguments: folders, and files of the ZIP-based kinds.
     compopt -o filenames 2>/dev/null
-    local IFS=$'\n'
-    COMPREPLY=($(compgen -d -- "$cur") $(shopt -s extglob; compgen -f -X "!*.$archives" -- "$cur"))
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur"; shopt -s extglob; compgen -f -X "!*.$archives" -- "$cur")
 }
 complete -F _stampora stampora

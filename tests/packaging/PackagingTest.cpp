@@ -109,6 +109,17 @@ TOptions FishCompletes(const std::string& Line, const std::string& Folder = ".")
   return LinesOf(Run.Out);
 }
 
+// What zsh's own completion offers for Line typed in Folder, by the real _arguments and
+// _files on a pseudo-terminal.
+TOptions ZshCompletes(const std::string& Line, const std::string& Folder) {
+  const auto Run = Shell("/bin/bash", "cd \"$1\" && exec /usr/bin/zsh -f \"$2\" \"$3\" \"$4\"",
+                         {Folder, Source + "/tests/packaging/zsh-completes.zsh", Completions, Line});
+  EXPECT_EQ(Run.ExitStatus, 0) << Run.Err;
+  std::string Out = Run.Out;
+  std::erase(Out, '\r');
+  return LinesOf(Out);
+}
+
 // zsh's completion, with _arguments standing in to show the option definitions it is given.
 std::string ZshDefinitions(const std::vector<std::string>& Words) {
   const auto Run = Shell("/usr/bin/zsh",
@@ -223,6 +234,35 @@ TEST(Packaging, ArchiveArgumentsCompleteToZipBasedFiles) {
   EXPECT_EQ(BashCompletes({"stampora", "touch", "--now", ""}, Folder), (TOptions{"B.JAR", "a.zip", "d.docx", "sub"}));
   EXPECT_EQ(FishCompletes("stampora list ", Folder), (TOptions{"B.JAR", "a.zip", "d.docx", "sub/"}));
   EXPECT_EQ(BashCompletes({"stampora", "list", "--files-from", "c"}, Folder), (TOptions{"c.txt"}));
+}
+
+// A file name with a blank or a shell's quote is offered whole after every option that
+// takes a file, and by undo, in all three shells (which then quote it on the line).
+TEST(Packaging, FileNamesCompleteWhole) {
+  TTempDir Dir;
+  for (const char* Name : {"sp ace.zip", "sp ace.txt", "q\"uo$te.jar"}) Dir.Write(Name, {});
+  const std::string Folder = Dir.Path("");
+  const TOptions Spaced = {"sp ace.txt", "sp ace.zip"};
+  for (const std::vector<std::string>& Words : {std::vector<std::string>{"touch", "--from"},
+                                                {"touch", "--files-from"},
+                                                {"touch", "--undo-file"},
+                                                {"list", "--files-from"},
+                                                {"undo"}}) {
+    std::string Line = "stampora";
+    for (const auto& W : Words) Line += " " + W;
+    SCOPED_TRACE(Line);
+    std::vector<std::string> Bash = {"stampora"};
+    Bash.insert(Bash.end(), Words.begin(), Words.end());
+    Bash.push_back("sp");
+    EXPECT_EQ(BashCompletes(Bash, Folder), Spaced);
+    EXPECT_EQ(FishCompletes(Line + " sp", Folder), Spaced);
+    const TOptions Zsh = ZshCompletes(Line + " sp", Folder);
+    for (const auto& Name : Spaced) EXPECT_TRUE(Zsh.count(Name)) << Name;
+    EXPECT_FALSE(Zsh.count("sp") || Zsh.count("ace.zip"));
+  }
+  EXPECT_EQ(BashCompletes({"stampora", "touch", "--now", "q"}, Folder), TOptions{"q\"uo$te.jar"});
+  EXPECT_EQ(FishCompletes("stampora touch --now q", Folder), TOptions{"q\"uo$te.jar"});
+  EXPECT_TRUE(ZshCompletes("stampora touch --now q", Folder).count("q\"uo$te.jar"));
 }
 
 TEST(Packaging, ManPageIsCleanForMandoc) {
