@@ -9,7 +9,8 @@ FUZZ   := build/fuzz
 # Seconds each fuzz target runs in `make fuzz` and inside `make test`.
 FUZZ_SECONDS      ?= 60
 FUZZ_TEST_SECONDS ?= 15
-DEB    := build/deb
+# The tree of the program `make install` and `make deb` lay out.
+INSTALLED := build/installed
 # Where `make install` puts the files, below DESTDIR when that is set.
 PREFIX ?= /usr/local
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -18,7 +19,7 @@ STRICT := -DSTAMPORA_WARNINGS_AS_ERRORS=ON
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
 .PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window bench-growth dist dist-check tidy
-.PHONY: install uninstall deb format
+.PHONY: install uninstall installed-program deb format
 
 all: native win32
 
@@ -112,19 +113,26 @@ dist: deps
 dist-check: deps
 	JOBS=$(JOBS) scripts/dist-check.sh build/dist-check
 
-# The program, its man page, the completions and the documents, by CMake's install rules.
-install: native
-	DESTDIR="$(DESTDIR)" cmake --install $(NATIVE) --prefix "$(PREFIX)"
+# The program as installed and packaged, from the native build packages alone: Release,
+# with the distribution's hardening flags, no tests.
+installed-program:
+	@scripts/install-deps.sh --native
+	cmake -S . -B $(INSTALLED) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_INSTALLED=ON
+	cmake --build $(INSTALLED) -j$(JOBS) --target stampora
 
-# Removes what the last `make install` laid out, by its manifest; give the same DESTDIR.
+# The program (stripped), its man page, the completions and the documents under PREFIX,
+# below DESTDIR when that is set, with the manifest of it all in PREFIX/share/stampora.
+install: installed-program
+	scripts/install.sh $(INSTALLED) "$(PREFIX)" "$(DESTDIR)"
+
+# Removes what `make install` laid out under the same PREFIX and DESTDIR, by that manifest;
+# refuses when there is none.
 uninstall:
-	DESTDIR="$(DESTDIR)" cmake --build $(NATIVE) --target uninstall
+	scripts/uninstall.sh "$(PREFIX)" "$(DESTDIR)"
 
-# dist/stampora_VERSION_ARCH.deb, from a Release tree of its own.
-deb: deps
-	cmake -S . -B $(DEB) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(DEB) -j$(JOBS) --target stampora
-	scripts/make-deb.sh $(DEB) dist
+# dist/stampora_VERSION_ARCH.deb, from the same tree as `make install`.
+deb: installed-program
+	scripts/make-deb.sh $(INSTALLED) dist
 
 clean:
 	rm -rf build dist

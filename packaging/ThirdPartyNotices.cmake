@@ -24,14 +24,21 @@ function(stampora_third_party_notices output)
   stampora_package_version(nlohmann-json3-dev JSON_VERSION)
   stampora_package_version(libc6-dev GLIBC_VERSION)
   stampora_package_version(libstdc++-12-dev GCC_VERSION)
-  stampora_package_version(mingw-w64-common MINGW_VERSION)
+  # The installed program holds no Windows part; the release's notices cover both.
+  if(STAMPORA_INSTALLED)
+    set(MINGW_NOTE "")
+  else()
+    stampora_package_version(mingw-w64-common MINGW_VERSION)
+    set(MINGW_NOTE "- The MinGW-w64 runtime and winpthreads ${MINGW_VERSION}, ZPL-2.1, MIT, BSD-style\n"
+                   "  and public domain, file by file as below: in Stampora.exe and stampora-cli.exe.\n")
+    string(CONCAT MINGW_NOTE ${MINGW_NOTE})
+  endif()
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/THIRD-PARTY-NOTICES.head.txt ${output} @ONLY)
 
   stampora_read_text(/usr/share/doc/libcli11-dev/copyright cli11)
   stampora_read_text(/usr/share/doc/nlohmann-json3-dev/copyright json)
   stampora_read_text(/usr/share/doc/libc6/copyright glibc)
   stampora_read_text(/usr/share/common-licenses/LGPL-2.1 lgpl)
-  stampora_read_text(/usr/share/doc/mingw-w64-common/copyright mingw)
   # Of GCC's long copyright file, the exception that covers the runtime libraries.
   stampora_read_text(/usr/share/doc/gcc-12-base/copyright gcc)
   string(FIND "${gcc}" "GCC RUNTIME LIBRARY EXCEPTION" first)
@@ -52,6 +59,10 @@ function(stampora_third_party_notices output)
     "The runtime libraries are under the GNU General Public License, version 3 or later\n"
     "(/usr/share/common-licenses/GPL-3 on Debian, https://www.gnu.org/licenses/gpl-3.0.txt),\n"
     "with this exception, which lets programs built with GCC carry them under any terms:\n\n"
-    "${exception}\n\n"
-    "${rule}\nMinGW-w64 runtime and winpthreads (Debian package mingw-w64-common ${MINGW_VERSION})\n${rule}\n\n${mingw}")
+    "${exception}\n")
+  if(NOT STAMPORA_INSTALLED)
+    stampora_read_text(/usr/share/doc/mingw-w64-common/copyright mingw)
+    file(APPEND ${output}
+      "\n${rule}\nMinGW-w64 runtime and winpthreads (Debian package mingw-w64-common ${MINGW_VERSION})\n${rule}\n\n${mingw}")
+  endif()
 endfunction()

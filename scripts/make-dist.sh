@@ -4,7 +4,9 @@
 #                                        THIRD-PARTY-NOTICES.txt, SHA256SUMS
 #   stampora-VERSION-win32.msi           the installer of the same files but SHA256SUMS
 #                                        (scripts/make-msi.sh)
-#   stampora-VERSION-linux-x86_64.tar.gz the static stampora, README.txt, LICENSE,
+#   stampora-VERSION-linux-x86_64.tar.gz the static stampora, its man page stampora.1, the
+#                                        completions stampora.bash, _stampora and
+#                                        stampora.fish, json.md, README.txt, LICENSE,
 #                                        THIRD-PARTY-NOTICES.txt, SHA256SUMS
 #   SHA256SUMS                           the checksums of the two archives and the installer
 # Every byte follows from the sources and SOURCE_DATE_EPOCH (default: the last commit's time).
@@ -48,7 +50,9 @@ fill() {
   cp "$@" "$notices" "$root/LICENSE" "$dir/"
   readme "$program" >"$dir/README.txt"
   chmod 644 "$dir"/*
-  chmod 755 "$dir"/*[Ss]tampora*
+  for program in "$dir"/stampora "$dir"/*.exe; do
+    [ ! -e "$program" ] || chmod 755 "$program"
+  done
   (cd "$dir" && ls | grep -vx SHA256SUMS | sort | xargs sha256sum >SHA256SUMS)
   chmod 644 "$dir/SHA256SUMS"
   touch -d "@$SOURCE_DATE_EPOCH" "$dir" "$dir"/*
@@ -66,7 +70,10 @@ msiname="stampora-$version-win32.msi"
 
 tarname="stampora-$version-linux-x86_64.tar.gz"
 folder="stampora-$version-linux-x86_64"
-fill "$stage/$folder" stampora "$stampora"
+# With the man page, the shells' completions and the JSON's description, as `make install`
+# lays them out.
+fill "$stage/$folder" stampora "$stampora" "$root/packaging/stampora.1" "$root/packaging/completions/stampora.bash" \
+  "$root/packaging/completions/_stampora" "$root/packaging/completions/stampora.fish" "$root/docs/json.md"
 tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
   -C "$stage" -cf - "$folder" | gzip -9n >"$out/$tarname"
 touch -d "@$SOURCE_DATE_EPOCH" "$out/$tarname"
@@ -83,7 +90,7 @@ unzip -q "$out/$zipname" -d "$check/win32"
 tar -xzf "$out/$tarname" -C "$check"
 [ "$(cd "$check/win32" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS Stampora.exe THIRD-PARTY-NOTICES.txt stampora-cli.exe " ] ||
   fail "$zipname holds: $(ls "$check/win32")"
-[ "$(cd "$check/$folder" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS THIRD-PARTY-NOTICES.txt stampora " ] ||
+[ "$(cd "$check/$folder" && ls | tr '\n' ' ')" = "LICENSE README.txt SHA256SUMS THIRD-PARTY-NOTICES.txt _stampora json.md stampora stampora.1 stampora.bash stampora.fish " ] ||
   fail "$tarname holds: $(ls "$check/$folder")"
 (cd "$check/win32" && sha256sum --quiet -c SHA256SUMS) || fail "checksums in $zipname"
 (cd "$check/$folder" && sha256sum --quiet -c SHA256SUMS) || fail "checksums in $tarname"

@@ -275,8 +275,8 @@ TEST(Packaging, InstallLaysOutTheFilesAndUninstallRemovesThem) {
   const TKeptManifest Kept;
   TTempDir Dir;
   const std::string Root = Dir.Path("root");
-  const std::vector<TEnvironmentChange> InRoot = {{"DESTDIR", Root}};
-  const auto Install = RunProgram("/usr/bin/cmake", {"--install", Build, "--prefix", "/usr/local"}, InRoot);
+  const std::vector<TEnvironmentChange> Record = {{"STAMPORA_INSTALL_RECORD", Dir.Path("installs")}};
+  const auto Install = RunProgram(Source + "/scripts/install.sh", {Build, "/usr/local", Root}, Record);
   ASSERT_EQ(Install.ExitStatus, 0) << Install.Err;
   const std::string Prefix = Root + "/usr/local/";
   EXPECT_EQ(
@@ -285,7 +285,8 @@ TEST(Packaging, InstallLaysOutTheFilesAndUninstallRemovesThem) {
                 "usr/local/share/bash-completion/completions/stampora", "usr/local/share/zsh/site-functions/_stampora",
                 "usr/local/share/fish/vendor_completions.d/stampora.fish", "usr/local/share/doc/stampora/README.md",
                 "usr/local/share/doc/stampora/json.md", "usr/local/share/doc/stampora/LICENSE",
-                "usr/local/share/doc/stampora/THIRD-PARTY-NOTICES.txt"}));
+                "usr/local/share/doc/stampora/THIRD-PARTY-NOTICES.txt",
+                "usr/local/share/stampora/install-manifest.txt"}));
   EXPECT_EQ(Lines(RunProgram(Prefix + "bin/stampora", {"--version"}).Out).at(0).rfind("stampora ", 0), 0u);
 
   const auto Page =
@@ -293,15 +294,71 @@ TEST(Packaging, InstallLaysOutTheFilesAndUninstallRemovesThem) {
   EXPECT_EQ(Page.ExitStatus, 0) << Page.Err;
   for (const char* Heading : {"NAME", "SYNOPSIS", "COMMANDS", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES"})
     EXPECT_NE(Page.Out.find("\n" + std::string(Heading) + "\n"), std::string::npos) << Heading;
+  // The header names the program's manual, not BSD's; the page speaks of no window.
+  EXPECT_TRUE(Lines(Page.Out).at(0).find("Stampora General Commands Manual") != std::string::npos) << Page.Out;
+  EXPECT_EQ(Page.Out.find("BSD"), std::string::npos);
+  EXPECT_EQ(Page.Out.find("window"), std::string::npos);
   const auto Bash = Shell("/bin/bash", "source \"$1\"; complete -p stampora",
                           {Prefix + "share/bash-completion/completions/stampora"});
   EXPECT_EQ(Bash.Out, "complete -F _stampora stampora\n") << Bash.Err;
 
-  const auto Uninstall = RunProgram(
-      "/usr/bin/cmake", {"-DMANIFEST=" + Build + "/install_manifest.txt", "-P", Source + "/packaging/Uninstall.cmake"},
-      InRoot);
+  // Aimed without the DESTDIR, the uninstall refuses and names the install there is.
+  const auto Elsewhere = RunProgram(Source + "/scripts/uninstall.sh", {Dir.Path("nothing-here")}, Record);
+  EXPECT_EQ(Elsewhere.ExitStatus, 2);
+  EXPECT_NE(Elsewhere.Err.find("PREFIX=/usr/local DESTDIR=" + Root), std::string::npos) << Elsewhere.Err;
+  EXPECT_EQ(FilesBelow(Root).size(), 10u);
+
+  const auto Uninstall = RunProgram(Source + "/scripts/uninstall.sh", {"/usr/local", Root}, Record);
   EXPECT_EQ(Uninstall.ExitStatus, 0) << Uninstall.Err;
   EXPECT_EQ(FilesBelow(Root), TOptions{});
+}
+
+// `make install` as a user runs it, into two prefixes from a tree of its own: only the
+// native build packages asked for, a stripped and hardened program, and each uninstall
+// removing its own prefix's files alone, also once the tree is gone.
+TEST(Packaging, MakeInstallIsHardenedAndUninstallFollowsThePrefix) {
+  const auto Steps = RunProgram("/usr/bin/make", {"-C", Source, "-n", "install", "PREFIX=/nowhere"});
+  ASSERT_EQ(Steps.ExitStatus, 0) << Steps.Err;
+  EXPECT_NE(Steps.Out.find("scripts/install-deps.sh --native\n"), std::string::npos) << Steps.Out;
+  for (const char* Other : {"mingw", "wine", "win32", "asan", "fuzz"})
+    EXPECT_EQ(Steps.Out.find(Other), std::string::npos) << Other << " in\n" << Steps.Out;
+  const TOptions Native = LinesOf(RunProgram(Source + "/scripts/install-deps.sh", {"--native", "--print"}).Out);
+  EXPECT_EQ(Native, (TOptions{"binutils", "cmake", "dpkg-dev", "g++", "libcli11-dev", "make", "nlohmann-json3-dev"}));
+
+  TTempDir Dir;
+  const std::string Tree = Dir.Path("tree"), A = Dir.Path("a"), B = Dir.Path("b");
+  const std::vector<TEnvironmentChange> Record = {{"STAMPORA_INSTALL_RECORD", Dir.Path("installs")}};
+  const auto Make = [&](const std::vector<std::string>& Arguments) {
+    std::vector<std::string> All = {"-s", "-C", Source, "INSTALLED=" + Tree, "JOBS=4"};
+    All.insert(All.end(), Arguments.begin(), Arguments.end());
+    return RunProgram("/usr/bin/make", All, Record);
+  };
+  for (const std::string& Prefix : {A, B}) {
+    const auto Installed = Make({"install", "PREFIX=" + Prefix});
+    ASSERT_EQ(Installed.ExitStatus, 0) << Installed.Out << Installed.Err;
+  }
+  const std::string Program = A + "/bin/stampora";
+  EXPECT_EQ(RunProgram(Program, {"--version"}).ExitStatus, 0);
+  const auto Dynamic = RunProgram("/usr/bin/readelf", {"-d", Program});
+  EXPECT_NE(Dynamic.Out.find("BIND_NOW"), std::string::npos) << Dynamic.Out;
+  const auto Symbols = RunProgram("/usr/bin/readelf", {"--dyn-syms", "-W", Program});
+  EXPECT_NE(Symbols.Out.find("_chk@"), std::string::npos) << "no fortified call";
+  const auto Sections = RunProgram("/usr/bin/readelf", {"-S", "-W", Program});
+  for (const char* Left : {".symtab", ".comment", ".debug_info"})
+    EXPECT_EQ(Sections.Out.find(Left), std::string::npos) << Left;
+
+  const TOptions FilesOfB = FilesBelow(B);
+  EXPECT_EQ(FilesOfB.size(), 10u);
+  fs::remove_all(Tree);  // as `make clean` leaves it
+  const auto First = Make({"uninstall", "PREFIX=" + A});
+  EXPECT_EQ(First.ExitStatus, 0) << First.Err;
+  EXPECT_EQ(FilesBelow(A), TOptions{});
+  EXPECT_EQ(FilesBelow(B), FilesOfB);
+  const auto Again = Make({"uninstall", "PREFIX=" + A});
+  EXPECT_NE(Again.ExitStatus, 0);
+  EXPECT_NE(Again.Err.find("PREFIX=" + B), std::string::npos) << Again.Err;
+  EXPECT_EQ(Make({"uninstall", "PREFIX=" + B}).ExitStatus, 0);
+  EXPECT_EQ(FilesBelow(B), TOptions{});
 }
 
 // Built, checked by lintian, installed into a scratch root, run there, removed.
