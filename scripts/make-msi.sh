@@ -69,10 +69,17 @@ idt() { local IFS=$'\t'; printf '%s\n' "$*"; }
   idt Condition Feature_ Level
   idt PathEntry 1 'ADDTOPATH=1'
 } >"$work/Condition.idt"
+# An uninstall keeps the user's settings unless REMOVESETTINGS=1 asks to forget them: then,
+# once all else is gone, reg.exe deletes the key as the user (an upgrade never asks).
+# Type 98: a program run in a folder (34), its exit status ignored (64).
+forget='"[SystemFolder]reg.exe" delete HKCU\Software\Brenvik\Stampora /f'
+forget_when='REMOVE~="ALL" AND REMOVESETTINGS=1 AND NOT UPGRADINGPRODUCTCODE'
 # wixl draws the package code at random; it is set here instead.
 "${at[@]}" msibuild "$work/out.msi" -i "$work/Environment.idt" -i "$work/Condition.idt" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('RemoveEnvironmentStrings', 3300)" \
   -q "INSERT INTO InstallExecuteSequence (Action, Sequence) VALUES ('WriteEnvironmentStrings', 5200)" \
+  -q "INSERT INTO CustomAction (Action, Type, Source, Target) VALUES ('ForgetSettings', 98, 'TARGETDIR', '$forget')" \
+  -q "INSERT INTO InstallExecuteSequence (Action, Condition, Sequence) VALUES ('ForgetSettings', '$forget_when', 6610)" \
   -s "Stampora $version" Brenvik 'Intel;1033' "{${package_code^^}}"
 mv "$work/out.msi" "$out"
 touch -d "@$SOURCE_DATE_EPOCH" "$out"

@@ -274,3 +274,7 @@ TEST(Uninstalled, NothingTheInstallerMadeIsLeft) {
 }
 
 TEST(Uninstalled, TheUsersSettingsAreKept) { EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, SettingsKey + "\\Main")); }
+
+TEST(Forgotten, AnUninstallAskedToForgetTheSettingsRemovesThem) {
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, SettingsKey));
+}

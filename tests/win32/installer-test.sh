@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows installer end to end, in a fresh Wine prefix and server of their own: an
 # installer of an older version, silently, then this version's over it with
-# stampora-cli.exe on PATH, then a silent uninstall. After each step the test program looks at what Windows sees: the entry in
+# stampora-cli.exe on PATH, then a silent uninstall; once more, uninstalled with the
+# settings too. After each step the test program looks at what Windows sees: the entry in
 # "Apps & features", the programs, the shortcut, Explorer's verbs, the window the verb
 # opens, and that nothing is left but the user's settings.
 # Usage: installer-test.sh BUILD_DIR WINDOW_PROGRAM CLI_PROGRAM ICON VERSION EMULATOR TEST_PROGRAM
@@ -49,3 +50,6 @@ msiexec /i "$work/stampora-$version.msi" ADDTOPATH=1 /qn
 STAMPORA_EXPECTED_ON_PATH=1 check "$version" "$@" --gtest_filter='Installed.*'
 msiexec /x "$work/stampora-$version.msi" /qn
 check "" "$@" --gtest_filter='Uninstalled.*'
+msiexec /i "$work/stampora-$version.msi" /qn
+msiexec /x "$work/stampora-$version.msi" REMOVESETTINGS=1 /qn
+check "" "$@" --gtest_filter='Uninstalled.Nothing*:Forgotten.*'
