@@ -15,6 +15,7 @@ windows_and_tests=(
   pkg-config
   mingw-w64 g++-mingw-w64-i686
   wine wine32:i386 xvfb xauth x11-apps imagemagick
+  wixl msitools faketime
   googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format-14
   zip unzip p7zip-full libarchive-tools python3 default-jdk-headless tzdata
