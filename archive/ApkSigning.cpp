@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "archive/CentralIndex.h"
-
 namespace {
 
 // The block ends with its size (8 bytes) and this magic, right before the directory.
@@ -12,12 +10,11 @@ constexpr size_t MagicSize = sizeof Magic - 1;
 
 }  // namespace
 
-bool HasApkSigningBlock(const std::string& FileName) {
-  TFileStream Stream;
-  if (!Stream.Open(FileName, TOpenMode::Read)) return false;
-  TDirectoryPlace Place;
-  if (FindDirectory(Stream, Place) != TDirectoryRead::Read || Place.Offset < MagicSize) return false;
+bool ReadApkSigning(TFileStream& Stream, uint64_t DirectoryStart, bool& Signed) {
+  Signed = false;
   char Tail[MagicSize];
-  return Stream.MoveTo(Place.Offset - MagicSize) && Stream.Read(Tail, MagicSize) == MagicSize &&
-         std::memcmp(Tail, Magic, MagicSize) == 0;
+  if (DirectoryStart < MagicSize) return true;
+  if (Stream.ReadElsewhere(DirectoryStart - MagicSize, Tail, MagicSize) != MagicSize) return false;
+  Signed = std::memcmp(Tail, Magic, MagicSize) == 0;
+  return true;
 }

@@ -2,7 +2,10 @@
 // Android's APK Signing Block, which stands between an APK's entries and its central
 // directory: its signature covers every byte of the entries and of the directory, stamps
 // included, so a touch would break it.
-#include <string>
+#include <cstdint>
 
-// False too when the file cannot be read or has no end record.
-bool HasApkSigningBlock(const std::string& FileName);
+#include "platform/FileStream.h"
+
+// Signed: whether the block ends right before the directory that starts at DirectoryStart.
+// False when those bytes did not read. The stream's position stays as it was.
+bool ReadApkSigning(TFileStream& Stream, uint64_t DirectoryStart, bool& Signed);

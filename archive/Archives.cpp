@@ -38,7 +38,8 @@ void AnalyzeName(TZIPFile& Entry, char Separator) {
 
 namespace {
 
-// The local headers only: each listed one becomes an entry as soon as it is read.
+// The local headers the directory names only: each listed one becomes an entry as soon as
+// it is read.
 class TScanVisitor : public TRecordVisitor {
 public:
   TScanVisitor(TRecordWalk& Walk, TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options)
@@ -49,9 +50,10 @@ public:
 
   bool Local(const TLocalHeader& Header, uint64_t Start) override {
     const bool Listed = IsListedHeader(Header);
+    if (!Walk.Named()) return true;
+    HasEntries = true;
     if (!Listed && !Options.All) return true;
-    TEntrySizes Sizes;
-    if (!Walk.EntrySizes(Header, Sizes)) return false;
+    const TEntrySizes& Sizes = Walk.EntrySizes();
     TZIPFile Entry;
     // The names' room of the entry before, unless the visitor took it: a scan that keeps
     // no entry allocates no name for each.
@@ -82,10 +84,8 @@ public:
     Cancelled = Options.Cancel && Options.Cancel->load(std::memory_order_relaxed);
     return !Cancelled;
   }
-  // Anything but the central directory after the local headers means entries are missing
-  // or the file is damaged: not a complete listing.
-  bool Ends(const TWalkEnd& End) override { return End.Signature == CentralHeaderSignature && End.Headers > 0; }
   bool WasCancelled() const { return Cancelled; }
+  bool MetEntries() const { return HasEntries; }
 
 private:
   TRecordWalk& Walk;
@@ -95,21 +95,25 @@ private:
   std::vector<uint8_t> Extra;
   std::string SpareStoredName, SpareFileName;
   size_t Headers = 1;  // the number of the header the walk reads next
-  bool Cancelled = false;
+  bool Cancelled = false, HasEntries = false;
 };
 
-int ScanRecords(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options) {
+int ScanRecords(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options, TReadReport& Report) {
   TRecordWalk Walk(Stream);
   TScanVisitor Scan(Walk, Stream, OnEntry, Options);
-  if (Walk.Run(Scan)) return rrOK;
+  const bool Complete = Walk.Run(Scan);
+  Report.Damage = Walk.Damage();
+  Report.Signed = Walk.Signed();
+  Report.UnnamedRecords = Walk.UnnamedRecords();
+  // An archive of no entries is no archive to the window's listing.
+  if (Complete) return Scan.MetEntries() ? rrOK : rrNotZIP;
   if (Scan.WasCancelled()) return rrCancelled;
-  // A file that does not begin with a local header is no archive of ours.
-  return Walk.Headers() == 0 ? rrNotZIP : rrReadFailed;
+  return Walk.NotAnArchive() ? rrNotZIP : rrReadFailed;
 }
 
 }  // namespace
 
-int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason,
+int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TReadReport* Report,
                 const TScanOptions& Options) {
   switch (PathKindOf(FileName)) {
     case TPathKind::Missing: return rrNotFound;
@@ -118,15 +122,17 @@ int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSyst
     case TPathKind::RegularFile: break;
   }
   TFileStream Stream;
+  TReadReport Found;
   int Result = rrOpenFailed;
   if (Stream.Open(FileName, TOpenMode::Read)) {
     try {
-      Result = ScanRecords(Stream, OnEntry, Options);
+      Result = ScanRecords(Stream, OnEntry, Options, Found);
     } catch (...) {
       Result = rrReadFailed;
     }
   }
-  if (Reason && Result != rrOK) *Reason = Stream.Error();
+  if (Result != rrOK) Found.Reason = Stream.Error();
+  if (Report) *Report = std::move(Found);
   return Result;
 }
 

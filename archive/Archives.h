@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "archive/ArchiveDamage.h"
 #include "archive/EntryIdentity.h"
 #include "archive/ShownName.h"
 #include "platform/SystemError.h"
@@ -33,15 +34,15 @@ struct TZIPFile : TArchive {
   bool Listed = true;       // false for an entry the listing test leaves out (TScanOptions::All)
 };
 
-// One entry per listed local header, in file order; owned by the caller. A deque grows
+// One entry per listed local header the directory names, in file order; owned by the caller. A deque grows
 // without moving the entries it already holds, which counts at 100,000 entries.
 using TEntryList = std::deque<TZIPFile>;
 
 enum TReadResult : int {
-  rrOK = 0,          // read up to the central directory
+  rrOK = 0,          // every entry the central directory names was read
   rrOpenFailed = 1,  // exists but cannot be opened
-  rrReadFailed = 2,  // damaged, cut short, or not ending at a central directory
-  rrNotZIP = 3,      // does not begin with a local file header
+  rrReadFailed = 2,  // damaged or cut short: TReadReport::Damage names the record, unless the system failed
+  rrNotZIP = 3,      // neither an end record nor a local header at the start, or no entries
   rrNotFound = 4,    // no such file
   rrNotRegular = 5,  // a folder, a device or a pipe: nothing is read from it
   // Told by the front ends' load, which looks for an unfinished touch first:
@@ -70,11 +71,21 @@ struct TScanOptions {
   std::function<void(uint64_t Done, uint64_t Total)> Progress;
 };
 
+// What a scan found beside the entries.
+struct TReadReport {
+  TSystemError Reason;    // the system's, after an open or a read that failed
+  TArchiveDamage Damage;  // where the directory and the headers disagree
+  bool Signed = false;    // a signed APK: listed, but a touch would break its signature
+  // Records the directory does not name: local headers an update superseded, a directory
+  // and end record it left in the middle.
+  size_t UnnamedRecords = 0;
+};
+
 // Hands each listed entry to OnEntry as soon as its header is read, in file order; OnEntry
-// may move from it. Entries handed over before a failure stay handed over. After an open or
-// a read that failed, Reason (when given) gets the system's reason.
+// may move from it. Entries handed over before a failure stay handed over. Report, when
+// given, gets what the scan found beside them.
 using TEntryVisitor = std::function<void(TZIPFile&& Entry)>;
-int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TSystemError* Reason = nullptr,
+int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TReadReport* Report = nullptr,
                 const TScanOptions& Options = {});
 
 // Appends the archive's listed entries to List; entries appended before a failure stay.

@@ -19,25 +19,68 @@ bool ReadAt(TFileStream& Stream, uint64_t Offset, void* Buffer, size_t Count) {
   return Stream.MoveTo(Offset) && Stream.Read(Buffer, Count) == Count;
 }
 
-// The ZIP64 end record that a locator names, standing in front of the locator.
-TDirectoryRead ReadZip64End(TFileStream& Stream, uint64_t Offset, TDirectoryPlace& Place) {
+// The ZIP64 end record that a locator names, standing in front of the locator: at the
+// offset it states, or, with data in front, right before the locator.
+TDirectoryRead ReadZip64End(TFileStream& Stream, uint64_t Stated, TDirectoryPlace& Place) {
   const uint64_t Locator = Place.Limit - LocatorRecordSize;
-  uint8_t Record[Zip64EndRecordSize];
-  if (Offset > Locator || Locator - Offset < Zip64EndRecordSize) return TDirectoryRead::Absent;
-  if (!ReadAt(Stream, Offset, Record, sizeof Record)) return TDirectoryRead::Failed;
-  if (ReadLE32(Record) != Zip64EndOfCentralDirSignature) return TDirectoryRead::Absent;
-  const uint8_t* Fields = Record + SignatureSize;
-  Place.Offset = ReadLE64(Fields + Zip64EndField::CentralOffset);
-  Place.Size = ReadLE64(Fields + Zip64EndField::CentralSize);
-  Place.Entries = ReadLE64(Fields + Zip64EndField::Entries);
-  Place.Limit = Offset;
+  if (Locator < Zip64EndRecordSize) return TDirectoryRead::Absent;
+  for (const uint64_t Offset : {Stated, Locator - Zip64EndRecordSize}) {
+    uint8_t Record[Zip64EndRecordSize];
+    if (Offset > Locator || Locator - Offset < Zip64EndRecordSize) continue;
+    if (!ReadAt(Stream, Offset, Record, sizeof Record)) return TDirectoryRead::Failed;
+    if (ReadLE32(Record) != Zip64EndOfCentralDirSignature) continue;
+    const uint8_t* Fields = Record + SignatureSize;
+    Place.Offset = ReadLE64(Fields + Zip64EndField::CentralOffset);
+    Place.Size = ReadLE64(Fields + Zip64EndField::CentralSize);
+    Place.Entries = ReadLE64(Fields + Zip64EndField::Entries);
+    Place.Limit = Offset;
+    Place.Zip64 = true;
+    return TDirectoryRead::Read;
+  }
+  return TDirectoryRead::Absent;
+}
+
+// The place an end record at Tail[At] describes.
+TDirectoryRead PlaceOf(TFileStream& Stream, const std::vector<uint8_t>& Tail, uint64_t TailStart, size_t At,
+                       TDirectoryPlace& Place) {
+  const uint8_t* Fields = &Tail[At + SignatureSize];
+  Place = {};
+  Place.Offset = ReadLE32(Fields + EndField::CentralOffset);
+  Place.Size = ReadLE32(Fields + EndField::CentralSize);
+  Place.Entries = ReadLE16(Fields + EndField::Entries);
+  Place.Limit = Place.EndRecord = TailStart + At;
+  if (At < LocatorRecordSize || ReadLE32(&Tail[At - LocatorRecordSize]) != Zip64EndLocatorSignature) {
+    // zip writing ZIP64 to a pipe leaves the marker in the offset without any ZIP64 record:
+    // the directory then stands where writers put it, right before its end record.
+    if (Place.Offset == Zip64Marker && Place.Size <= Place.Limit) Place.Offset = Place.Limit - Place.Size;
+    return TDirectoryRead::Read;
+  }
+  const uint8_t* Locator = &Tail[At - LocatorRecordSize + SignatureSize];
+  // A locator that names no ZIP64 end record leaves the end record's own fields, markers
+  // and all: the directory they describe is damage the index names.
+  const TDirectoryRead Got = ReadZip64End(Stream, ReadLE64(Locator + Zip64LocatorField::EndOffset), Place);
+  return Got == TDirectoryRead::Absent ? TDirectoryRead::Read : Got;
+}
+
+// Whether the place's directory begins with a central header right before its end records
+// (or is empty), its offset counting from the file's start or from data in front.
+TDirectoryRead IsSound(TFileStream& Stream, const TDirectoryPlace& Place, bool& Sound) {
+  Sound = Place.Size <= Place.Limit && Place.Offset <= Place.Start();
+  if (!Sound || Place.Size == 0) {
+    Sound = Sound && Place.Entries == 0;
+    return TDirectoryRead::Read;
+  }
+  uint8_t Signature[SignatureSize];
+  if (Stream.ReadElsewhere(Place.Start(), Signature, SignatureSize) != SignatureSize) return TDirectoryRead::Failed;
+  Sound = ReadLE32(Signature) == CentralHeaderSignature;
   return TDirectoryRead::Read;
 }
 
 }  // namespace
 
-// Searches the last 22 + 65,535 bytes backwards for the end record: the one whose comment
-// reaches exactly to the end of the file, else the last one whose comment fits in it.
+// Searches the last 22 + 65,535 bytes backwards for end records whose comment fits in the
+// file. An archive kept in another's comment has an end record of its own at the end: its
+// directory, counted from that archive's start, is taken only when no other fits.
 TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
   uint64_t FileSize;
   if (!Stream.Size(FileSize)) return TDirectoryRead::Failed;
@@ -49,122 +92,143 @@ TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place) {
   const uint64_t TailStart = FileSize - Tail.size();
   if (!ReadAt(Stream, TailStart, Tail.data(), Tail.size())) return TDirectoryRead::Failed;
 
-  std::optional<size_t> Found;
+  struct TCandidate {
+    size_t At;
+    bool AtEnd;  // its comment reaches the end of the file
+  };
+  std::vector<TCandidate> Candidates;
   for (size_t P = Tail.size() - EndRecordSize + 1; P-- > Lead;) {
     if (ReadLE32(&Tail[P]) != EndOfCentralDirSignature) continue;
     const size_t End = P + EndRecordSize + ReadLE16(&Tail[P + SignatureSize + EndField::CommentLength]);
-    if (End == Tail.size()) {
-      Found = P;
-      break;
+    if (End == Tail.size()) Candidates.insert(Candidates.begin(), {P, true});
+    else if (End < Tail.size()) Candidates.push_back({P, false});
+  }
+  std::optional<TDirectoryPlace> First, Shifted;
+  for (const TCandidate& C : Candidates) {
+    TDirectoryPlace Candidate;
+    const TDirectoryRead Got = PlaceOf(Stream, Tail, TailStart, C.At, Candidate);
+    if (Got == TDirectoryRead::Failed) return Got;
+    if (!First) First = Candidate;
+    bool Sound = false;
+    if (IsSound(Stream, Candidate, Sound) == TDirectoryRead::Failed) return TDirectoryRead::Failed;
+    if (Sound && Candidate.Prefix() == 0) {
+      Place = Candidate;
+      return TDirectoryRead::Read;
     }
-    if (End < Tail.size() && !Found) Found = P;
+    // Data in front is taken only from the archive that ends the file: any other end
+    // record with data in front of it is a record inside something else.
+    if (Sound && C.AtEnd && !Shifted) Shifted = Candidate;
   }
-  if (!Found) return TDirectoryRead::Absent;
+  if (!Shifted && !First) return TDirectoryRead::Absent;
+  Place = Shifted ? *Shifted : *First;
+  return TDirectoryRead::Read;
+}
 
-  const uint8_t* Fields = &Tail[*Found + SignatureSize];
-  Place.Offset = ReadLE32(Fields + EndField::CentralOffset);
-  Place.Size = ReadLE32(Fields + EndField::CentralSize);
-  Place.Entries = ReadLE16(Fields + EndField::Entries);
-  Place.Limit = TailStart + *Found;
-  if (*Found < LocatorRecordSize || ReadLE32(&Tail[*Found - LocatorRecordSize]) != Zip64EndLocatorSignature) {
-    // zip writing ZIP64 to a pipe leaves the marker in the offset without any ZIP64 record:
-    // the directory then stands where writers put it, right before its end record.
-    if (Place.Offset == Zip64Marker && Place.Size <= Place.Limit) Place.Offset = Place.Limit - Place.Size;
-    return TDirectoryRead::Read;
-  }
-  const uint8_t* Locator = &Tail[*Found - LocatorRecordSize + SignatureSize];
-  return ReadZip64End(Stream, ReadLE64(Locator + Zip64LocatorField::EndOffset), Place);
+TDirectoryRead TCentralIndex::Damaged(std::string Record, uint64_t Offset, std::string What) {
+  Fault = {std::move(Record), Offset, std::move(What)};
+  return TDirectoryRead::Damaged;
 }
 
 TDirectoryRead TCentralIndex::Open() {
-  if (const TDirectoryRead Found = FindDirectory(Stream, Place); Found != TDirectoryRead::Read) return Found;
-  if (Place.Offset > Place.Limit || Place.Size > Place.Limit - Place.Offset) return TDirectoryRead::Absent;
-  // A directory with one record that does not fit is no directory, not even in front of it.
-  for (Next = 0; Next < Place.Size;) {
-    TIndexed Entry;
+  if (const TDirectoryRead Found = FindDirectory(Stream, Where); Found != TDirectoryRead::Read) return Found;
+  const char* const EndName = Where.Zip64 ? "ZIP64 end record" : "end record";
+  const uint64_t EndAt = Where.Zip64 ? Where.Limit : Where.EndRecord;
+  if (Where.Size > Where.Limit) return Damaged(EndName, EndAt, "its directory is larger than the file before it");
+  if (Where.Offset > Where.Start()) return Damaged(EndName, EndAt, "its directory's offset lies past the directory");
+  // Every record whole and in the directory; each local header in front of it, and named once.
+  bool Ascending = true;
+  uint64_t Last = 0;
+  for (Next = 0, RecordsRead = 0; Next < Where.Size;) {
+    TNamedLocal Entry;
     if (const TDirectoryRead Got = NextRecord(Entry); Got != TDirectoryRead::Read) return Got;
+    if (Entry.Offset >= Where.Start())
+      return Damaged("central header " + std::to_string(Entry.Index), Entry.CentralOffset,
+                     "its local header's offset lies in or past the directory");
+    if (Entry.Index > 1 && Entry.Offset <= Last) Ascending = false;
+    Last = Entry.Offset;
   }
+  // A plain end record counts in 16 bits: some writers let a larger count wrap.
+  const bool CountFits =
+      Where.Zip64 ? RecordsRead == Where.Entries : (RecordsRead & 0xFFFF) == Where.Entries || Where.Entries == 0xFFFF;
+  if (!CountFits)
+    return Damaged(
+        EndName, EndAt,
+        "it counts " + std::to_string(Where.Entries) + " entries, the directory holds " + std::to_string(RecordsRead));
   Next = 0;
-  return TDirectoryRead::Read;
+  RecordsRead = 0;
+  return Ascending ? TDirectoryRead::Read : SortAll();
 }
 
 TDirectoryRead TCentralIndex::Hold(uint64_t At, size_t Count) {
   if (At >= ChunkStart && At - ChunkStart <= Chunk.size() && Count <= Chunk.size() - (At - ChunkStart))
     return TDirectoryRead::Read;
-  if (Count > Place.Size - At) return TDirectoryRead::Absent;
-  Chunk.resize(static_cast<size_t>(std::min<uint64_t>(std::max(Count, ChunkSize), Place.Size - At)));
+  if (Count > Where.Size - At) return TDirectoryRead::Absent;
+  Chunk.resize(static_cast<size_t>(std::min<uint64_t>(std::max(Count, ChunkSize), Where.Size - At)));
   ChunkStart = At;
-  if (Stream.ReadElsewhere(Place.Offset + At, Chunk.data(), Chunk.size()) != Chunk.size()) {
+  if (Stream.ReadElsewhere(Where.Start() + At, Chunk.data(), Chunk.size()) != Chunk.size()) {
     Chunk.clear();
     return TDirectoryRead::Failed;
   }
   return TDirectoryRead::Read;
 }
 
-TDirectoryRead TCentralIndex::NextRecord(TIndexed& Entry) {
-  if (const TDirectoryRead Got = Hold(Next, CentralRecordSize); Got != TDirectoryRead::Read) return Got;
+TDirectoryRead TCentralIndex::NextRecord(TNamedLocal& Entry) {
+  const size_t Index = RecordsRead + 1;
+  const auto Damage = [&](const char* What) {
+    return Damaged("central header " + std::to_string(Index), Where.Start() + Next, What);
+  };
+  TDirectoryRead Got = Hold(Next, CentralRecordSize);
+  if (Got == TDirectoryRead::Absent) return Damage("runs past the directory's end");
+  if (Got != TDirectoryRead::Read) return Got;
   const uint8_t* Record = &Chunk[static_cast<size_t>(Next - ChunkStart)];
-  if (ReadLE32(Record) != CentralHeaderSignature) return TDirectoryRead::Absent;
+  if (ReadLE32(Record) != CentralHeaderSignature) return Damage("bad signature");
   TCentralHeader Header;
   std::copy_n(Record + SignatureSize, CentralHeaderSize, Header.Bytes.begin());
   const size_t Length = CentralRecordSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
-  if (const TDirectoryRead Got = Hold(Next, Length); Got != TDirectoryRead::Read) return Got;
+  Got = Hold(Next, Length);
+  if (Got == TDirectoryRead::Absent) return Damage("runs past the directory's end");
+  if (Got != TDirectoryRead::Read) return Got;
   Record = &Chunk[static_cast<size_t>(Next - ChunkStart)];
   const TCentralValues Values = CentralValues(Header, Record + CentralRecordSize + Header.NameLength());
-  Entry = {Values.LocalHeaderOffset, {Values.PackedSize, Values.Size}};
+  // An offset at or past the directory's own is damage (Open says so): no sum can wrap.
+  const uint64_t Offset =
+      Values.LocalHeaderOffset < Where.Offset ? Values.LocalHeaderOffset + Where.Prefix() : Where.Start();
+  Entry = {Offset, Index, Where.Start() + Next, Header.NameLength(), {Values.PackedSize, Values.Size}};
   Next += Length;
+  RecordsRead = Index;
   return TDirectoryRead::Read;
 }
 
-TDirectoryRead TCentralIndex::Find(uint64_t Offset, TEntrySizes& Sizes) {
-  if (Offset == LastFound.LocalHeaderOffset) {
-    Sizes = LastFound.Sizes;
+TDirectoryRead TCentralIndex::NextNamed(TNamedLocal& Local) {
+  if (Sorted) {
+    if (SortedNext == Entries.size()) return TDirectoryRead::Absent;
+    Local = Entries[SortedNext++];
     return TDirectoryRead::Read;
   }
-  if (!Sorted) {
-    // A walk asks in the order of the file: a smaller offset is the next walk's start.
-    if (Offset < LastAsked) Next = 0;
-    LastAsked = Offset;
-    while (Next < Place.Size) {
-      const uint64_t At = Next;
-      TIndexed Entry;
-      if (const TDirectoryRead Got = NextRecord(Entry); Got != TDirectoryRead::Read) return Got;
-      if (Entry.LocalHeaderOffset == Offset) {
-        LastFound = Entry;
-        Sizes = Entry.Sizes;
-        return TDirectoryRead::Read;
-      }
-      if (Entry.LocalHeaderOffset > Offset) {
-        Next = At;
-        break;
-      }
-    }
-    if (const TDirectoryRead Got = SortAll(); Got != TDirectoryRead::Read) return Got;
-  }
-  const auto It = std::lower_bound(Entries.begin(), Entries.end(), Offset, [](const TIndexed& Entry, uint64_t Value) {
-    return Entry.LocalHeaderOffset < Value;
-  });
-  if (It == Entries.end() || It->LocalHeaderOffset != Offset) return TDirectoryRead::Absent;
-  LastFound = *It;
-  Sizes = It->Sizes;
-  return TDirectoryRead::Read;
+  return Next < Where.Size ? NextRecord(Local) : TDirectoryRead::Absent;
 }
 
 TDirectoryRead TCentralIndex::SortAll() {
   try {
-    Entries.reserve(static_cast<size_t>(std::min<uint64_t>(Place.Entries, Place.Size / CentralRecordSize)));
-    for (Next = 0; Next < Place.Size;) {
-      TIndexed Entry;
+    Entries.reserve(static_cast<size_t>(std::min<uint64_t>(Where.Entries, Where.Size / CentralRecordSize)));
+    for (Next = 0; Next < Where.Size;) {
+      TNamedLocal Entry;
       if (const TDirectoryRead Got = NextRecord(Entry); Got != TDirectoryRead::Read) return Got;
       Entries.push_back(Entry);
     }
   } catch (const std::bad_alloc&) {
     // A directory too large to hold is no directory to us.
     Entries = {};
-    return TDirectoryRead::Absent;
+    return Damaged("central directory", Where.Start(), "too large to hold");
   }
-  std::sort(Entries.begin(), Entries.end(),
-            [](const TIndexed& A, const TIndexed& B) { return A.LocalHeaderOffset < B.LocalHeaderOffset; });
+  std::sort(Entries.begin(), Entries.end(), [](const TNamedLocal& A, const TNamedLocal& B) {
+    return A.Offset < B.Offset || (A.Offset == B.Offset && A.Index < B.Index);
+  });
+  // Two entries of one local header would share its bytes: no writer makes that.
+  for (size_t I = 1; I < Entries.size(); ++I)
+    if (Entries[I].Offset == Entries[I - 1].Offset)
+      return Damaged("central header " + std::to_string(Entries[I].Index), Entries[I].CentralOffset,
+                     "it names the local header of central header " + std::to_string(Entries[I - 1].Index));
   Sorted = true;
   return TDirectoryRead::Read;
 }

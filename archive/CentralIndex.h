@@ -1,10 +1,11 @@
 #pragma once
-// The central directory's sizes of every entry, found by the offset of its local header:
-// what a walk asks when a local header does not carry its entry's sizes (streaming
-// writers leave them zero, ZIP64 puts its marker there).
+// The central directory, which decides what an archive holds: found from the end of the
+// file, checked record by record, and read out as the local headers it names, in the order
+// of the file, for the walk that visits them.
 #include <cstdint>
 #include <vector>
 
+#include "archive/ArchiveDamage.h"
 #include "platform/FileStream.h"
 
 struct TEntrySizes {
@@ -14,55 +15,73 @@ struct TEntrySizes {
 
 enum class TDirectoryRead {
   Read,
-  Absent,  // none found, or it does not fit the file
-  Failed   // the stream did not deliver what the file holds
+  Absent,   // no end record, or (NextNamed) no local header left
+  Damaged,  // the end records and the directory disagree: the index's Damage() says where
+  Failed    // the stream did not deliver what the file holds
 };
 
 // Where the central directory stands, as the end records tell it.
 struct TDirectoryPlace {
-  uint64_t Offset = 0, Size = 0, Entries = 0;
-  uint64_t Limit = 0;  // the directory ends before the end record that describes it
+  uint64_t Offset = 0, Size = 0, Entries = 0;  // as the end records state them
+  uint64_t Limit = 0;                          // where the end records begin
+  uint64_t EndRecord = 0;                      // where the plain end record stands
+  bool Zip64 = false;                          // the end records include a ZIP64 one
+  // The directory stands right before the end records, as careful readers take it; where
+  // the offsets count from the start of an archive that has data in front (a launcher, a
+  // CRX header), the prefix's length is added to each.
+  uint64_t Start() const { return Limit - Size; }
+  uint64_t Prefix() const { return Start() - Offset; }
 };
 
-// Finds the end record from the end of the file, following a ZIP64 locator: where the
-// directory stands and where the archive's end records begin (Limit). The stream's position
+// Finds the end record from the end of the file, following a ZIP64 locator. Among several,
+// the one whose comment reaches the end of the file comes first, then the others from the
+// end backwards; the first whose directory stands where it says is taken, else the one at
+// the end when its directory stands right before it with data in front, else the first
+// (unsound: the index names the damage). Absent when there is none. The stream's position
 // is left anywhere.
 TDirectoryRead FindDirectory(TFileStream& Stream, TDirectoryPlace& Place);
 
-// A cursor over the directory that moves on as the walk's local headers do: writers put
-// the directory in the order of the local headers, so a walk finds each entry at or just
-// after the last one found, and memory does not grow with the number of entries. A
-// directory in any other order is gathered into a sorted index the first time the cursor
-// misses.
+// One local header the directory names.
+struct TNamedLocal {
+  uint64_t Offset = 0;         // in the file, the prefix added
+  size_t Index = 0;            // its central header's place in the directory, from 1
+  uint64_t CentralOffset = 0;  // where that central header stands
+  uint16_t NameLength = 0;
+  TEntrySizes Sizes;  // the directory's
+};
+
+// Reads the directory in pieces, through positioned reads that leave the walk's stream as it
+// is. Writers put the directory in the order of the local headers, so it is read out as it
+// stands and memory does not grow with the number of entries; a directory in any other
+// order is gathered into a sorted index once.
 class TCentralIndex {
 public:
   explicit TCentralIndex(TFileStream& Stream) : Stream(Stream) {}
 
-  // Finds the end record, follows a ZIP64 locator, and checks every record of the
-  // directory; Read only for a directory whose records all fit it. The stream's position
-  // is left anywhere.
+  // Finds the end records and checks every record of the directory against them: Read for
+  // a sound directory, Absent without an end record, Damaged with Damage() set. The
+  // stream's position is left anywhere.
   TDirectoryRead Open();
-  // After Open read it: the sizes of the entry whose local header starts at Offset; Absent
-  // when the directory has none. The stream's position and buffer stay as they were.
-  TDirectoryRead Find(uint64_t Offset, TEntrySizes& Sizes);
+  const TDirectoryPlace& Place() const { return Where; }
+  const TArchiveDamage& Damage() const { return Fault; }
+  // After Open read it: the next local header the directory names, by offset; Absent after
+  // the last.
+  TDirectoryRead NextNamed(TNamedLocal& Local);
 
 private:
-  struct TIndexed {
-    uint64_t LocalHeaderOffset;
-    TEntrySizes Sizes;
-  };
-
   TFileStream& Stream;
-  TDirectoryPlace Place;
-  uint64_t Next = 0;  // where the next record starts, within the directory
-  uint64_t LastAsked = 0;
-  TIndexed LastFound{UINT64_MAX, {}};  // asked again for the sizes and for the skip
-  std::vector<uint8_t> Chunk;          // the directory's bytes from ChunkStart, as last read
+  TDirectoryPlace Where;
+  TArchiveDamage Fault;
+  uint64_t Next = 0;           // where the next record starts, within the directory
+  size_t RecordsRead = 0;      // from the directory's start
+  std::vector<uint8_t> Chunk;  // the directory's bytes from ChunkStart, as last read
   uint64_t ChunkStart = 0;
   bool Sorted = false;
-  std::vector<TIndexed> Entries;  // when Sorted: every record, by LocalHeaderOffset
+  std::vector<TNamedLocal> Entries;  // when Sorted: every record, by offset
+  size_t SortedNext = 0;
 
   TDirectoryRead Hold(uint64_t At, size_t Count);
-  TDirectoryRead NextRecord(TIndexed& Entry);
+  TDirectoryRead NextRecord(TNamedLocal& Entry);
   TDirectoryRead SortAll();
+  TDirectoryRead Damaged(std::string Record, uint64_t Offset, std::string What);
 };

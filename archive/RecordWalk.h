@@ -1,22 +1,20 @@
 #pragma once
-// The one walk over an archive's records in file order, for the scanner and the touch:
-// local headers, each passed with its data, then the central headers for a visitor that
-// walks them, up to a record that is neither. The visitor judges each header it is handed,
-// and whether the record that ends the walk ends it where it should.
+// The one walk over an archive's records in file order, for the scanner and the touch. The
+// walk learns from the end records and the central directory where the headers are: it
+// reads on from the first byte while it meets the local headers the directory names, in its
+// order (nearly every archive), and where it meets something else the directory decides.
+// Records the directory does not name (a local header an update superseded, a directory
+// and end record left in the middle) are passed over, and handed to a visitor as such;
+// anything else between the named records (data in front, an APK's signing block) is
+// skipped. Then the central headers, for a visitor that walks them. Where the directory and
+// the headers disagree, the walk stops and names the record.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "archive/LocalSkip.h"
+#include "archive/ArchiveDamage.h"
+#include "archive/CentralIndex.h"
 #include "archive/ZipRecords.h"
-
-// Where the walk met the record that ends it.
-struct TWalkEnd {
-  uint32_t Signature = 0;
-  uint64_t Offset = 0;        // where that signature stands
-  size_t Headers = 0;         // the headers met before it
-  bool AfterCentral = false;  // the last of them is a central header
-};
 
 // What a walk asks of the one who walks it. Each header comes with the stream right after
 // its name (Start is where its signature stands); a visitor may read on from there, and the
@@ -27,40 +25,63 @@ public:
   // Asked once, as the walk begins. Whether headers are read with their names
   // (TRecordWalk::StoredName): a walk that has no use for them passes over them.
   virtual bool ReadsNames() const = 0;
-  // Whether the central headers are walked too, or the first one ends the walk.
+  // Whether the central headers are walked too, or the walk ends at the directory.
   virtual bool WalksCentral() const = 0;
+  // TRecordWalk::Named says whether the directory names the header at hand.
   virtual bool Local(const TLocalHeader& Header, uint64_t Start) = 0;
   // Only for a visitor that walks the central headers.
   virtual bool Central(const TCentralHeader&, uint64_t) { return true; }
   // After each header: false stops the walk (asked to stop).
   virtual bool Next() { return true; }
-  // Whether the record the walk met ends it as an archive's records end.
-  virtual bool Ends(const TWalkEnd& End) = 0;
 };
 
 class TRecordWalk {
 public:
-  explicit TRecordWalk(TFileStream& Stream) : Stream(Stream), Skip(Stream) {}
+  explicit TRecordWalk(TFileStream& Stream) : Stream(Stream), Directory(Stream) {}
 
-  // True when the walk reached an end the visitor took, with every record before it read
-  // whole; false when a record did not read, the visitor stopped it, or the end was not one.
+  // Finds the end records and checks the directory, once; Run does it when not done yet.
+  // False for a file with no end record or a damaged directory (Damage says which), or
+  // when the stream failed.
+  bool Open();
+  // True when the walk reached the directory (for a visitor that walks it: its end) with
+  // every record before it read whole; false when a record did not read, the visitor
+  // stopped it, or a header disagreed with the directory (Damage).
   bool Run(TRecordVisitor& Visitor);
-  // The headers the walk has met, those that did not read included: none when the file does
-  // not begin with one.
+
+  // Neither an end record nor a local header at the start: no ZIP archive at all.
+  bool NotAnArchive() const { return NoArchive; }
+  const TArchiveDamage& Damage() const { return Fault.Found() ? Fault : Directory.Damage(); }
+  // An APK Signing Block stands right before the directory.
+  bool Signed() const { return SignedApk; }
+  // The bytes in front of the archive that its offsets do not count.
+  uint64_t Prefix() const { return Directory.Place().Prefix(); }
+  // The headers the walk has met, those the directory does not name and those that did not
+  // read included.
   size_t Headers() const { return HeaderCount; }
+  // The records the directory does not name that the walk passed: superseded local headers,
+  // stale central headers and end records.
+  size_t UnnamedRecords() const { return Unnamed; }
+  // Whether the directory names the header at hand.
+  bool Named() const { return AtNamed; }
   // The name of the header at hand, as the name reading keeps it, when the visitor reads names.
   std::string_view StoredName() const { return Name.Stored(); }
-  // The sizes of the local header's entry at hand (TLocalSkip::Sizes), from right after its
-  // name and back there.
-  bool EntrySizes(const TLocalHeader& Header, TEntrySizes& Sizes) { return Skip.Sizes(Header, Sizes); }
+  // The sizes of the local header's entry at hand as a listing shows them; none for a
+  // header the directory does not name.
+  const TEntrySizes& EntrySizes() const { return Sizes; }
 
 private:
   TFileStream& Stream;
-  TLocalSkip Skip;
+  TCentralIndex Directory;
   TNameBuffer Name;
-  size_t HeaderCount = 0;
+  TNameBuffer* Names = nullptr;
+  TArchiveDamage Fault;
+  TEntrySizes Sizes;
+  size_t HeaderCount = 0, Unnamed = 0;
+  bool Opened = false, OpenedWell = false, NoArchive = false, SignedApk = false, AtNamed = false;
 
-  template <typename THeader>
-  bool Visit(TRecordVisitor& Visitor, TNameBuffer* Names);
+  bool PassUnnamed(TRecordVisitor& Visitor, uint64_t Bound);
+  bool VisitNamed(TRecordVisitor& Visitor, const TNamedLocal& Local, uint64_t Bound);
+  bool WalkCentral(TRecordVisitor& Visitor);
+  bool Fails(const char* Record, size_t Index, uint64_t Offset, const char* What);
   bool BackAfterName(uint64_t AfterName) { return Stream.Position() == AfterName || Stream.MoveTo(AfterName); }
 };

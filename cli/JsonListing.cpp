@@ -120,11 +120,28 @@ void TJsonListing::AddEntry(const TZIPFile& E) {
   Text += E.Listed ? "\",\n          \"listed\": true\n        }"sv : "\",\n          \"listed\": false\n        }"sv;
 }
 
-void TJsonListing::EndArchive(int ReadResult) {
+void TJsonListing::EndArchive(int ReadResult, const TReadReport& Report) {
   Text += FirstEntry ? "]"sv : "\n      ]"sv;
   Text += ",\n      \"result\": "sv;
   char Digits[24];
-  Text.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, static_cast<uint64_t>(ReadResult)).ptr);
+  const auto Number = [&](uint64_t Value) {
+    Text.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
+  };
+  Number(static_cast<uint64_t>(ReadResult));
+  Text += ",\n      \"detail\": "sv;
+  if (Report.Damage.Found()) {
+    Text += '"';
+    AppendEscaped(Text, Report.Damage.Text());
+    Text += '"';
+  } else {
+    Text += "null"sv;
+  }
+  Text += ",\n      \"offset\": "sv;
+  if (Report.Damage.Offset) Number(*Report.Damage.Offset);
+  else Text += "null"sv;
+  Text += Report.Signed ? ",\n      \"signed\": true"sv : ",\n      \"signed\": false"sv;
+  Text += ",\n      \"unnamed_records\": "sv;
+  Number(Report.UnnamedRecords);
   Text += "\n    }"sv;
 }
 

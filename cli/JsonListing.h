@@ -1,7 +1,8 @@
 #pragma once
 // The listing as one JSON document, written piece by piece while the archives are read, so
 // that no archive's entries are ever held together:
-// {"format": 1, "archives": [{"archive": ..., "entries": [...], "result": ...}, ...]}
+// {"format": 1, "archives": [{"archive": ..., "entries": [...], "result": ..., "detail": ...,
+//  "offset": ..., "signed": ..., "unnamed_records": ...}, ...]}
 #include <string>
 
 #include "archive/Archives.h"
@@ -13,8 +14,9 @@ public:
 
   void BeginArchive(const std::string& Archive);
   void AddEntry(const TZIPFile& Entry);
-  // The scanner's result code closes the archive: it is known only after its entries.
-  void EndArchive(int ReadResult);
+  // The scanner's result code and report close the archive: they are known only after its
+  // entries.
+  void EndArchive(int ReadResult, const TReadReport& Report);
   void Finish();
 
 private:

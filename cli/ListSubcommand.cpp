@@ -58,16 +58,19 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
     }
     // The window tells an archive of no entries as no archive; in a pipeline it is just empty.
     if (Result == rrNotZIP && IsEmptyArchive(Archive)) Result = rrOK;
-    if (Json) Json->EndArchive(Result);
+    if (Json) Json->EndArchive(Result, Load.Read);
     else if (Result == rrOK) Head();
     if (const TArchiveMessage Message = ScanMessage(Result); Message != TArchiveMessage::None) {
       // The entries found before the failure come first.
       Batch.Flush();
       Out.flush();
-      Err << MessageLine(Message, EscapeControls(Archive), SystemErrorText(Load.Reason),
-                         EscapeControls(JournalPathOf(Archive)))
+      Err << MessageLine(Message, EscapeControls(Archive), SystemErrorText(Load.Read.Reason),
+                         EscapeControls(JournalPathOf(Archive)), Load.Read.Damage)
           << "\n";
       ++(IsRefusal(Message) ? Refused : Failed);
+    } else if (Load.Read.Signed && !Json) {
+      // Listed as any archive; that a touch leaves it is worth knowing before one.
+      Err << MessageLine(TArchiveMessage::SignedApk, EscapeControls(Archive)) << "\n";
     }
   }
   if (Json) Json->Finish();

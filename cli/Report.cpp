@@ -189,6 +189,9 @@ std::string NoteLines(const TTouchResult& Result, TWriteMode Mode, bool Verbose)
     Lines += Note.Kept ? "  kept: " + EscapeName(Note.Name, PlainSeparator) + " (" + NameOf(*Note.Kept).Text + ")\n"
                        : "  would change: " + EscapeName(Note.Name, PlainSeparator) + "\n";
   }
+  if (Verbose && Result.UnnamedRecords > 0)
+    Lines += "  " + std::to_string(Result.UnnamedRecords) +
+             " records an update left, which the directory does not name (superseded headers, an old directory)\n";
   return Lines;
 }
 
@@ -199,14 +202,17 @@ nlohmann::ordered_json TouchJson(const TArchiveTouch& Touch, TWriteMode Mode, bo
   for (size_t I = 0; I < KeepReasonCount; ++I) KeptFor[KeepReasonNames[I].Key] = R.KeptFor[I];
   nlohmann::ordered_json Document = {
       {"archive", Touch.Archive},
-      {"outcome", Touch.Signed ? "signed" : OutcomeName(R.Outcome)},
+      {"outcome", OutcomeName(R.Outcome)},
       {"reason", R.Reason ? nlohmann::ordered_json(SystemErrorText(R.Reason)) : nlohmann::ordered_json(nullptr)},
+      {"detail", R.Damage.Found() ? nlohmann::ordered_json(R.Damage.Text()) : nlohmann::ordered_json(nullptr)},
+      {"offset", R.Damage.Offset ? nlohmann::ordered_json(*R.Damage.Offset) : nlohmann::ordered_json(nullptr)},
       {"rolled_back", R.RolledBack},
       {WritesNothing ? "would_rewrite" : "rewritten", R.Rewritten},
       {WritesNothing ? "would_change" : "changed", R.Changed},
       {"kept", R.Kept},
       {"kept_for", KeptFor},
       {"archive_time", R.ArchiveTime ? nlohmann::ordered_json(*R.ArchiveTime) : nlohmann::ordered_json(nullptr)},
+      {"unnamed_records", R.UnnamedRecords},
   };
   if (Changes) Document["archive_time_changes"] = R.ArchiveTimeChanges;
   if (!Kept && !Changes) return Document;

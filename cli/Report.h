@@ -32,7 +32,6 @@ inline constexpr int JsonFormat = 1;
 struct TArchiveTouch {
   std::string Archive;
   TArchiveTouchResult Result;
-  bool Signed = false;  // a signed APK, left as it is: a touch would break its signature
 };
 
 // Counts for the terminal, for a completed walk; kept headers counted by their reasons. A

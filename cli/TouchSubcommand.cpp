@@ -3,7 +3,6 @@
 #include <ostream>
 #include <sstream>
 
-#include "archive/ApkSigning.h"
 #include "cli/ExitStatus.h"
 #include "cli/NameForm.h"
 #include "cli/NameMatch.h"
@@ -40,8 +39,6 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
   if (!Line.Only.empty())
     Request.Entries = TNamedEntries{[&Patterns](const std::string& Name) { return Patterns.Matches(Name); }};
   Touch.Result = TouchArchive(Request);
-  // A signing block stops the walk before anything is written; only then is it looked for.
-  Touch.Signed = Touch.Result.Outcome == TTouchOutcome::ReadFailure && HasApkSigningBlock(Archive);
   // Only a walk that reached the end has seen every name.
   if (Touch.Result.Outcome == TTouchOutcome::Completed)
     for (const size_t I : Patterns.Unused())
@@ -103,14 +100,13 @@ int RunTouch(const TCommandLine& Line, const char* SourceDateEpoch, std::ostream
           Err << MessageLine(TArchiveMessage::RolledBack, EscapeControls(Touch.Archive)) << "\n";
         // Named below a folder, a signed APK is one of many a build leaves, and told only;
         // named by itself, it cannot be what was asked.
-        if (Touch.Signed) {
-          Err << "stampora: " << EscapeControls(Touch.Archive)
-              << ": a signed APK; a touch would break its signature, so it is left as it is\n";
+        if (Touch.Result.Outcome == TTouchOutcome::Signed) {
+          Err << MessageLine(Touch.Result.Message, EscapeControls(Touch.Archive)) << "\n";
           if (I >= Line.FoundInFolder.size() || !Line.FoundInFolder[I]) ++Refused;
         } else if (Touch.Result.Message != TArchiveMessage::None) {
           // The message says it all: a touch that failed, or an archive time that was not set.
           Err << MessageLine(Touch.Result.Message, EscapeControls(Touch.Archive), SystemErrorText(Touch.Result.Reason),
-                             EscapeControls(JournalPathOf(Touch.Archive)))
+                             EscapeControls(JournalPathOf(Touch.Archive)), Touch.Result.Damage)
               << "\n";
           ++(IsRefusal(Touch.Result.Message) ? Refused : Failed);
         }

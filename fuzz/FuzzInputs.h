@@ -58,14 +58,18 @@ struct TChoiceFields {
 };
 
 // Touch target: the choices, then a mask of selected local headers (bit i for the i-th in
-// file order, modulo 32), then the archive.
+// file order, modulo 32), then the shape the archive is given, then the archive.
 struct TTouchFields {
   // flag bits 2 only selected, 3 dry run, 4 only if newer, 5 DOS only, 6 an instant (the
   // time field's value as seconds since 1970)
   TChoiceFields Choices;
   uint32_t SelectionMask = 0;
+  // bit 0: (Shape >> 2) + 1 bytes of data in front; bit 1: an update appended after the end
+  // record, which leaves the old directory in the middle (applied first)
+  uint8_t Shape = 0;
 
   static constexpr uint8_t OnlySelected = 4, DryRun = 8, OnlyIfNewer = 16, DosOnly = 32, Instant = 64;
+  static constexpr uint8_t DataInFront = 1, AppendedUpdate = 2;
 
   void Read(TFieldReader& In);
   void Write(TFieldWriter& Out) const;
@@ -118,11 +122,13 @@ inline TStampParts TChoiceFields::Options() const {
 inline void TTouchFields::Read(TFieldReader& In) {
   Choices.Read(In);
   SelectionMask = In.U32();
+  Shape = In.U8();
 }
 
 inline void TTouchFields::Write(TFieldWriter& Out) const {
   Choices.Write(Out);
   Out.U32(SelectionMask);
+  Out.U8(Shape);
 }
 
 inline void TConversionFields::Read(TFieldReader& In) {

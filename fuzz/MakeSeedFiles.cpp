@@ -9,6 +9,7 @@
 #include "fuzz/FuzzInputs.h"
 #include "platform/FileHandle.h"
 #include "touch/Journal.h"
+#include "tests/support/DirectoryStamps.h"
 #include "tests/support/ExtraFields.h"
 #include "tests/support/ZipBuilder.h"
 
@@ -96,6 +97,18 @@ std::vector<std::pair<std::string, TBytes>> BuilderArchives() {
        TZipBuilder().Prefix(BytesOf("MZ\x90 program")).Add({.Name = "a", .Data = BytesOf("a")}).Build()},
       {"end-only", TZipBuilder().Build()},
   };
+  // As real tools leave archives: a launcher or a CRX header in front, an update appended
+  // after the old end record, and both.
+  const TBytes Plain = TZipBuilder()
+                           .Add({.Name = "a.txt", .Data = BytesOf("a")})
+                           .Add({.Name = "b/", .LocalExtra = UT(1, {Unix2003})})
+                           .Add({.Name = "b/c.txt", .Data = BytesOf("c"), .Method = 8})
+                           .Build();
+  const TBytes Updated = WithAppendedUpdate(Plain, 0x5A217000);
+  Archives.push_back({"data-in-front", WithDataInFront(Plain, 60)});
+  Archives.push_back({"appended-update", Updated});
+  Archives.push_back({"update-behind-data-in-front", WithDataInFront(Updated, 16)});
+  Archives.push_back({"update-of-an-update", WithAppendedUpdate(Updated, 0x5A227000)});
   TZipBuilder AllExtras;
   for (const TExtraSeed& Extra : ExtraFieldSeeds()) {
     const TZipEntrySpec Entry{.Name = Extra.Name + ".txt",
@@ -133,6 +146,12 @@ std::vector<TTouchFields> TouchChoices() {
       {{TChoiceFields::ModifyDate | TTouchFields::DryRun, Day2010, 0, 0, 0}, 0},
       {{TChoiceFields::ModifyDate | TTouchFields::OnlySelected | TTouchFields::OnlyIfNewer, Day2010, 0, 0, 0}, 0},
       {{TChoiceFields::ModifyDate | TTouchFields::DosOnly, Day2010, 0, 0, 0}, 0},
+      // The harness gives the archive data in front and an appended update of its own.
+      {{TChoiceFields::ModifyDate, Day2010, 0, 0, 0}, 0, TTouchFields::DataInFront | 40},
+      {{TChoiceFields::ModifyDate, Day2010, 0, 0, 0}, 0, TTouchFields::AppendedUpdate},
+      {{TChoiceFields::ModifyTime | TTouchFields::OnlySelected, 0, 0, 32'707'250, 31000},
+       0b11,
+       TTouchFields::AppendedUpdate | TTouchFields::DataInFront},
   };
 }
 

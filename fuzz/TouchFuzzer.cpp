@@ -3,7 +3,9 @@
 // header or, for a header given its composed stamp, a time in a well-formed
 // sub-field of its extra field; a new stamp is the one composed from the stamp it replaced,
 // a new time holds the composed moment, and after a failure (or a dry run) nothing has
-// changed at all.
+// changed at all. The archive may be given data in front and an appended update first; a
+// completed touch of every entry that kept no stamp left no header the directory names
+// with a stamp other than the composed one.
 #include <algorithm>
 #include <cstdlib>
 
@@ -11,6 +13,7 @@
 #include "fuzz/ExtraFieldSlots.h"
 #include "fuzz/MemoryFile.h"
 #include "platform/UtcTime.h"
+#include "tests/support/DirectoryStamps.h"
 #include "touch/TouchEntries.h"
 
 namespace {
@@ -81,6 +84,10 @@ THeaderWalk WalkHeaders(const TFuzzBytes& B) {
       break;
     }
   }
+  // Only a walk that met every header the directory names knows where the headers are.
+  for (const size_t Stamp : DirectoryStampOffsets(B))
+    if (std::none_of(W.Headers.begin(), W.Headers.end(), [&](const THeaderSite& H) { return H.Stamp == Stamp; }))
+      W.Exact = false;
   if (W.Exact) return W;
   W.Headers.clear();
   for (size_t I = 0; I + SignatureSize <= End; ++I) {
@@ -102,15 +109,22 @@ TEntryIdentities Selection(const THeaderWalk& W, uint32_t Mask) {
 // what it wrote there. A header whose stamp now is the composed one may have been touched:
 // then each well-formed time of its extra field may hold the composed moment, and must,
 // when its stamp changed (it surely was touched) and no clamp judged each time on its own.
+// The stamp a touch composes from Old, and the value before its 2-second grain; nothing for
+// one it keeps.
+std::optional<uint32_t> ComposedStamp(uint32_t Old, const TStampChoice& Options, double& Value) {
+  const auto OldValue = DosStampToDateTime(Old);
+  // A stamp that cannot be read takes a new one only when the new one owes it nothing.
+  const bool Composes = OldValue || IgnoresOldStamp(Options);
+  Value = Composes ? ComposeStamp(OldValue.value_or(0), Options) : 0;
+  return Composes ? DateTimeToDosStamp(Value) : std::nullopt;
+}
+
 void CheckHeader(const THeaderSite& H, const TFuzzBytes& Before, const TFuzzBytes& After, const TStampChoice& Options,
                  const TTouchSettings& Settings, bool Exact, std::vector<bool>& Allowed) {
   for (size_t K = 0; K < 4; ++K) Allowed[H.Stamp + K] = true;
   const uint32_t Old = LE32(Before, H.Stamp), New = LE32(After, H.Stamp);
-  const auto OldValue = DosStampToDateTime(Old);
-  // A stamp that cannot be read takes a new one only when the new one owes it nothing.
-  const bool Composes = OldValue || IgnoresOldStamp(Options);
-  const double Value = Composes ? ComposeStamp(OldValue.value_or(0), Options) : 0;
-  const auto Composed = Composes ? DateTimeToDosStamp(Value) : std::nullopt;
+  double Value = 0;
+  const auto Composed = ComposedStamp(Old, Options, Value);
   if (Exact && New != Old) Check(Composed && New == *Composed);
   // With OnlyIfNewer each time is clamped on its own, whatever became of the stamp.
   if (Settings.DosOnly || !Composed || (New != *Composed && !Settings.OnlyIfNewer)) return;
@@ -134,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   TFieldReader In(Data, Size);
   TTouchFields Fields;
   Fields.Read(In);
-  const TFuzzBytes Before = In.Rest();
+  TFuzzBytes Before = In.Rest();
+  if (Fields.Shape & TTouchFields::AppendedUpdate) Before = WithAppendedUpdate(Before, 0x5A217000);
+  if (Fields.Shape & TTouchFields::DataInFront) Before = WithDataInFront(Before, (Fields.Shape >> 2) + 1u);
   const THeaderWalk Walk = WalkHeaders(Before);
 
   const uint8_t Flags = Fields.Choices.Flags;
@@ -161,6 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Check(After == Before);
     return 0;
   }
+  if (!(Flags & TTouchFields::OnlySelected) && Result.Kept == 0)
+    for (const size_t Stamp : DirectoryStampOffsets(Before)) {
+      double Value = 0;
+      const auto Composed = ComposedStamp(LE32(Before, Stamp), Options, Value);
+      Check(Composed && LE32(After, Stamp) == *Composed);
+    }
   std::vector<bool> Allowed(Before.size());
   for (const THeaderSite& H : Walk.Headers) CheckHeader(H, Before, After, Options, Settings, Walk.Exact, Allowed);
   for (size_t I = 0; I < Before.size(); ++I) Check(After[I] == Before[I] || Allowed[I]);

@@ -13,12 +13,12 @@ TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEnt
       case TRecoveryState::Mismatch: return {rrJournalMismatch};
       case TRecoveryState::Damaged: return {rrJournalDamaged};
       // A running touch's journal: the archive is in use, as for any file held open.
-      case TRecoveryState::InUse: return {rrOpenFailed, false, Recovery.Reason};
-      case TRecoveryState::JournalStays: return {rrJournalStays, false, Recovery.Reason};
+      case TRecoveryState::InUse: return {rrOpenFailed, false, {Recovery.Reason}};
+      case TRecoveryState::JournalStays: return {rrJournalStays, false, {Recovery.Reason}};
       case TRecoveryState::Pending:
-      case TRecoveryState::Failed: return {rrUnfinishedTouch, false, Recovery.Reason};
+      case TRecoveryState::Failed: return {rrUnfinishedTouch, false, {Recovery.Reason}};
     }
   }
-  Load.Result = ReadZIPFile(FileName, OnEntry, &Load.Reason, Options);
+  Load.Result = ReadZIPFile(FileName, OnEntry, &Load.Read, Options);
   return Load;
 }

@@ -8,7 +8,7 @@
 struct TArchiveLoad {
   int Result = rrOK;        // the scanner's code, or rrUnfinishedTouch / rrJournalMismatch
   bool RolledBack = false;  // an unfinished touch was rolled back before the read
-  TSystemError Reason;
+  TReadReport Read;         // the system's reason, the damage, and what else the scanner found
 };
 
 TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, const TScanOptions& Options = {});

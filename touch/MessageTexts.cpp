@@ -27,6 +27,7 @@ TMessageForm MessageForm(TArchiveMessage Message) {
     case TArchiveMessage::JournalStays: return {JournalStaysText};
     case TArchiveMessage::HardLinked: return {HardLinkedText};
     case TArchiveMessage::RolledBack: return {RolledBackText};
+    case TArchiveMessage::SignedApk: return {SignedApkText};
   }
   return {nullptr};
 }
@@ -60,6 +61,7 @@ TArchiveMessage TouchMessage(TTouchOutcome Outcome) {
     case TTouchOutcome::RollbackDue: return TArchiveMessage::RollbackDue;
     case TTouchOutcome::JournalStays: return TArchiveMessage::JournalStays;
     case TTouchOutcome::HardLinked: return TArchiveMessage::HardLinked;
+    case TTouchOutcome::Signed: return TArchiveMessage::SignedApk;
   }
   return TArchiveMessage::None;
 }
@@ -92,12 +94,15 @@ std::string MessageText(const char* Text, const std::string& FileName, const std
   return Result;
 }
 
-std::string MessageText(TArchiveMessage Message, const std::string& FileName) {
-  return MessageText(MessageForm(Message).Text, FileName);
+std::string MessageText(TArchiveMessage Message, const std::string& FileName, const TArchiveDamage& Damage) {
+  std::string Text = MessageText(MessageForm(Message).Text, FileName);
+  if (Damage.Found()) Text += "\n" + Damage.Text();
+  return Text;
 }
 
 std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason,
-                        const std::string& Journal) {
+                        const std::string& Journal, const TArchiveDamage& Damage) {
+  if (Damage.Found()) return "stampora: " + FileName + ": " + Damage.Text();
   // The box's form is the name, an empty line and the sentences: on a terminal the name
   // leads the line instead.
   const TMessageForm Form = MessageForm(Message);

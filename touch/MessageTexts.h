@@ -4,6 +4,7 @@
 // window, or one box serves two faults, the command line has words of its own.
 #include <string>
 
+#include "archive/ArchiveDamage.h"
 #include "touch/TouchOutcome.h"
 
 // The boxes' captions name the command the user gave, whatever its failure.
@@ -59,6 +60,8 @@ inline constexpr char JournalStaysText[] =
 inline constexpr char HardLinkedText[] =
     "%s\n\nThis archive has other names (hard links), and a touch through one of them could not "
     "be rolled back through another. Nothing has been changed: touch a copy of it instead.";
+inline constexpr char SignedApkText[] =
+    "%s\n\nThis is a signed APK; a touch would break its signature, so it is left as it is.";
 inline constexpr char RolledBackText[] =
     "%s\n\nAn unfinished touch of this archive has been rolled back: its entries have their old "
     "time stamps again.";
@@ -86,6 +89,7 @@ enum class TArchiveMessage {
   JournalStays,
   HardLinked,
   RolledBack,  // not a failure: a notice before the archive is read
+  SignedApk,
 };
 
 struct TMessageForm {
@@ -108,9 +112,11 @@ TArchiveMessage PathMessage(const std::string& Path);
 // Text with its "%s" replaced by FileName and its "%j" by Journal (by default FileName's
 // journal), which are never read as a format.
 std::string MessageText(const char* Text, const std::string& FileName, const std::string& Journal = {});
-// The text of a message other than None, about FileName.
-std::string MessageText(TArchiveMessage Message, const std::string& FileName);
+// The text of a message other than None, about FileName; where the archive's records are
+// named as damaged, the damage follows on a line of its own.
+std::string MessageText(TArchiveMessage Message, const std::string& FileName, const TArchiveDamage& Damage = {});
 // The same on one line for a terminal, after the program's name, with the system's reason:
-// "stampora: a.zip: The file cannot be opened. (Permission denied)".
+// "stampora: a.zip: The file cannot be opened. (Permission denied)"; for named damage the
+// damage alone: "stampora: a.zip: central header 2 at offset 1234: bad signature".
 std::string MessageLine(TArchiveMessage Message, const std::string& FileName, const std::string& Reason = {},
-                        const std::string& Journal = {});
+                        const std::string& Journal = {}, const TArchiveDamage& Damage = {});

@@ -141,19 +141,20 @@ TNewStamp ComposeHeaderStamp(TPass& Pass, uint32_t Old, uint16_t Flags, uint16_t
 
 // The offset of the local header that a header names: a local header its own, which
 // starts at Start; a central header the one it points to, through its ZIP64 field when the
-// offset is too large for 32 bits. From right after the name, back there.
+// offset is too large for 32 bits, and past the data in front of the archive. From right
+// after the name, back there.
 bool NamedLocalHeader(TPass&, const TLocalHeader&, uint64_t Start, uint64_t& Offset) {
   Offset = Start;
   return true;
 }
 bool NamedLocalHeader(TPass& Pass, const TCentralHeader& Header, uint64_t, uint64_t& Offset) {
-  Offset = Header.LocalHeaderOffset();
-  if (Offset != Zip64Marker) return true;
+  Offset = Header.LocalHeaderOffset() + Pass.Walk.Prefix();
+  if (Header.LocalHeaderOffset() != Zip64Marker) return true;
   TFileStream& Stream = Pass.Stream;
   const uint64_t AfterName = Stream.Position();
   Pass.State.Extra.resize(Header.ExtraLength());
   if (Stream.Read(Pass.State.Extra.data(), Pass.State.Extra.size()) != Pass.State.Extra.size()) return false;
-  Offset = CentralValues(Header, Pass.State.Extra.data()).LocalHeaderOffset;
+  Offset = CentralValues(Header, Pass.State.Extra.data()).LocalHeaderOffset + Pass.Walk.Prefix();
   return Stream.MoveTo(AfterName);
 }
 
@@ -195,13 +196,15 @@ THeaderKind KindOf(const TCentralHeader&) { return THeaderKind::Central; }
 constexpr size_t StampField(const TLocalHeader&) { return LocalField::Stamp; }
 constexpr size_t StampField(const TCentralHeader&) { return CentralField::Stamp; }
 
-// A central header always. A local header when the list shows its entry, or when every
-// entry is touched, or entries are named: then both headers of a directory or an empty
-// stored file agree too, and a name chooses what `list --all` shows.
+// A central header of the directory always. A local header it names when the list shows its
+// entry, or when entries are named (a name chooses what `list --all` shows). Every header
+// when every entry is touched: then both headers of a directory or an empty stored file
+// agree too, and so do the records an update left (a superseded local header, a stale
+// directory), so that two builds of one update give the same bytes.
 bool IsCandidate(const TPass& Pass, const TLocalHeader& Header) {
-  return Pass.Plan.AllEntries || Pass.Plan.Named != nullptr || IsListedHeader(Header);
+  return Pass.Plan.AllEntries || (Pass.Walk.Named() && (Pass.Plan.Named != nullptr || IsListedHeader(Header)));
 }
-bool IsCandidate(const TPass&, const TCentralHeader&) { return true; }
+bool IsCandidate(const TPass& Pass, const TCentralHeader&) { return Pass.Plan.AllEntries || Pass.Walk.Named(); }
 
 // Readers show and extract the extra field's own modification times in preference to the
 // stamp, so they follow it, to the second, and the access and creation times with them
@@ -294,16 +297,16 @@ bool TouchHeader(TPass& Pass, const THeader& Header, uint64_t Start) {
   if (New.Fate == TStampFate::Kept) {
     ++Pass.State.Counts.Kept;
     ++Pass.State.Counts.KeptFor[static_cast<size_t>(New.Reason)];
-    if constexpr (Local) ++Pass.State.Counts.KeptEntriesFor[static_cast<size_t>(New.Reason)];
+    if (Local && Pass.Walk.Named()) ++Pass.State.Counts.KeptEntriesFor[static_cast<size_t>(New.Reason)];
     return !Pass.Plan.Settings.NoteEntries || NoteEntry(Pass, Header, New.Reason);
   }
   Changes = Changes || New.Stamp != Header.Stamp();
   if (Changes && Writes(Pass.Plan.Settings.Mode) && !JournalHeader(Pass, Header, Start, New.Stamp)) return false;
   ++Pass.State.Counts.Rewritten;
-  if constexpr (Local) ++Pass.State.Counts.RewrittenEntries;
+  if (Local && Pass.Walk.Named()) ++Pass.State.Counts.RewrittenEntries;
   if (!IsListedHeader(Header)) {
     ++Pass.State.Counts.RewrittenUnlisted;
-    if constexpr (Local) ++Pass.State.Counts.RewrittenUnlistedEntries;
+    if (Local && Pass.Walk.Named()) ++Pass.State.Counts.RewrittenUnlistedEntries;
   }
   if (!Changes) return true;
   ++Pass.State.Counts.Changed;
@@ -318,20 +321,7 @@ bool HandleHeader(TPass& Pass, const THeader& Header, uint64_t Start) {
   return !Selected || TouchHeader(Pass, Header, Start);
 }
 
-// The end record, or the ZIP64 end record in front of it, ends the walk only where the end
-// of the file says the archive's end records stand: right after the last central header,
-// or, for the plain one, as the only record of an empty archive. Anywhere else the records
-// around it are not what the archive's directory describes.
-bool EndsArchive(TPass& Pass, const TWalkEnd& End) {
-  const bool InPlace = End.Signature == EndOfCentralDirSignature
-                           ? End.AfterCentral || End.Headers == 0
-                           : End.Signature == Zip64EndOfCentralDirSignature && End.AfterCentral;
-  if (!InPlace) return false;
-  TDirectoryPlace Place;
-  return FindDirectory(Pass.Stream, Place) == TDirectoryRead::Read && Place.Limit == End.Offset;
-}
-
-// Every local and central header, in file order, to the archive's end.
+// Every local and central header, in file order, to the directory's end.
 class TTouchVisitor : public TRecordVisitor {
 public:
   explicit TTouchVisitor(TPass& Pass) : Pass(Pass) {}
@@ -341,7 +331,6 @@ public:
   bool Local(const TLocalHeader& Header, uint64_t Start) override { return HandleHeader(Pass, Header, Start); }
   bool Central(const TCentralHeader& Header, uint64_t Start) override { return HandleHeader(Pass, Header, Start); }
   bool Next() override { return TellProgress(Pass); }
-  bool Ends(const TWalkEnd& End) override { return EndsArchive(Pass, End); }
 
 private:
   TPass& Pass;
@@ -394,16 +383,20 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
     TRecordWalk Walk(Stream);
     TPass Pass{Stream, Walk, Plan, State, Change};
     TTouchVisitor Visitor(Pass);
+    // A signed APK is read like any archive, and left as it is.
+    if (Walk.Open() && Walk.Signed()) return {.Outcome = TTouchOutcome::Signed, .RolledBack = Result.RolledBack};
     if (!Walk.Run(Visitor)) {
       Result.Outcome = Pass.State.Failure;
       Result.Reason = Pass.State.Failure == TTouchOutcome::ReadFailure ? Stream.Error() : Pass.State.Counts.Reason;
-      Result.NotZIP = Pass.State.Failure == TTouchOutcome::ReadFailure && Walk.Headers() == 0;
+      Result.NotZIP = Pass.State.Failure == TTouchOutcome::ReadFailure && Walk.NotAnArchive();
+      if (Pass.State.Failure == TTouchOutcome::ReadFailure) Result.Damage = Walk.Damage();
       return Result;
     }
     const bool RolledBack = Result.RolledBack;
     Result = std::move(Pass.State.Counts);
     Result.Outcome = TTouchOutcome::Completed;
     Result.RolledBack = RolledBack;
+    Result.UnnamedRecords = Walk.UnnamedRecords();
     if (Writes(Settings.Mode)) WriteJournal(Pass, Result);
   } catch (...) {
     // Nothing throws but a failed allocation; it is no reason to crash. Thrown in the

@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "archive/ArchiveDamage.h"
 #include "archive/EntryIdentity.h"
 #include "archive/ShownName.h"
 #include "platform/SystemError.h"
@@ -56,6 +57,10 @@ struct TTouchResult {
   std::vector<TEntryNote> Notes;
   TSystemError Reason;  // the system's, for a failure it gave one for
   bool NotZIP = false;  // a read failure before any local header: no ZIP archive at all
+  // For a read failure: where the directory and the headers disagree, when they do.
+  TArchiveDamage Damage;
+  // Records the directory does not name that the walk passed (TRecordWalk::UnnamedRecords).
+  size_t UnnamedRecords = 0;
   // An unfinished touch of the archive was rolled back before this one began.
   bool RolledBack = false;
 };

@@ -14,6 +14,7 @@ const char* OutcomeName(TTouchOutcome Outcome) {
     case TTouchOutcome::RollbackDue: return "rollback due";
     case TTouchOutcome::JournalStays: return "journal stays";
     case TTouchOutcome::HardLinked: return "hard linked";
+    case TTouchOutcome::Signed: return "signed";
   }
   return "read failure";
 }

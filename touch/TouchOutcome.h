@@ -14,6 +14,7 @@ enum class TTouchOutcome {
   RollbackDue,      // a dry run or a check beside a journal whose rollback is due; nothing was changed
   JournalStays,     // an unfinished touch was put back, but its journal could not be removed
   HardLinked,       // the archive has other names, whose journal a command through them would miss
+  Signed,           // a signed APK, left as it is: a touch would break its signature
 };
 
 // Its name in the command line's JSON, as "read failure".

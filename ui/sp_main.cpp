@@ -600,7 +600,8 @@ void TfrmMain::Touch(bool OnlySelected) {
         sbStatus.SetText(StatusTouchPart, TouchCancelledText);
         return;
       }
-      if (Result.Message != TArchiveMessage::None) ShowError(TouchArchiveCaption, Result.Message, ArchiveName);
+      if (Result.Message != TArchiveMessage::None)
+        ShowError(TouchArchiveCaption, Result.Message, ArchiveName, Result.Damage);
       // The list shows what is on disk once the walk is through; after a failure it stays.
       if (Result.Outcome != TTouchOutcome::Completed) return;
       if (!UndoRecord.empty()) UndoArchive = ArchiveName;
@@ -745,7 +746,7 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
       SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
       Shown = true;
     } else {
-      ShowError(OpenArchiveCaption, Failure, FileName);
+      ShowError(OpenArchiveCaption, Failure, FileName, Load.Read.Damage);
     }
   }
   chkDateClick(Handle());
@@ -784,6 +785,7 @@ void TfrmMain::ShowNotice(const char* Caption, TArchiveMessage Message, const st
   ShowMessageBox(Handle(), MessageText(Message, FileName), Caption, MB_ICONINFORMATION | MB_OK);
 }
 
-void TfrmMain::ShowError(const char* Caption, TArchiveMessage Message, const std::string& FileName) const {
-  ShowError(Caption, MessageForm(Message).Text, FileName);
+void TfrmMain::ShowError(const char* Caption, TArchiveMessage Message, const std::string& FileName,
+                         const TArchiveDamage& Damage) const {
+  ShowMessageBox(Handle(), MessageText(Message, FileName, Damage), Caption, MB_ICONHAND | MB_OK);
 }

@@ -136,8 +136,10 @@ public:
   static constexpr int PathColumn = ecPath;
 
   // An error box of the command Caption names: FileName, an empty line, the message's
-  // sentences; owned by this window.
-  void ShowError(const char* Caption, TArchiveMessage Message, const std::string& FileName) const;
+  // sentences, and where the archive's records are named as damaged, the damage as a line of
+  // its own; owned by this window.
+  void ShowError(const char* Caption, TArchiveMessage Message, const std::string& FileName,
+                 const TArchiveDamage& Damage = {}) const;
 
 protected:
   LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;

@@ -17,30 +17,6 @@ const std::string Sep = "\\";
 const std::string Sep = "/";
 #endif
 
-// An APK as apksigner leaves it: an APK Signing Block between the entries and the central
-// directory, whose offset the end record moves past it.
-TBytes SignedApk() {
-  TZipLayout Layout;
-  TBytes Zip = TZipBuilder()
-                   .Add({.Name = "AndroidManifest.xml", .Data = BytesOf("<manifest/>")})
-                   .Add({.Name = "classes.dex", .Data = BytesOf("dex\n035")})
-                   .Build(&Layout);
-  TBytes Pair;
-  PutLE64(Pair, 4 + 8);
-  PutLE32(Pair, 0x7109871A);  // the v2 signature's ID
-  PutLE64(Pair, 0);
-  TBytes Block;
-  PutLE64(Block, Pair.size() + 8 + 16);
-  Block.insert(Block.end(), Pair.begin(), Pair.end());
-  PutLE64(Block, Pair.size() + 8 + 16);
-  const TBytes Magic = BytesOf("APK Sig Block 42");
-  Block.insert(Block.end(), Magic.begin(), Magic.end());
-  const size_t Central = Layout.Central.at(0);
-  Zip.insert(Zip.begin() + static_cast<std::ptrdiff_t>(Central), Block.begin(), Block.end());
-  SetLE32(Zip, Layout.End + Block.size() + 16, static_cast<uint32_t>(Central + Block.size()));
-  return Zip;
-}
-
 const std::string LongName = std::string(150, 'l') + "/" + std::string(150, 'n') + ".txt";
 const std::string LongShown = std::string(150, 'l') + Sep + std::string(150, 'n') + ".txt\n";
 
@@ -148,6 +124,9 @@ TEST(ProgramPipeline, AnswersAPipelineCanRelyOn) {
        {},
        {"a signed APK; a touch would break its signature"}},
       {"a signed APK in JSON", {"touch", "--json", Epoch, F.Apk}, 2, {}, {"\"outcome\": \"signed\""}},
+      // Read like any archive, and marked as signed.
+      {"a signed APK listed", {"list", F.Apk}, 0, {}, {"classes.dex\n"}, {}, {"a signed APK; a touch would break"}},
+      {"a signed APK listed in JSON", {"list", "--json", F.Apk}, 0, {}, {"\"signed\": true", "\"result\": 0"}},
       {"invisible characters escaped",
        {"list", F.Names},
        0,

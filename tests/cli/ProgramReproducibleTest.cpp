@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/FileTimes.h"
 #include "tests/cli/ProgramRunning.h"
@@ -121,6 +124,66 @@ TEST(ProgramReproducible, EveryHeaderOfEveryWritersArchiveHoldsTheEpoch) {
   ASSERT_FALSE(Accessed == ReadBytes(Extra));
   WriteBytes(Extra, Accessed);
   EXPECT_EQ(Check(Folder, {"-r"}).ExitStatus, 1);
+}
+
+// Archives careful readers read as any other: data in front (a zipapp, a launch script in
+// front of a jar, a self-extractor made with zip -A, a CRX header) and an update appended
+// after the old end record. Each lists what Python's zipfile reads; a touch puts every stamp
+// at the epoch, the records the update left included, changes nothing else, and the gate
+// passes after it.
+TEST(ProgramReproducible, DataInFrontAndAppendedUpdatesAreReadAsTheDirectorySays) {
+  const struct {
+    const char* Archive;
+    size_t Unnamed;  // records the directory does not name
+  } Cases[] = {
+      {"zipapp.pyz", 0},
+      {"launcher.jar", 0},
+      {"sfx.exe", 0},
+      {"extension.crx", 0},
+      // A superseded local header, the old directory's 9 headers and its end record.
+      {"updated.zip", 11},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Archive);
+    TTempDir Dir;
+    const std::string Archive = Dir.Write(C.Archive, ReadBytes(FixturePath(C.Archive)));
+    const auto Listed = Stampora({"list", "--json", "--all", Archive});
+    ASSERT_EQ(Listed.ExitStatus, 0) << Listed.Err;
+    const auto Document = nlohmann::json::parse(Listed.Out)["archives"][0];
+    EXPECT_EQ(Document["unnamed_records"], C.Unnamed);
+    std::vector<std::tuple<std::string, uint64_t, uint64_t, uint32_t>> Shown, Read;
+    for (const auto& E : Document["entries"]) Shown.emplace_back(E["name"], E["size"], E["packed_size"], E["method"]);
+    for (const TReference& R : WriterReference(C.Archive)) Read.emplace_back(R.Name, R.Size, R.PackedSize, R.Method);
+    std::sort(Shown.begin(), Shown.end());
+    std::sort(Read.begin(), Read.end());
+    EXPECT_EQ(Shown, Read);
+
+    const TBytes Before = ReadBytes(Archive);
+    const auto Run = Stampora({"touch", "--source-date-epoch", "--verbose", Archive}, {SourceDateEpoch});
+    ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
+    EXPECT_EQ(Run.Out.find("records an update left") != std::string::npos, C.Unnamed > 0) << Run.Out;
+    const TBytes After = ReadBytes(Archive);
+    ASSERT_EQ(After.size(), Before.size());
+    ExpectEveryHeaderAtTheEpoch(Archive);
+    const auto Named = DirectoryStampOffsets(After);
+    EXPECT_FALSE(Named.empty());
+    for (const size_t Stamp : Named)
+      EXPECT_EQ(After[Stamp] | After[Stamp + 1] << 8 | After[Stamp + 2] << 16 | uint32_t{After[Stamp + 3]} << 24,
+                EpochStamp)
+          << "the header the directory names at " << Stamp;
+    const auto Sites = StampSites(After);
+    // Only the stamps and the extra fields' times changed: the data and every CRC are as they were.
+    for (size_t I = 0; I < After.size(); ++I) {
+      if (After[I] == Before[I]) continue;
+      EXPECT_TRUE(std::any_of(Sites.begin(), Sites.end(),
+                              [&](const TStampSite& S) {
+                                return (I >= S.Offset && I < S.Offset + 4) ||
+                                       (I >= S.ExtraOffset && I < S.ExtraOffset + S.ExtraLength);
+                              }))
+          << "byte " << I;
+    }
+    EXPECT_EQ(Check(Archive).ExitStatus, 0);
+  }
 }
 
 #ifndef _WIN32  // the writers are Linux programs

@@ -288,6 +288,57 @@ TEST(ProgramList, JsonOfManyStreamedEntriesIsOneDocument) {
   EXPECT_EQ(Lines(Stampora({"list", Archive}).Out).size(), Count);
 }
 
+// Where the directory and the headers disagree, list and touch fail alike with one line that
+// names the record and where it stands, and the archive stays as it was.
+TEST(ProgramList, DamageIsNamedWhereItIsByListAndTouchAlike) {
+  const TBytes Good = ReadBytes(FixturePath("python.zip"));
+  size_t Local2 = 0, Central2 = 0;
+  for (const TStampSite& Site : StampSites(Good))
+    if (Site.Index == 1) (Site.Local ? Local2 : Central2) = Site.Offset - (Site.Local ? 10 : 12);
+  ASSERT_GT(Local2, 0u);
+  ASSERT_GT(Central2, 0u);
+  TBytes BadSignature = Good, WrongOffset = Good, NameLength = Good;
+  SetLE32(BadSignature, Central2, 0x02014B51);
+  SetLE32(WrongOffset, Central2 + 42, static_cast<uint32_t>(Local2 + 1));
+  ++NameLength[Local2 + 26];
+  const struct {
+    const char* What;
+    TBytes Bytes;
+    std::string Detail;
+    size_t Offset;
+  } Cases[] = {
+      {"a central header with a bad signature", BadSignature,
+       "central header 2 at offset " + std::to_string(Central2) + ": bad signature", Central2},
+      {"a wrong local offset", WrongOffset,
+       "local header 2 at offset " + std::to_string(Local2 + 1) + ": bad signature", Local2 + 1},
+      {"a changed name length", NameLength,
+       "local header 2 at offset " + std::to_string(Local2) + ": its name's length differs from its central header's",
+       Local2},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTempDir Dir;
+    const std::string Archive = Dir.Write("damaged.zip", C.Bytes);
+    const std::string Line = "stampora: " + Archive + ": " + C.Detail + "\n";
+    const auto List = Stampora({"list", Archive});
+    EXPECT_EQ(List.ExitStatus, 1);
+    EXPECT_EQ(List.Err, Line);
+    const auto Json = nlohmann::json::parse(Stampora({"list", "--json", Archive}).Out)["archives"][0];
+    EXPECT_EQ(Json["result"], 2);
+    EXPECT_EQ(Json["detail"], C.Detail);
+    EXPECT_EQ(Json["offset"], C.Offset);
+    const auto Touch = Stampora({"touch", "--date", "2011-02-03", Archive});
+    EXPECT_EQ(Touch.ExitStatus, 1);
+    EXPECT_EQ(Touch.Err, Line);
+    const auto Touched =
+        nlohmann::json::parse(Stampora({"touch", "--json", "--date", "2011-02-03", Archive}).Out)["archives"][0];
+    EXPECT_EQ(Touched["outcome"], "read failure");
+    EXPECT_EQ(Touched["detail"], C.Detail);
+    EXPECT_EQ(Touched["offset"], C.Offset);
+    EXPECT_TRUE(ReadBytes(Archive) == C.Bytes);
+  }
+}
+
 TEST(ProgramList, EntriesBeforeDamageAreShownWithTheFailure) {
   TZipLayout Layout;
   TBytes Bytes = TZipBuilder()
@@ -295,17 +346,20 @@ TEST(ProgramList, EntriesBeforeDamageAreShownWithTheFailure) {
                      .Add({.Name = "b.txt", .Data = BytesOf("b")})
                      .Add({.Name = "c.txt", .Data = BytesOf("c")})
                      .Build(&Layout);
-  Bytes.resize(Layout.Local[2] + 10);  // the third header cut short
+  SetLE32(Bytes, Layout.Local[2], 0x04034B51);  // the third local header's signature
   TTempDir Dir;
   const auto Archive = Dir.Write("cut.zip", Bytes);
+  const std::string Detail = "local header 3 at offset " + std::to_string(Layout.Local[2]) + ": bad signature";
   const auto Run = Stampora({"list", Archive});
   EXPECT_EQ(Run.ExitStatus, 1);
-  EXPECT_TRUE(IsMessageLine(Run.Err, ReadErrorLine, Archive)) << Run.Err;
+  EXPECT_EQ(Run.Err, "stampora: " + Archive + ": " + Detail + "\n");
   EXPECT_EQ(Lines(Run.Out).size(), 2u) << Run.Out;
   const auto Json = Stampora({"list", "--json", Archive});
   const auto Document = nlohmann::json::parse(Json.Out);
   EXPECT_EQ(Document["archives"][0]["entries"].size(), 2u);
   EXPECT_EQ(Document["archives"][0]["result"], 2);
+  EXPECT_EQ(Document["archives"][0]["detail"], Detail);
+  EXPECT_EQ(Document["archives"][0]["offset"], Layout.Local[2]);
 }
 
 TEST(ProgramList, ReadOnlyArchivesList) {
@@ -630,17 +684,32 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
     std::vector<std::string> Only;
     const char* Text;
     const char* Outcome;
+    std::string Detail;  // the damage named instead of the text
   } Cases[] = {
       {Dir.Path("missing.zip"), {}, NotFoundText, "open failure"},
       {NotZip, {}, NotZIPLine, "read failure"},
       {NotZip, {"--only", "*"}, NotZIPLine, "read failure"},
-      {Dir.Write("z64first.zip", WithZip64EndAt(Zip, 0)), {}, NotZIPLine, "read failure"},
-      {Dir.Write("z64between.zip", WithZip64EndAt(Zip, ZipLayout.Local[1])), {}, ReadErrorLine, "read failure"},
-      // An end record anywhere but where the archive's end says it stands ends no walk.
-      {Dir.Write("z64incentral.zip", WithZip64EndAt(Zip, ZipLayout.Central[1])), {}, ReadErrorLine, "read failure"},
-      {Dir.Write("endfirst.zip", WithEndRecordAt(Zip, 0)), {}, NotZIPLine, "read failure"},
-      {Dir.Write("endbetween.zip", WithEndRecordAt(Zip, ZipLayout.Local[1])), {}, ReadErrorLine, "read failure"},
-      {Dir.Write("endincentral.zip", WithEndRecordAt(Zip, ZipLayout.Central[1])), {}, ReadErrorLine, "read failure"},
+      // What the directory names is not where it says: the record and its offset are named.
+      {Dir.Write("z64between.zip", WithZip64EndAt(Zip, ZipLayout.Local[1])),
+       {},
+       "",
+       "read failure",
+       "local header 1 at offset 56: bad signature"},
+      {Dir.Write("z64incentral.zip", WithZip64EndAt(Zip, ZipLayout.Central[1])),
+       {},
+       "",
+       "read failure",
+       "central header 1 at offset " + std::to_string(ZipLayout.Central[0] + 56) + ": bad signature"},
+      {Dir.Write("endbetween.zip", WithEndRecordAt(Zip, ZipLayout.Local[1])),
+       {},
+       "",
+       "read failure",
+       "local header 1 at offset 22: bad signature"},
+      {Dir.Write("endincentral.zip", WithEndRecordAt(Zip, ZipLayout.Central[1])),
+       {},
+       "",
+       "read failure",
+       "central header 1 at offset " + std::to_string(ZipLayout.Central[0] + 22) + ": bad signature"},
       {ReadOnly, {}, ReadOnlyLine, "open failure"},
       {Held, {}, OpenErrorLine, "open failure"},
   };
@@ -657,7 +726,11 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
     for (const auto& A : {Good, C.Archive, Good}) Arguments.push_back(A);
     const auto Run = Stampora(Arguments);
     EXPECT_EQ(Run.ExitStatus, 1);
-    EXPECT_TRUE(IsMessageLine(Run.Err, C.Text, C.Archive)) << Run.Err;
+    if (C.Detail.empty()) {
+      EXPECT_TRUE(IsMessageLine(Run.Err, C.Text, C.Archive)) << Run.Err;
+    } else {
+      EXPECT_EQ(Run.Err, "stampora: " + C.Archive + ": " + C.Detail + "\n");
+    }
     EXPECT_EQ(Lines(Run.Out).size(), 2u) << Run.Out;
     EXPECT_TRUE(Contents(C.Archive) == Before);
     EXPECT_FALSE(ReadBytes(Good) == Zip);
@@ -670,6 +743,7 @@ TEST(ProgramTouch, FailuresNameTheArchiveLeaveItAndTheOthersAreTouched) {
     const auto& Failed = Document["archives"][1];
     EXPECT_EQ(Failed["archive"], C.Archive);
     EXPECT_EQ(Failed["outcome"], C.Outcome);
+    EXPECT_EQ(Failed["detail"], C.Detail.empty() ? nlohmann::json(nullptr) : nlohmann::json(C.Detail));
     EXPECT_EQ(Failed["rewritten"], 0);
     EXPECT_TRUE(Failed["archive_time"].is_null());
   }

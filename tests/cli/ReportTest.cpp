@@ -90,11 +90,16 @@ TEST(JsonListing, CarriesTheEntryFields) {
   Listing.BeginArchive("a.zip");
   Listing.AddEntry(Entry("docs\\b\xC3\xA4r.txt", 8, 3, 0x2EEF72D2, 8));
   Listing.AddEntry(Entry("x", 0, 0, 0, 0));
-  Listing.EndArchive(2);
+  Listing.EndArchive(2, {.Damage = {"central header 2", 1234, "bad \"signature\""}, .UnnamedRecords = 3});
   Listing.Finish();
+  ASSERT_TRUE(nlohmann::ordered_json::accept(Text)) << Text;
   const auto Document = nlohmann::ordered_json::parse(Text)["archives"][0];
   EXPECT_EQ(Document["archive"], "a.zip");
   EXPECT_EQ(Document["result"], 2);
+  EXPECT_EQ(Document["detail"], "central header 2 at offset 1234: bad \"signature\"");
+  EXPECT_EQ(Document["offset"], 1234);
+  EXPECT_EQ(Document["signed"], false);
+  EXPECT_EQ(Document["unnamed_records"], 3);
   ASSERT_EQ(Document["entries"].size(), 2u);
   const auto& First = Document["entries"][0];
   EXPECT_EQ(First["name"], "docs\\b\xC3\xA4r.txt");
@@ -128,7 +133,7 @@ TEST(JsonListing, WrittenInPiecesAsTheLibraryLaysOutTheWhole) {
     for (const auto& Entries : C.Archives) {
       Listing.BeginArchive("dir\\a \"b\".zip");
       for (const auto& E : Entries) Listing.AddEntry(E);
-      Listing.EndArchive(0);
+      Listing.EndArchive(0, {});
     }
     Listing.Finish();
     const auto Document = nlohmann::ordered_json::parse(Text);

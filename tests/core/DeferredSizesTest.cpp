@@ -1,7 +1,9 @@
 // Archives whose local headers leave the sizes to a data descriptor or to ZIP64: both walks
-// take them from the central directory, or, where none can be trusted, walk as they did
-// without one.
+// take them from the central directory, and one that cannot be trusted is damage.
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 #include "archive/Archives.h"
 #include "tests/support/DateTimes.h"
@@ -135,8 +137,9 @@ TEST(DeferredSizes, TheEndRecordIsFoundBehindCommentsAndTrailingBytes) {
   }
 }
 
-TEST(DeferredSizes, ADirectoryThatDoesNotFitIsNone) {
-  // Each walks as without a central directory: the skip lands in the streamed data.
+TEST(DeferredSizes, ADirectoryThatDoesNotFitIsDamageNamed) {
+  // The directory says where the entries are: one that does not fit its end records is
+  // damage, named where it stands, and the touch writes nothing.
   TZipLayout L, L64;
   const TBytes Good = Around(Streamed(TDescriptor::WithSignature)).Build(&L);
   const TBytes Good64 = Around(Streamed(TDescriptor::WithSignature, true)).Zip64End().Build(&L64);
@@ -146,46 +149,58 @@ TEST(DeferredSizes, ADirectoryThatDoesNotFitIsNone) {
     SetLE32(Bytes, At, Value);
     return Bytes;
   };
+  const auto At = [](size_t Offset) { return std::optional<uint64_t>(Offset); };
   struct TCase {
     const char* What;
     TBytes Archive;
-    bool Zip64 = false;  // the local header's size, the listed one, is then the marker
+    std::string Record;
+    std::optional<uint64_t> Offset;
   } Cases[] = {
-      {"no end record", TBytes(Good.begin(), Good.begin() + L.End)},
-      {"directory past the end of the file", Damaged(Good, L.End + 16, uint32_t(Good.size()) + 100)},
-      {"directory running into the end record", Damaged(Good, L.End + 12, CentralSize + 1)},
-      {"last header running past the directory", Damaged(Good, L.End + 12, CentralSize - 1)},
-      {"no central header where one should be", Damaged(Good, L.Central[1], 0x04034B50)},
-      {"name running past the directory", Damaged(Good, L.Central[2] + 28, 0x0100)},
-      {"directory without the entry", Damaged(Good, L.Central[1] + 42, uint32_t(L.Local[1] + 1))},
-      {"ZIP64 locator past the end of the file", Damaged(Good64, L64.Zip64Locator + 8, uint32_t(Good64.size())), true},
-      {"ZIP64 locator on the locator itself", Damaged(Good64, L64.Zip64Locator + 8, uint32_t(L64.Zip64Locator)), true},
-      {"ZIP64 end record without its signature", Damaged(Good64, L64.Zip64End, 0), true},
-      {"ZIP64 directory past its end record", Damaged(Good64, L64.Zip64End + 40, CentralSize64 + 1), true},
+      {"no end record", TBytes(Good.begin(), Good.begin() + L.End), "end record", std::nullopt},
+      {"directory past the end of the file", Damaged(Good, L.End + 16, uint32_t(Good.size()) + 100), "end record",
+       At(L.End)},
+      {"directory running into the end record", Damaged(Good, L.End + 12, CentralSize + 1), "end record", At(L.End)},
+      {"last header running past the directory", Damaged(Good, L.End + 12, CentralSize - 1), "central header 1",
+       At(L.Central[0] + 1)},
+      {"no central header where one should be", Damaged(Good, L.Central[1], 0x04034B50), "central header 2",
+       At(L.Central[1])},
+      {"name running past the directory", Damaged(Good, L.Central[2] + 28, 0x0100), "central header 3",
+       At(L.Central[2])},
+      {"directory without the entry", Damaged(Good, L.Central[1] + 42, uint32_t(L.Local[1] + 1)), "local header 2",
+       At(L.Local[1] + 1)},
+      {"ZIP64 end record without its signature", Damaged(Good64, L64.Zip64End, 0), "end record", At(L64.End)},
+      {"ZIP64 directory past its end record", Damaged(Good64, L64.Zip64End + 40, CentralSize64 + 1), "ZIP64 end record",
+       At(L64.Zip64End)},
   };
   TTempDir Dir;
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
-    TEntryList List;
-    EXPECT_EQ(Scan(Dir, C.Archive, List), 2);
-    ASSERT_EQ(List.size(), 2u);
-    EXPECT_EQ(List[1].Size, C.Zip64 ? 0xFFFFFFFF : 0u);
-    // The touch pass finds so in its checking walk and writes nothing.
-    EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", C.Archive), DateOnly(2012, 3, 4)).Result.Outcome,
-              TTouchOutcome::ReadFailure);
+    TReadReport Report;
+    EXPECT_EQ(ReadZIPFile(
+                  Dir.Write("a.zip", C.Archive), [](TZIPFile&&) {}, &Report),
+              2);
+    EXPECT_EQ(Report.Damage.Record, C.Record);
+    EXPECT_EQ(Report.Damage.Offset, C.Offset) << Report.Damage.Text();
+    const TTouchCheck Touch = TouchAndCheck(Dir.Write("t.zip", C.Archive), DateOnly(2012, 3, 4));
+    EXPECT_EQ(Touch.Result.Outcome, TTouchOutcome::ReadFailure);
+    EXPECT_EQ(Touch.Result.Damage.Text(), Report.Damage.Text());
   }
 }
 
-TEST(DeferredSizes, TheDirectoryIsReadOnlyWhenAHeaderNeedsIt) {
-  // A broken central directory does not matter to a walk that never asks it.
-  TZipLayout L;
-  TBytes Archive = Around({.Name = "docs/stream.txt", .Data = StreamedData}).Build(&L);
-  SetLE32(Archive, L.End + 16, 0xFFFFFF00);
+TEST(DeferredSizes, TheZip64EndRecordStandsRightBeforeItsLocator) {
+  // As careful readers take it: a locator's offset that names no ZIP64 end record is passed over.
+  TZipLayout L64;
+  const TBytes Good64 = Around(Streamed(TDescriptor::WithSignature, true)).Zip64End().Build(&L64);
+  TBytes PastTheEnd = Good64, OnItself = Good64;
+  SetLE32(PastTheEnd, L64.Zip64Locator + 8, uint32_t(Good64.size()));
+  SetLE32(OnItself, L64.Zip64Locator + 8, uint32_t(L64.Zip64Locator));
   TTempDir Dir;
-  TEntryList List;
-  EXPECT_EQ(Scan(Dir, Archive, List), 0);
-  ExpectComplete(List, StreamedData.size(), StreamedData.size());
-  EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Changed, "L0 L1 L2 C0 C1 C2");
+  for (const TBytes& Archive : {PastTheEnd, OnItself}) {
+    TEntryList List;
+    EXPECT_EQ(Scan(Dir, Archive, List), 0);
+    ExpectComplete(List, StreamedData.size(), StreamedData.size());
+    EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Changed, "L0 L1 L2 C0 C1 C2");
+  }
 }
 
 TEST(DeferredSizes, ADirectoryInAnotherOrderThanTheHeaders) {

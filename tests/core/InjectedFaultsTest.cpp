@@ -84,9 +84,7 @@ TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
         SCOPED_TRACE(testing::Message() << KindName(Kind) << " at call " << N);
         TFaultPlan Plan{.FaultAt = N, .Kind = Kind};
         TEntryList List;
-        // A first signature that does not arrive whole cannot be told from a file too
-        // short to be an archive.
-        EXPECT_EQ(ScanWith(Plan, Path, List), N == 1 ? rrNotZIP : rrReadFailed);
+        EXPECT_EQ(ScanWith(Plan, Path, List), rrReadFailed);
         // What was listed before the fault is the start of the complete listing: no
         // header is listed from bytes that did not arrive.
         ASSERT_LE(List.size(), Complete.size());

@@ -102,17 +102,20 @@ TEST(ReadZIPFile, ResultCodes) {
       {"empty file", Dir.Write("empty.zip", {}), 3, 0},
       {"3-byte file", Dir.Write("three.zip", BytesOf("PK\3")), 3, 0},
       {"end record only", Dir.Write("end.zip", EndOnly), 3, 0},
-      {"self-extractor", Dir.Write("sfx.zip", SelfExtractor), 3, 0},
+      // Data in front: the directory says where the entries are, and the offsets count
+      // from the archive's own start.
+      {"self-extractor", Dir.Write("sfx.zip", SelfExtractor), 0, 1},
+      {"ZIP64 end record first", Dir.Write("z64first.zip", WithZip64EndAt(Good, 0)), 0, 3},
       // Its sizes come from the central directory; without one the skip lands in its data.
       {"streaming entry", Dir.Write("stream.zip", Streaming), 0, 3},
+      // Without the end record nothing says what the archive holds.
       {"streaming entry, no end record", Dir.Write("stream-cut.zip", TBytes(Streaming.begin(), Streaming.end() - 22)),
-       2, 2},
-      {"cut in a fixed part", Dir.Write("cut1.zip", CutInHeader), 2, 1},
-      {"cut in a name", Dir.Write("cut2.zip", CutInName), 2, 1},
-      {"cut in a signature", Dir.Write("cut3.zip", CutInSignature), 2, 1},
-      {"ZIP64 end record first", Dir.Write("z64first.zip", WithZip64EndAt(Good, 0)), 3, 0},
+       2, 0},
+      {"cut in a fixed part", Dir.Write("cut1.zip", CutInHeader), 2, 0},
+      {"cut in a name", Dir.Write("cut2.zip", CutInName), 2, 0},
+      {"cut in a signature", Dir.Write("cut3.zip", CutInSignature), 2, 0},
       {"ZIP64 end record between local headers", Dir.Write("z64between.zip", WithZip64EndAt(Good, GoodLayout.Local[1])),
-       2, 1},
+       2, 0},
   };
   for (const auto& C : Cases) {
     TEntryList List;

@@ -120,7 +120,8 @@ TEST(TouchEntries, WalkEdgeCases) {
       {.What = "empty file", .Bytes = {}, .Outcome = TTouchOutcome::ReadFailure},
       {.What = "3-byte file", .Bytes = BytesOf("PK\3"), .Outcome = TTouchOutcome::ReadFailure},
       {.What = "not a ZIP", .Bytes = BytesOf("just some text"), .Outcome = TTouchOutcome::ReadFailure},
-      {.What = "self-extractor prefix", .Bytes = SelfExtractor, .Outcome = TTouchOutcome::ReadFailure},
+      // Data in front: the directory's offsets count from the archive's own start.
+      {.What = "self-extractor prefix", .Bytes = SelfExtractor, .Changed = "L0 C0", .Rewritten = 2},
       {.What = "plain archive", .Bytes = Plain, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
       // Every entry touched: both headers of entries the list does not show agree too.
       {.What = "directory and empty file: both headers",
@@ -165,8 +166,9 @@ TEST(TouchEntries, WalkEdgeCases) {
       {.What = "unknown record after the central directory",
        .Bytes = Spoilt(Plain, 22),
        .Outcome = TTouchOutcome::ReadFailure},
-      // A ZIP64 end record ends the walk only right after the central directory.
-      {.What = "ZIP64 end record first", .Bytes = WithZip64EndAt(Plain, 0), .Outcome = TTouchOutcome::ReadFailure},
+      // A ZIP64 end record in front is data in front; one anywhere else but right after
+      // the central directory moves what the directory names.
+      {.What = "ZIP64 end record first", .Bytes = WithZip64EndAt(Plain, 0), .Changed = "L0 L1 C0 C1", .Rewritten = 4},
       {.What = "ZIP64 end record between local headers",
        .Bytes = WithZip64EndAt(Plain, PlainLayout.Local[1]),
        .Outcome = TTouchOutcome::ReadFailure},
@@ -223,6 +225,79 @@ TEST(TouchEntries, SelectionByIdentity) {
        .Changed = "L0 L1 L2 L3 L4 L5 L6 L7 L8 C0 C1 C2 C3 C4 C5 C6 C7 C8",
        .Rewritten = 18},
   });
+}
+
+// The directory decides what the archive holds, for a touch of chosen entries too: offsets
+// that count from the archive's own start behind data in front, and an archive kept in the
+// comment of another, which is the comment's and no entry.
+TEST(TouchEntries, TheDirectoryDecidesWhichHeadersAreEntries) {
+  const TBytes InFront = TZipBuilder()
+                             .Prefix(BytesOf("#!/bin/sh\nexec java -jar \"$0\"\n"))
+                             .Add(Stored("a.txt", "a"))
+                             .Add(Stored("b.txt", "b"))
+                             .Build();
+  const TBytes Inner = Archive({Stored("inner", "i")});
+  const TBytes InComment =
+      TZipBuilder().Add(Stored("test", "t")).Comment(std::string(Inner.begin(), Inner.end())).Build();
+  RunCases({
+      {.What = "data in front, one entry chosen",
+       .Bytes = InFront,
+       .OnlySelected = true,
+       .Chosen = {1},
+       .Changed = "L1 C1",
+       .Rewritten = 2},
+      {.What = "data in front, every entry", .Bytes = InFront, .Changed = "L0 L1 C0 C1", .Rewritten = 4},
+      {.What = "an archive in the comment", .Bytes = InComment, .Changed = "L0 C0", .Rewritten = 2},
+  });
+  TTempDir Dir;
+  TEntryList List;
+  ASSERT_EQ(ReadZIPFile(Dir.Write("comment.zip", InComment), List), rrOK);
+  ASSERT_EQ(List.size(), 1u);
+  EXPECT_EQ(List[0].FileName, "test");
+}
+
+// One changed bit in a local header's name or extra length: the touch fails and changes
+// nothing, or completes with every header the directory names holding its new stamp, and
+// nothing but stamps changed.
+TEST(TouchEntries, AChangedLengthInALocalHeaderNeverLeavesANamedHeaderOld) {
+  TZipLayout L;
+  const TBytes Good = TZipBuilder()
+                          .Add(Stored("first.txt", "one"))
+                          .Add({.Name = "second.txt", .Data = BytesOf("two"), .LocalExtra = BytesOf("UT\5\0\1abcd")})
+                          .Add(Stored("third.txt", "three"))
+                          .Build(&L);
+  const TTouchSettings DosOnly{.DosOnly = true};
+  TTempDir Dir;
+  const std::string Clean = Dir.Write("clean.zip", Good);
+  ASSERT_EQ(TouchEntries(Clean, NewDate, {}, DosOnly).Outcome, TTouchOutcome::Completed);
+  const TBytes Touched = ReadBytes(Clean);
+  const auto Stamps = DirectoryStampOffsets(Good);
+  ASSERT_EQ(Stamps.size(), 6u);
+  size_t Completed = 0, Failed = 0;
+  for (const size_t Local : L.Local)
+    for (const size_t Field : {26, 27, 28, 29})
+      for (int Bit = 0; Bit < 8; ++Bit) {
+        SCOPED_TRACE(testing::Message() << "local header at " << Local << ", byte " << Field << ", bit " << Bit);
+        TBytes Mutant = Good;
+        Mutant[Local + Field] ^= static_cast<uint8_t>(1 << Bit);
+        const std::string Path = Dir.Write("mutant.zip", Mutant);
+        const TTouchResult Result = TouchEntries(Path, NewDate, {}, DosOnly);
+        const TBytes After = ReadBytes(Path);
+        if (Result.Outcome != TTouchOutcome::Completed) {
+          ++Failed;
+          EXPECT_TRUE(After == Mutant);
+          EXPECT_TRUE(Result.Damage.Found());
+          continue;
+        }
+        ++Completed;
+        for (size_t I = 0; I < After.size(); ++I) {
+          const bool Stamp = std::any_of(Stamps.begin(), Stamps.end(), [&](size_t S) { return I >= S && I < S + 4; });
+          EXPECT_EQ(After[I], Stamp ? Touched[I] : Mutant[I]) << "byte " << I;
+        }
+      }
+  // A name's length always disagrees with the directory's; a shorter extra field may not.
+  EXPECT_GT(Failed, 0u);
+  EXPECT_GT(Completed, 0u);
 }
 
 // By shown name, every entry that shows so is chosen, whatever its bytes.

@@ -95,10 +95,21 @@ std::optional<int64_t> MomentOf(const TStampChoice& Choice, double Value) {
 
 }  // namespace
 
+namespace {
+
+// The next local or central header signature from At on: past data in front, an APK's
+// signing block.
+uint64_t NextHeaderAt(const TBytes& A, uint64_t At) {
+  while (At + 4 <= A.size() && !IsHeaderAt(A, At)) ++At;
+  return At;
+}
+
+}  // namespace
+
 std::vector<TStampSite> StampSites(const TBytes& A) {
   std::vector<TStampSite> Sites;
   size_t Locals = 0, Centrals = 0;
-  uint64_t Pos = 0;
+  uint64_t Pos = NextHeaderAt(A, 0);
   while (Pos + 4 <= A.size()) {
     const uint32_t Signature = LE(A, Pos, 4);
     if (Signature == 0x04034B50 && Pos + 30 <= A.size()) {
@@ -113,8 +124,15 @@ std::vector<TStampSite> StampSites(const TBytes& A) {
       Sites.push_back({false, Centrals++, static_cast<size_t>(Pos + 12), LE(A, Pos + 12, 4),
                        static_cast<size_t>(Pos + 46 + Name), LE(A, Pos + 30, 2)});
       Pos += 46 + LE(A, Pos + 28, 2) + LE(A, Pos + 30, 2) + LE(A, Pos + 32, 2);
+    } else if (Signature == 0x06054B50 && Pos + 22 <= A.size()) {
+      // An end record an update left in the middle; the last one ends the walk.
+      Pos = NextHeaderAt(A, Pos + 22 + LE(A, Pos + 20, 2));
+    } else if (Signature == 0x06064B50 || Signature == 0x07064B50) {
+      Pos = NextHeaderAt(A, Pos + 4);
     } else {
-      break;
+      const uint64_t Next = NextHeaderAt(A, Pos + 1);
+      if (Next + 4 > A.size()) break;
+      Pos = Next;
     }
   }
   return Sites;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/DirectoryStamps.h"
 #include "tests/support/TempDir.h"
 #include "touch/TouchEntries.h"
 

@@ -190,3 +190,25 @@ TBytes WithZip64EndAt(TBytes Bytes, size_t At) {
   Bytes.insert(Bytes.begin() + At, Alone.begin() + L.Zip64End, Alone.begin() + L.Zip64Locator);
   return Bytes;
 }
+
+TBytes SignedApk() {
+  TZipLayout Layout;
+  TBytes Zip = TZipBuilder()
+                   .Add({.Name = "AndroidManifest.xml", .Data = BytesOf("<manifest/>")})
+                   .Add({.Name = "classes.dex", .Data = BytesOf("dex\n035")})
+                   .Build(&Layout);
+  TBytes Pair;
+  PutLE64(Pair, 4 + 8);
+  PutLE32(Pair, 0x7109871A);  // the v2 signature's ID
+  PutLE64(Pair, 0);
+  TBytes Block;
+  PutLE64(Block, Pair.size() + 8 + 16);
+  Block.insert(Block.end(), Pair.begin(), Pair.end());
+  PutLE64(Block, Pair.size() + 8 + 16);
+  const TBytes Magic = BytesOf("APK Sig Block 42");
+  Block.insert(Block.end(), Magic.begin(), Magic.end());
+  const size_t Central = Layout.Central.at(0);
+  Zip.insert(Zip.begin() + static_cast<std::ptrdiff_t>(Central), Block.begin(), Block.end());
+  SetLE32(Zip, Layout.End + Block.size() + 16, static_cast<uint32_t>(Central + Block.size()));
+  return Zip;
+}

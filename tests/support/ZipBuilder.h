@@ -70,3 +70,7 @@ TBytes WithZip64EndAt(TBytes Bytes, size_t At);
 TBytes StreamedEntryArchive();
 // Overwrites 4 bytes of a built archive, to damage a field.
 void SetLE32(TBytes& Bytes, size_t At, uint32_t V);
+// An APK as apksigner leaves it: AndroidManifest.xml and classes.dex, then an APK Signing
+// Block between the entries and the central directory, whose offset the end record moves
+// past it.
+TBytes SignedApk();

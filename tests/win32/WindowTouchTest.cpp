@@ -217,15 +217,18 @@ TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
     const char* Text;  // with "%s" for the name
     // Done to the loaded archive before Touch; the bytes it leaves there.
     std::function<void(const std::string& Path)> Damage;
+    TArchiveDamage Detail;  // the box's second line, where the records are named
   } Cases[] = {
       {"replaced by a file that is no archive", ReadErrorText,
        [](const std::string& Path) { WriteBytes(Path, BytesOf("Not an archive any more.")); }},
-      {"cut short in the central directory", ReadErrorText,
+      {"cut short in the central directory",
+       ReadErrorText,
        [](const std::string& Path) {
          TBytes Bytes = ReadBytes(Path);
          Bytes.resize(Bytes.size() - 40);
          WriteBytes(Path, Bytes);
-       }},
+       },
+       {"end record", std::nullopt, "not found: the archive is cut short"}},
       {"made read-only", OpenErrorText,
        [](const std::string& Path) { SetFileAttributesA(Path.c_str(), FILE_ATTRIBUTE_READONLY); }},
       // Gone or a folder since the listing: named so, as a load names it.
@@ -256,7 +259,8 @@ TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
     WaitUntilIdle(W);
     ASSERT_EQ(Boxes.Boxes().size(), 1u);
     EXPECT_EQ(Boxes.Boxes()[0].Caption, TouchArchiveCaption);  // a walk's read error too
-    EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(C.Text, Archive));
+    EXPECT_EQ(Boxes.Boxes()[0].Text,
+              MessageText(C.Text, Archive) + (C.Detail.Found() ? "\n" + C.Detail.Text() : std::string()));
     EXPECT_EQ(Boxes.Boxes()[0].Owner, W.Handle());
     EXPECT_EQ(Boxes.Boxes()[0].Cursor, LoadCursorW(nullptr, IDC_WAIT));  // Touch is still running
     if (IsFile) {
@@ -268,6 +272,24 @@ TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
     EXPECT_TRUE(W.lviewFiles.IsSelected(1));
     SetFileAttributesA(Archive.c_str(), FILE_ATTRIBUTE_NORMAL);
   }
+}
+
+// A signed APK is listed like any archive; its Touch says why it is left as it is, not that
+// it is damaged.
+TEST_F(WindowTouch, SignedApkIsListedAndItsTouchSaysItIsSigned) {
+  TfrmMain& W = StartLoaded("app.apk", SignedApk());
+  ASSERT_EQ(W.lviewFiles.RowCount(), 2);
+  Click(W.chkDate);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  const TBytes Before = ReadBytes(Archive);
+  TBoxWatcher Boxes;
+  Click(W.sbtnTouch);
+  WaitUntilIdle(W);
+  ASSERT_EQ(Boxes.Boxes().size(), 1u);
+  EXPECT_EQ(Boxes.Boxes()[0].Caption, TouchArchiveCaption);
+  EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(SignedApkText, Archive));
+  EXPECT_EQ(ReadBytes(Archive), Before);
+  EXPECT_EQ(W.lviewFiles.RowCount(), 2);
 }
 
 TEST_F(WindowTouch, ArchiveHeldOpenForWritingIsNotOpened) {
