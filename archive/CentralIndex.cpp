@@ -13,7 +13,7 @@ constexpr size_t LocatorRecordSize = SignatureSize + Zip64EndLocatorSize;
 constexpr size_t Zip64EndRecordSize = SignatureSize + Zip64EndOfCentralDirSize;
 constexpr size_t CentralRecordSize = SignatureSize + CentralHeaderSize;
 // The directory is read in pieces of this size, or of one record when that is larger.
-constexpr size_t ChunkSize = 64 * 1024;
+constexpr size_t ChunkSize = 1024 * 1024;
 
 bool ReadAt(TFileStream& Stream, uint64_t Offset, void* Buffer, size_t Count) {
   return Stream.MoveTo(Offset) && Stream.Read(Buffer, Count) == Count;
@@ -182,18 +182,27 @@ TDirectoryRead TCentralIndex::NextRecord(TNamedLocal& Entry) {
   if (Got != TDirectoryRead::Read) return Got;
   const uint8_t* Record = &Chunk[static_cast<size_t>(Next - ChunkStart)];
   if (ReadLE32(Record) != CentralHeaderSignature) return Damage("bad signature");
-  TCentralHeader Header;
-  std::copy_n(Record + SignatureSize, CentralHeaderSize, Header.Bytes.begin());
-  const size_t Length = CentralRecordSize + Header.NameLength() + Header.ExtraLength() + Header.CommentLength();
+  // Read where it stands: a directory of a million records is read out twice.
+  const uint8_t* Fields = Record + SignatureSize;
+  const uint16_t NameLength = ReadLE16(Fields + CentralField::NameLength);
+  const size_t Length = CentralRecordSize + NameLength + ReadLE16(Fields + CentralField::ExtraLength) +
+                        ReadLE16(Fields + CentralField::CommentLength);
   Got = Hold(Next, Length);
   if (Got == TDirectoryRead::Absent) return Damage("runs past the directory's end");
   if (Got != TDirectoryRead::Read) return Got;
   Record = &Chunk[static_cast<size_t>(Next - ChunkStart)];
-  const TCentralValues Values = CentralValues(Header, Record + CentralRecordSize + Header.NameLength());
+  Fields = Record + SignatureSize;
+  TCentralValues Values{ReadLE32(Fields + CentralField::Size), ReadLE32(Fields + CentralField::PackedSize),
+                        ReadLE32(Fields + CentralField::LocalHeaderOffset)};
+  if (Values.Size == Zip64Marker || Values.PackedSize == Zip64Marker || Values.LocalHeaderOffset == Zip64Marker) {
+    TCentralHeader Header;
+    std::copy_n(Fields, CentralHeaderSize, Header.Bytes.begin());
+    Values = CentralValues(Header, Record + CentralRecordSize + NameLength);
+  }
   // An offset at or past the directory's own is damage (Open says so): no sum can wrap.
   const uint64_t Offset =
       Values.LocalHeaderOffset < Where.Offset ? Values.LocalHeaderOffset + Where.Prefix() : Where.Start();
-  Entry = {Offset, Index, Where.Start() + Next, Header.NameLength(), {Values.PackedSize, Values.Size}};
+  Entry = {Offset, Index, Where.Start() + Next, NameLength, {Values.PackedSize, Values.Size}};
   Next += Length;
   RecordsRead = Index;
   return TDirectoryRead::Read;

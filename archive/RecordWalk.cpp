@@ -52,11 +52,11 @@ bool TRecordWalk::Open() {
   Opened = true;
   const TDirectoryRead Got = Directory.Open();
   if (Got == TDirectoryRead::Absent) {
-    // Without an end record, a file that begins with a local header was cut short.
+    // Without an end record, a file that begins with a local header was cut short: there
+    // is no record to name, and the front ends say so in words of their own.
     uint8_t First[SignatureSize];
     NoArchive =
         Stream.ReadElsewhere(0, First, SignatureSize) != SignatureSize || ReadLE32(First) != LocalHeaderSignature;
-    if (!NoArchive && !Stream.Error()) Fault = {"end record", std::nullopt, "not found: the archive is cut short"};
   }
   if (Got != TDirectoryRead::Read) return false;
   OpenedWell = ReadApkSigning(Stream, Directory.Place().Start(), SignedApk) && Stream.MoveTo(0);

@@ -156,7 +156,8 @@ TEST(DeferredSizes, ADirectoryThatDoesNotFitIsDamageNamed) {
     std::string Record;
     std::optional<uint64_t> Offset;
   } Cases[] = {
-      {"no end record", TBytes(Good.begin(), Good.begin() + L.End), "end record", std::nullopt},
+      // Cut short: no record to name.
+      {"no end record", TBytes(Good.begin(), Good.begin() + L.End), "", std::nullopt},
       {"directory past the end of the file", Damaged(Good, L.End + 16, uint32_t(Good.size()) + 100), "end record",
        At(L.End)},
       {"directory running into the end record", Damaged(Good, L.End + 12, CentralSize + 1), "end record", At(L.End)},

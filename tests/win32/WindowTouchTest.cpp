@@ -211,6 +211,13 @@ TEST_F(WindowTouch, OnlySelectedTickedWithoutASelectionTouchesNoEntryButTheArchi
   EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Rows);
 }
 
+// Where the first central header of an archive without data in front starts.
+size_t FirstCentralHeader(const TBytes& Archive) {
+  for (const TStampSite& Site : StampSites(Archive))
+    if (!Site.Local) return Site.Offset - 12;
+  return 0;
+}
+
 TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
   const struct {
     const char* Case;
@@ -221,14 +228,20 @@ TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
   } Cases[] = {
       {"replaced by a file that is no archive", ReadErrorText,
        [](const std::string& Path) { WriteBytes(Path, BytesOf("Not an archive any more.")); }},
-      {"cut short in the central directory",
-       ReadErrorText,
+      {"cut short in the central directory", ReadErrorText,
        [](const std::string& Path) {
          TBytes Bytes = ReadBytes(Path);
          Bytes.resize(Bytes.size() - 40);
          WriteBytes(Path, Bytes);
+       }},
+      {"a central header's signature broken",
+       ReadErrorText,
+       [](const std::string& Path) {
+         TBytes Bytes = ReadBytes(Path);
+         SetLE32(Bytes, FirstCentralHeader(Bytes), 0x02014B51);
+         WriteBytes(Path, Bytes);
        },
-       {"end record", std::nullopt, "not found: the archive is cut short"}},
+       {"central header 1", FirstCentralHeader(ReadBytes(FixturePath("python.zip"))), "bad signature"}},
       {"made read-only", OpenErrorText,
        [](const std::string& Path) { SetFileAttributesA(Path.c_str(), FILE_ATTRIBUTE_READONLY); }},
       // Gone or a folder since the listing: named so, as a load names it.
