@@ -38,8 +38,11 @@ void AddArchiveArguments(CLI::App& Command, TCommandLine& Line) {
 // The exit statuses, for the end of a command's help.
 constexpr const char* ExitStatuses =
     "Exit status: 0 when every archive succeeded; 1 when any failed (the others are still done);\n"
-    "2 for a usage error, when an archive named is a folder, a device or a pipe, or when an\n"
-    "unfinished touch's journal no longer fits its archive.";
+    "2 for a usage error, when an archive named is a folder, a device or a pipe, when an\n"
+    "unfinished touch's journal no longer fits its archive or the file at the journal's name\n"
+    "is no sound journal, when a dry run or a check finds a rollback due, or when a touch\n"
+    "would keep a journal beside an archive of more than one name (hard link). 129, 130 or\n"
+    "143 when SIGHUP, SIGINT or SIGTERM stopped a touch, which put the archive back first.";
 
 void AddListSubcommand(CLI::App& App, TCommandLine& Line) {
   auto* List = App.add_subcommand("list", "List the entries of ZIP archives, in file order");

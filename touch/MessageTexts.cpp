@@ -16,6 +16,7 @@ TMessageForm MessageForm(TArchiveMessage Message) {
     case TArchiveMessage::NotRegular: return {NotRegularText};
     case TArchiveMessage::WriteError: return {WriteErrorText};
     case TArchiveMessage::JournalError: return {JournalErrorText};
+    case TArchiveMessage::TemporaryJournalError: return {TemporaryJournalErrorText};
     case TArchiveMessage::JournalMismatch: return {JournalMismatchText};
     case TArchiveMessage::Unfinished: return {UnfinishedText};
     case TArchiveMessage::Cancelled: return {CancelledText};

@@ -32,6 +32,9 @@ inline constexpr char WriteErrorText[] =
     "%s\n\nError writing file. The archive has been left as it was before the touch.";
 inline constexpr char JournalErrorText[] =
     "%s\n\nError writing the touch's journal beside the archive. Nothing has been changed.";
+inline constexpr char TemporaryJournalErrorText[] =
+    "%s\n\nError writing the touch's record of its changes in the folder for temporary files. "
+    "Nothing has been changed.";
 inline constexpr char JournalMismatchText[] =
     "%s\n\nAn unfinished touch left a journal beside this archive, but the archive has changed "
     "since. Neither the archive nor the journal has been changed.";
@@ -78,6 +81,7 @@ enum class TArchiveMessage {
   NotRegular,
   WriteError,
   JournalError,
+  TemporaryJournalError,  // the same of the journal a touch without one beside the archive keeps
   JournalMismatch,
   Unfinished,
   Cancelled,

@@ -20,6 +20,9 @@ TArchiveTouchResult TouchArchive(const TTouchRequest& Request) {
   Result.Message = Result.NotZIP ? TArchiveMessage::NotZIP : TouchMessage(Result.Outcome);
   if (Result.Outcome == TTouchOutcome::OpenFailure && IsReadOnlyFile(Request.ArchivePath))
     Result.Message = TArchiveMessage::ReadOnly;
+  // Without a journal beside the archive, the one that failed was in the temporary folder.
+  if (Result.Message == TArchiveMessage::JournalError && !Request.Settings.Journal && Request.Settings.UndoFile.empty())
+    Result.Message = TArchiveMessage::TemporaryJournalError;
   if (Result.Outcome != TTouchOutcome::Completed) return Result;
   // Only now: the walk's writes set the file's time, and its open file kept others out.
   if (Request.ArchiveTime) {

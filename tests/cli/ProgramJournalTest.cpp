@@ -371,6 +371,27 @@ TEST(ProgramJournal, NoJournalBesideTheArchiveIsAFailureUnlessTurnedOff) {
   EXPECT_NE(ReadBytes(Archive), Original);
 }
 
+// A journal too large for a file size limit fails with the reason, however far it got; one
+// kept in the folder for temporary files is named so.
+TEST(ProgramJournal, AJournalThatCannotBeWrittenFailsWithItsReasonAtAnySize) {
+  TTempDir Dir;
+  const TBytes Original = ManyEntries(100'000);
+  const std::string Archive = Dir.Write("a.zip", Original);
+  for (const bool Beside : {true, false}) {
+    SCOPED_TRACE(Beside);
+    std::vector<std::string> Arguments = {"--fsize=100000", STAMPORA_CLI_PROGRAM, "touch", "--date", "2011-02-03"};
+    if (!Beside) Arguments.push_back("--no-journal");
+    Arguments.push_back(Archive);
+    const auto Run = RunProgram("/usr/bin/prlimit", Arguments, {{"TMPDIR", Dir.Folder("tmp")}});
+    EXPECT_EQ(Run.ExitStatus, 1);
+    EXPECT_EQ(Run.Err, MessageLine(Beside ? TArchiveMessage::JournalError : TArchiveMessage::TemporaryJournalError,
+                                   Archive, std::strerror(EFBIG)) +
+                           "\n");
+    EXPECT_EQ(ReadBytes(Archive), Original);
+    EXPECT_FALSE(Exists(JournalPathOf(Archive)));
+  }
+}
+
 // Writes past a file size limit fail: the touch says so with the system's reason, and the
 // headers it had written go back.
 TEST(ProgramJournal, AWriteThatFailsIsAWriteFailureWithItsReasonAndChangesNothing) {
