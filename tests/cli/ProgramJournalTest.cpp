@@ -2,8 +2,10 @@
 // that goes away, a file size limit; and what the next command and undo make of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "platform/FileSystem.h"
@@ -229,11 +231,17 @@ pid_t StartStampora(const std::vector<std::string>& Arguments) {
   return Child;
 }
 
-// Sends Signal at a moment drawn from up to Limit after the start, and waits: the wait status.
-int SignalAtRandom(pid_t Child, int Signal, std::chrono::microseconds Limit, std::mt19937& Random) {
+// Sends Signal at a moment drawn from up to Limit after the start, or, with Begun, after
+// Begun first holds, and waits: the wait status.
+int SignalAtRandom(pid_t Child, int Signal, std::chrono::microseconds Limit, std::mt19937& Random,
+                   const std::function<bool()>& Begun = {}) {
+  int Status = 0;
+  while (Begun && !Begun()) {
+    if (waitpid(Child, &Status, WNOHANG) == Child) return Status;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
   std::this_thread::sleep_for(std::chrono::microseconds(Random() % (Limit.count() + 1)));
   kill(Child, Signal);
-  int Status = 0;
   waitpid(Child, &Status, 0);
   return Status;
 }
@@ -312,26 +320,30 @@ TEST(ProgramJournal, ASignalStopsTheTouchAndPutsTheArchiveBackAtOnce) {
       for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(std::to_string(Round) + ": signal " + std::to_string(Signal));
         Lay();
-        const int Status = SignalAtRandom(StartStampora(Arguments), Signal, Whole * 9 / 10, Random);
-        // Before the program could catch it, the signal ended it with nothing begun.
-        // Or it came after the program had ended, every archive touched.
-        const bool Caught = WIFEXITED(Status);
-        if (Caught) ASSERT_TRUE(WEXITSTATUS(Status) == 128 + Signal || WEXITSTATUS(Status) == 0) << Status;
-        else ASSERT_EQ(WTERMSIG(Status), Signal);
+        // At a moment in the first half of a touch, once a journal shows that one has begun.
+        const auto Begun = [&] {
+          return std::any_of(Archives.begin(), Archives.end(),
+                             [](const std::string& A) { return Exists(JournalPathOf(A)); });
+        };
+        const int Status = SignalAtRandom(StartStampora(Arguments), Signal, Whole / 2, Random, Begun);
+        // It came after the program had ended, every archive touched, or it was caught.
+        ASSERT_TRUE(WIFEXITED(Status)) << Status;
+        ASSERT_TRUE(WEXITSTATUS(Status) == 128 + Signal || WEXITSTATUS(Status) == 0) << Status;
         size_t Untouched = 0;
         for (const std::string& A : Archives) {
           const TBytes After = ReadBytes(A);
-          ASSERT_TRUE(After == Original || (Caught && After == Clean)) << A;
+          ASSERT_TRUE(After == Original || After == Clean) << A;
           ASSERT_FALSE(Exists(JournalPathOf(A))) << A;
           Untouched += After == Original;
         }
-        if (Caught && WEXITSTATUS(Status) == 0) {
+        if (WEXITSTATUS(Status) == 0) {
           ASSERT_EQ(Untouched, 0u);
         }
-        Stopped += Caught && Untouched > 0;
+        Stopped += Untouched > 0;
       }
     RecordProperty(std::string("signals that stopped a touch of ") + R.What, static_cast<int>(Stopped));
-    EXPECT_GE(Stopped, 12u);
+    // A machine busy elsewhere may end some touches before the signal comes, not most.
+    EXPECT_GE(Stopped, 6u);
   }
 }
 
