@@ -526,6 +526,8 @@ TEST_F(Listing, FailureShowsItsBoxAndKeepsTheRowsTheNameAndTheCaption) {
          const THeldFile Holder(Held);
          ASSERT_TRUE(Holder.Holding());
          DropOnto(W.lviewFiles.Handle(), {Held});
+         // Held until the load on the worker thread has met it, however slow the machine.
+         WaitUntilIdle(W);
        }},
       {"pipe chosen in the Open dialog", WindowsPath(Pipe), NotRegularText,
        [&](TfrmMain& W) {
