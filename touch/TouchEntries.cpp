@@ -71,7 +71,7 @@ struct TTouchState {
   TTouchOutcome Failure = TTouchOutcome::ReadFailure;
   TNamedLocals NamedLocals;
   std::vector<uint8_t> Extra;            // the extra field of the header at hand, when it is read
-  std::vector<TExtraTimePatch> Patches;  // the new bytes of its extra field's times
+  std::vector<TExtraTimePatch> Patches;  // the new bytes of its extra field's times that change
   std::string Shown;                     // the shown name of the header at hand, when it is asked for
   // The last old stamp composed: neighbouring entries mostly share their stamp (files
   // written in the same second), and the calendar conversions are most of a walk's work.
@@ -208,8 +208,9 @@ bool IsCandidate(const TPass& Pass, const TCentralHeader&) { return Pass.Plan.Al
 
 // Readers show and extract the extra field's own modification times in preference to the
 // stamp, so they follow it, to the second, and the access and creation times with them
-// (each on its own under OnlyIfNewer): their new bytes go into Pass.State.Patches. From right
-// after the name, back there; Changes is set when a time's bytes differ from the new ones.
+// (each on its own under OnlyIfNewer): the new bytes of those that change go into
+// Pass.State.Patches, compared once. From right after the name, back there; Changes is set
+// when a time's bytes differ from the new ones.
 bool ReadExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, double Value, bool& Changes) {
   TFileStream& Stream = Pass.Stream;
   const uint64_t Start = Stream.Position();
@@ -222,8 +223,10 @@ bool ReadExtraTimePatches(TPass& Pass, uint16_t ExtraLength, THeaderKind Kind, d
   if (const auto& Moment = Pass.State.LastMoment) {
     Pass.State.Patches =
         TimePatches(Pass.State.Extra.data(), ExtraLength, Kind, *Moment, Pass.Plan.Settings.OnlyIfNewer);
-    for (const auto& Patch : Pass.State.Patches)
-      if (std::memcmp(Pass.State.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width) != 0) Changes = true;
+    std::erase_if(Pass.State.Patches, [&](const TExtraTimePatch& Patch) {
+      return std::memcmp(Pass.State.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width) == 0;
+    });
+    Changes = Changes || !Pass.State.Patches.empty();
   }
   return Stream.MoveTo(Start);
 }
@@ -261,12 +264,9 @@ bool JournalHeader(TPass& Pass, const THeader& Header, uint64_t Start, uint32_t 
   std::sort(Pass.State.Patches.begin(), Pass.State.Patches.end(),
             [](const TExtraTimePatch& A, const TExtraTimePatch& B) { return A.Offset < B.Offset; });
   const uint64_t Extra = Start + SignatureSize + Header.Bytes.size() + Header.NameLength();
-  for (const TExtraTimePatch& Patch : Pass.State.Patches) {
-    const uint8_t* Was = Pass.State.Extra.data() + Patch.Offset;
-    if (std::memcmp(Was, Patch.Bytes.data(), Patch.Width) != 0 &&
-        !Journal(Pass, Extra + Patch.Offset, Was, Patch.Bytes.data(), Patch.Width))
+  for (const TExtraTimePatch& Patch : Pass.State.Patches)
+    if (!Journal(Pass, Extra + Patch.Offset, Pass.State.Extra.data() + Patch.Offset, Patch.Bytes.data(), Patch.Width))
       return false;
-  }
   return true;
 }
 

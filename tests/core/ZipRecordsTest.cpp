@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "archive/Crc32.h"
 #include "archive/ZipRecords.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
@@ -74,4 +75,26 @@ TEST(ZipRecords, SizesAtTheTopOfTheRangeSkipForward) {
   ASSERT_TRUE(SkipToNextRecord(R.Stream, R.Header));
   EXPECT_EQ(R.Stream.Position(), Before + 0xFFFFFFFFull + 12);
   EXPECT_FALSE(ReadSignature(R.Stream, R.Signature));  // past the end: nothing delivered
+}
+
+// The CRC-32 of ZIP files, eight bytes at a time: the check value of "123456789", and the
+// bit-by-bit definition for every length up to a few blocks, in pieces split anywhere.
+TEST(ZipRecords, Crc32IsTheBitByBitCrcOfAnyPieces) {
+  const auto BitByBit = [](const TBytes& Data) {
+    uint32_t Crc = 0xFFFFFFFF;
+    for (const uint8_t Byte : Data) {
+      Crc ^= Byte;
+      for (int K = 0; K < 8; ++K) Crc = Crc & 1 ? (Crc >> 1) ^ 0xEDB88320 : Crc >> 1;
+    }
+    return ~Crc;
+  };
+  EXPECT_EQ(Crc32(BytesOf("123456789")), 0xCBF43926u);
+  TBytes Data;
+  for (size_t Length = 0; Length < 80; ++Length) {
+    for (size_t Split = 0; Split <= Length; ++Split) {
+      const uint32_t Front = Crc32(Data.data(), Split);
+      ASSERT_EQ(Crc32(Data.data() + Split, Length - Split, Front), BitByBit(Data)) << Length << " at " << Split;
+    }
+    Data.push_back(static_cast<uint8_t>(Length * 151 + 7));
+  }
 }
