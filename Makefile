@@ -89,10 +89,11 @@ bench: deps
 	$(MAKE) --no-print-directory bench-growth
 
 # The window under Wine, in a win32 Release tree of its own: its load of 100,000 and of
-# 1,000,000 entries, and its answers during a touch of 1,000,000 and the reload after it.
+# 1,000,000 entries, its sorts of 1,000,000 by each column, and its answers during a touch
+# of 1,000,000 and the reload after it.
 bench-window: deps
 	cmake -S . -B $(BENCH_WIN32) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
-	cmake --build $(BENCH_WIN32) -j$(JOBS) --target window_load_bench window_response_bench
+	cmake --build $(BENCH_WIN32) -j$(JOBS) --target window_load_bench window_response_bench window_sort_bench
 	bench/window/run.sh $(BENCH_WIN32)
 
 # Whole processes on archives of 10,000 to 1,000,000 entries, against the floor program,

@@ -321,11 +321,24 @@ std::vector<int> TSortableListView::ApplyRows() {
 
 std::vector<int> TSortableListView::SortRows() {
   if (!RowSource) return {};
+  return Reordered([this] { return RowSource->Sort(SortCol, SortAscending); });
+}
+
+std::vector<int> TSortableListView::Reordered(const std::function<std::vector<int>()>& Reorder) {
   // The control keeps the selection by position: it moves with its rows.
   const TSelection Selection = SavedSelection();
-  std::vector<int> Moves = RowSource->Sort(SortCol, SortAscending);
+  std::vector<int> Moves = Reorder();
   if (RestoreSelection(Selection, Moves)) Changed();
   return Moves;
+}
+
+void TSortableListView::SortedBy(int Column, bool Ascending, const std::function<std::vector<int>()>& Reorder) {
+  SortCol = Column;
+  SortAscending = Ascending;
+  ShowSortArrows();
+  Reordered(Reorder);
+  SyncItemCount();
+  InvalidateRect(Window, nullptr, TRUE);
 }
 
 std::vector<int> TSortableListView::SelectedRows() const {
@@ -401,7 +414,12 @@ bool TSortableListView::HandleNotify(const NMHDR& Header, LRESULT& Result) {
       Result = FindCaption(Find.iStart, Find.lvfi.flags, Find.lvfi.psz ? Utf8FromWide(Find.lvfi.psz) : "");
       return true;
     }
-    case LVN_COLUMNCLICK: ToggleSort(reinterpret_cast<const NMLISTVIEW&>(Notification).iSubItem); return true;
+    case LVN_COLUMNCLICK: {
+      const int Column = reinterpret_cast<const NMLISTVIEW&>(Notification).iSubItem;
+      if (OnSortClick) OnSortClick(Column);
+      else ToggleSort(Column);
+      return true;
+    }
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED:
       if (Notifying) Changed();

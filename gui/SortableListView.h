@@ -103,8 +103,14 @@ public:
   void SetSort(int Column, bool Ascending);
   // The header click: a new column sorts ascending, the same column the other way.
   void ToggleSort(int Column);
+  // The owner's rows put in Column's order by Reorder, which says where each row went
+  // (old row -> new row): the sort arrow, the selection and the rows shown follow.
+  void SortedBy(int Column, bool Ascending, const std::function<std::vector<int>()>& Reorder);
 
   TChangeEvent OnChange;
+  // When set, a header click is the owner's, who sorts the rows where it likes and shows
+  // them through SortedBy; otherwise the click toggles the sort here.
+  std::function<void(int Column)> OnSortClick;
 
   // For the parent's WM_NOTIFY: true when the message was the list's (Result is then set).
   bool HandleNotify(const NMHDR& Header, LRESULT& Result);
@@ -134,6 +140,8 @@ private:
   std::vector<int> Resort();
   std::vector<int> ApplyRows();
   std::vector<int> SortRows();
+  // The rows reordered by Reorder, the selection moved with them.
+  std::vector<int> Reordered(const std::function<std::vector<int>()>& Reorder);
   void ShowSortArrows() const;
   TSelection SavedSelection() const;
   // Puts the selection back where Moves took its rows; true when rows were selected.

@@ -69,6 +69,11 @@ int TEntryListRows::ImageIndex(int Row) const { return Icons[Rows.TypeOf(Rows.En
 
 std::vector<int> TEntryListRows::Sort(int Column, bool Ascending) { return SortInLocale(Rows, Column, Ascending); }
 
+std::optional<TEntryRows::TSortedOrder> TEntryListRows::SortedOrder(int Column, bool Ascending,
+                                                                    const TSortWatch& Watch) const {
+  return Rows.SortedOrder(Column, Ascending, TSmartCellReader(UserRegionalFormats()), AppendLocaleSortKey, Watch);
+}
+
 int TEntryListRows::FindCaption(int Start, bool Wrap, const std::function<bool(std::string_view)>& Matches) const {
   return Rows.FindName(Start, Wrap, Matches);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/ListRows.h"
@@ -32,6 +33,10 @@ public:
   std::string Text(int Row, int Column) const override;
   int ImageIndex(int Row) const override;
   std::vector<int> Sort(int Column, bool Ascending) override;
+  // The sort in two steps (TEntryRows::SortedOrder): the order made on any thread, while
+  // the rows are shown unchanged, then taken on the window's.
+  std::optional<TEntryRows::TSortedOrder> SortedOrder(int Column, bool Ascending, const TSortWatch& Watch) const;
+  std::vector<int> TakeOrder(TEntryRows::TSortedOrder&& Sorted) { return Rows.TakeOrder(std::move(Sorted)); }
   int FindCaption(int Start, bool Wrap, const std::function<bool(std::string_view)>& Matches) const override;
   int WidestRow(int Column, const TTextWidth& TextWidth) const override;
 

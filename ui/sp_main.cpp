@@ -257,6 +257,7 @@ void TfrmMain::CreateFileList() {
   lviewFiles.SetSmallImages(SystemSmallImages());
   lviewFiles.SetRows(EntryRows);
   lviewFiles.OnChange = [this] { lviewFilesChange(); };
+  lviewFiles.OnSortClick = [this](int Column) { lviewFilesSortClick(Column); };
   lviewFiles.OnDropFiles = [this](const auto& Files, const POINT& Point) { lviewFilesDropFiles(Files, Point); };
   lviewFiles.SetAcceptFiles(true);
   lviewFiles.LoadSettings(SettingsKey);
@@ -638,8 +639,47 @@ void TfrmMain::UndoLastTouch() {
 
 void TfrmMain::btnCancelClick(HWND) {
   if (!Busy()) return;
+  // A sort cancelled is not started again; one asked for while other work runs goes with it.
+  SortWanted.reset();
   Worker.Cancel();
   WorkProgress();
+}
+
+void TfrmMain::lviewFilesSortClick(int Column) {
+  // A click while a sort runs turns from the order that sort is making.
+  const TListSort Base = SortWanted.value_or(TListSort{lviewFiles.SortColumn(), lviewFiles.Ascending()});
+  SortWanted = TListSort{Column, Column == Base.Column ? !Base.Ascending : true};
+  // Another sort stops and this one starts once it has; other work finishes first.
+  if (Busy()) {
+    if (Working == TWork::Sorting) Worker.Cancel();
+    return;
+  }
+  StartSort();
+}
+
+void TfrmMain::StartSort() {
+  const TListSort Wanted = *SortWanted;
+  // Fewer rows sort in less than a moment: here, at once.
+  if (EntryRows.RowCount() < SortInPlaceRows) {
+    SortWanted.reset();
+    lviewFiles.SetSort(Wanted.Column, Wanted.Ascending);
+    return;
+  }
+  StartWork(TWork::Sorting, [this, Wanted]() -> TWorker::TFinish {
+    const TSortWatch Watch{Worker.CancelFlag(), [this](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); }};
+    auto Sorted = std::make_shared<std::optional<TEntryRows::TSortedOrder>>(
+        EntryRows.SortedOrder(Wanted.Column, Wanted.Ascending, Watch));
+    return [this, Wanted, Sorted] {
+      // Shown only when it is still the one wanted: Cancel and another click leave the order.
+      if (*Sorted && SortWanted == Wanted) {
+        lviewFiles.SortedBy(Wanted.Column, Wanted.Ascending,
+                            [this, Sorted] { return EntryRows.TakeOrder(std::move(**Sorted)); });
+        SortWanted.reset();
+      } else if (!SortWanted) {
+        sbStatus.SetText(StatusTouchPart, SortCancelledText);
+      }
+    };
+  });
 }
 
 bool TfrmMain::StartWork(TWork Kind, TWorker::TWork Work) {
@@ -674,6 +714,11 @@ void TfrmMain::WorkDone() {
   // The finish may start the next work (the reload after a touch): then it is busy again.
   Worker.Finish();
   if (Busy()) return;
+  // A header clicked meanwhile: its sort comes next.
+  if (SortWanted && !CloseWhenDone) {
+    StartSort();
+    if (Busy()) return;
+  }
   RECT Client;
   GetClientRect(Handle(), &Client);
   LayOut(Client.right, Client.bottom);
@@ -702,8 +747,8 @@ void TfrmMain::sbtnQuitClick(HWND) { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
 void TfrmMain::LoadArchive(const std::string& FileName, std::function<void(bool Shown)> Then) {
   // Named in full here, from the current folder of the moment the user chose it.
-  // The rows are made ready for the list as it is now; a sort chosen meanwhile is the
-  // window's thread's to do when they come.
+  // The rows are made ready for the list as it is now; a sort chosen meanwhile follows as
+  // work of its own once they are shown.
   const TListLook Look{lviewFiles.SortColumn(), lviewFiles.Ascending(), lviewFiles.CellTextWidths()};
   StartWork(TWork::Reading, [this, FileName, FullName = FullPathName(FileName), Look, Then]() -> TWorker::TFinish {
     auto Read = std::make_shared<TArchiveRead>(ReadArchive(FileName, FullName, Look, Worker));

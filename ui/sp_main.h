@@ -1,6 +1,7 @@
 #pragma once
 // The main window: tool bar, option panel and the archive's entry list.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ public:
   void pnlTopDropFiles(const std::vector<std::string>& Files, const POINT& Point);
   void lviewFilesDropFiles(const std::vector<std::string>& Files, const POINT& Point);
   void lviewFilesChange();
+  // A header click: the rows sorted by Column, the same column the other way; many rows
+  // off the window's thread, with the progress and Cancel of other work.
+  void lviewFilesSortClick(int Column);
   void sbtnOpenClick(HWND Sender);
   void sbtnTouchClick(HWND Sender);
   void sbtnReloadClick(HWND Sender);
@@ -169,6 +173,8 @@ private:
   // Work of this kind off the window's thread; false while other work runs or the window
   // is closing.
   bool StartWork(TWork Kind, TWorker::TWork Work);
+  // The sort SortWanted names: here for a few rows, else as work off the window's thread.
+  void StartSort();
   // For the worker's messages.
   void WorkProgress() const;
   void WorkDone();
@@ -193,6 +199,16 @@ private:
   void ShowNotice(const char* Caption, TArchiveMessage Message, const std::string& FileName) const;
   // Counts in the status bar, with the thousands separator the list's sizes have.
   static TCountText CountText();
+
+  struct TListSort {
+    int Column = 0;
+    bool Ascending = true;
+    bool operator==(const TListSort&) const = default;
+  };
+  // Fewer rows than this sort on the window's thread: in less than a moment.
+  static constexpr int SortInPlaceRows = 50'000;
+  // The sort the last header click asked for, until it is shown or cancelled.
+  std::optional<TListSort> SortWanted;
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;

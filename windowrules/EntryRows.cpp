@@ -68,6 +68,7 @@ void TEntryRows::Add(const TZIPFile& Entry) {
   Entries.push_back(Row);
   Order.push_back(static_cast<uint32_t>(Order.size()));
   SortedBy.reset();
+  NameRanks.clear();
 }
 
 void TEntryRows::SetTypeName(size_t Type, std::string Name) {
@@ -89,18 +90,21 @@ std::string_view TEntryRows::StoredName(size_t Entry, std::string& Scratch) cons
 }
 
 std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf) {
+  return TakeOrder(*SortedOrder(Column, Ascending, Reader, KeyOf));
+}
+
+std::optional<TEntryRows::TSortedOrder> TEntryRows::SortedOrder(int Column, bool Ascending,
+                                                                const TSmartCellReader& Reader, const TSortKeyOf& KeyOf,
+                                                                const TSortWatch& Watch) const {
+  TSortedOrder Sorted{Column, Ascending, Order};
   // A million names' keys are worth not making twice: once where the rows were read, then
   // where they are shown.
-  if (SortedBy == TOrder{Column, Ascending}) {
-    std::vector<int> Unmoved(Order.size());
-    std::iota(Unmoved.begin(), Unmoved.end(), 0);
-    return Unmoved;
-  }
-  std::vector<uint32_t> OldRow(Order.size());
-  for (size_t Row = 0; Row < Order.size(); ++Row) OldRow[Order[Row]] = static_cast<uint32_t>(Row);
+  if (SortedBy == TOrder{Column, Ascending}) return Sorted;
+  std::vector<uint32_t>& NewOrder = Sorted.Order;
 
-  // An integer key of each entry, for every column but the names.
-  std::vector<uint64_t> Keys(Column == ecFilename ? 0 : Entries.size());
+  // An integer key of each entry, for every column but names not ranked yet.
+  const bool ReadNames = Column == ecFilename && NameRanks.size() != Entries.size();
+  std::vector<uint64_t> Keys(ReadNames ? 0 : Entries.size());
   // A text column whose texts many entries share ranks each text once.
   auto ByRanks = [&](const std::vector<std::string_view>& Texts, auto IndexOf) {
     const std::vector<uint32_t> Ranks = SmartRanks(Texts, Reader, KeyOf);
@@ -108,8 +112,13 @@ std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellRe
   };
   switch (Column) {
     case ecFilename:
-      SortBySmartCells(
-          Order, [this](uint32_t Entry) { return Name(Entry); }, Ascending, Reader, KeyOf);
+      if (!ReadNames) {
+        std::copy(NameRanks.begin(), NameRanks.end(), Keys.begin());
+      } else if (!SortBySmartCells(
+                     NewOrder, [this](uint32_t Entry) { return Name(Entry); }, Ascending, Reader, KeyOf, Watch,
+                     &Sorted.NameRanks)) {
+        return std::nullopt;
+      }
       break;
     case ecType: {
       std::vector<std::string_view> Texts;
@@ -128,11 +137,18 @@ std::vector<int> TEntryRows::Sort(int Column, bool Ascending, const TSmartCellRe
       }
   }
   const auto Less = [&](uint32_t A, uint32_t B) { return Ascending ? Keys[A] < Keys[B] : Keys[A] > Keys[B]; };
-  if (Column != ecFilename && !std::is_sorted(Order.begin(), Order.end(), Less))
-    std::stable_sort(Order.begin(), Order.end(), Less);
+  if (!ReadNames && !std::is_sorted(NewOrder.begin(), NewOrder.end(), Less))
+    std::stable_sort(NewOrder.begin(), NewOrder.end(), Less);
+  if (Watch.Cancelled()) return std::nullopt;
+  return Sorted;
+}
 
-  SortedBy = TOrder{Column, Ascending};
-
+std::vector<int> TEntryRows::TakeOrder(TSortedOrder&& Sorted) {
+  std::vector<uint32_t> OldRow(Order.size());
+  for (size_t Row = 0; Row < Order.size(); ++Row) OldRow[Order[Row]] = static_cast<uint32_t>(Row);
+  Order = std::move(Sorted.Order);
+  SortedBy = TOrder{Sorted.Column, Sorted.Ascending};
+  if (!Sorted.NameRanks.empty()) NameRanks = std::move(Sorted.NameRanks);
   std::vector<int> Moves(Order.size());
   for (size_t Row = 0; Row < Order.size(); ++Row) Moves[OldRow[Order[Row]]] = static_cast<int>(Row);
   return Moves;

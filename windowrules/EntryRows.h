@@ -69,6 +69,18 @@ public:
   // ratio by value (no ratio first). The result: where each row went (old row -> new row).
   // Rows already in that order (nothing added or renamed since its sort) are left as they are.
   std::vector<int> Sort(int Column, bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf);
+  // The same in two steps, for a sort on another thread than the one that shows the rows:
+  // the new order, made without changing anything (nothing when Watch cancelled it), then
+  // the rows put in it. Nothing may be added or renamed in between.
+  struct TSortedOrder {
+    int Column = 0;
+    bool Ascending = true;
+    std::vector<uint32_t> Order;
+    std::vector<uint32_t> NameRanks;  // when the names' keys were made for it
+  };
+  std::optional<TSortedOrder> SortedOrder(int Column, bool Ascending, const TSmartCellReader& Reader,
+                                          const TSortKeyOf& KeyOf, const TSortWatch& Watch = {}) const;
+  std::vector<int> TakeOrder(TSortedOrder&& Sorted);
 
   // The entries that Selected holds, as rows, in the list's order.
   std::vector<int> RowsOf(const TEntryIdentities& Selected) const;
@@ -123,4 +135,7 @@ private:
     bool operator==(const TOrder&) const = default;
   };
   std::optional<TOrder> SortedBy;
+  // Each entry's name's rank in the smart order, once a sort has read every name: the names'
+  // sorts after it are sorts of integers. Gone when an entry is added.
+  std::vector<uint32_t> NameRanks;
 };

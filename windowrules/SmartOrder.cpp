@@ -16,7 +16,7 @@ constexpr size_t PiecesPerThread = 4;
 class TSmartCells {
 public:
   TSmartCells(size_t Count, const std::function<std::string_view(uint32_t)>& TextOf, const TSmartCellReader& Reader,
-              const TSortKeyOf& KeyOf) {
+              const TSortKeyOf& KeyOf, const TSortWatch& Watch = {}) {
     // A locale's keys take most of a large sort: the texts are read in pieces, each piece's
     // cells and keys in memory of its own, which the thread that reads it is the first to
     // touch, and looked at where they are. Threads take the next piece as they finish one:
@@ -50,17 +50,26 @@ public:
       }
     };
     std::atomic<size_t> Next = 0;
-    auto ReadPieces = [&] {
-      for (size_t Number; (Number = Next++) < Pieces.size();) Read(Number);
+    auto ReadPieces = [&](bool Reports) {
+      for (size_t Number; !Watch.Cancelled() && (Number = Next++) < Pieces.size();) {
+        Read(Number);
+        if (Reports && Watch.Progress) Watch.Progress(std::min(Next.load(), Pieces.size()), Pieces.size());
+      }
     };
     {
       std::vector<std::jthread> Started;
-      for (size_t Thread = 1; Thread < Threads; ++Thread) Started.emplace_back(ReadPieces);
-      ReadPieces();
+      for (size_t Thread = 1; Thread < Threads; ++Thread) Started.emplace_back(ReadPieces, false);
+      ReadPieces(true);
     }
+    Complete = !Watch.Cancelled();
+    // The other threads may have read the last pieces: the end is told here.
+    if (Complete && Watch.Progress) Watch.Progress(Pieces.size(), Pieces.size());
     for (const std::exception_ptr& Failure : Failures)
       if (Failure) std::rethrow_exception(Failure);
   }
+
+  // False when the watch stopped the reading: the cells are not all there.
+  bool Read() const { return Complete; }
 
   // Negative, zero or positive.
   int Compare(uint32_t A, uint32_t B) const {
@@ -78,14 +87,34 @@ private:
   };
   size_t PieceSize = 1;  // texts in a piece; the last may have fewer
   std::vector<TPiece> Pieces;
+  bool Complete = false;
 };
+
+// The ranks of the indexes in Order, sorted by Cells either way: ascending from 0, equal
+// for texts that compare equal.
+std::vector<uint32_t> RanksIn(const std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Ascending) {
+  std::vector<uint32_t> Ranks(Order.size());
+  uint32_t Rank = 0;
+  for (size_t I = 0; I < Order.size(); ++I) {
+    if (I > 0 && Cells.Compare(Order[I - 1], Order[I]) != 0) ++Rank;
+    Ranks[Order[I]] = Rank;
+  }
+  if (!Ascending)
+    for (uint32_t& Each : Ranks) Each = Rank - Each;
+  return Ranks;
+}
 
 }  // namespace
 
-void SortBySmartCells(std::vector<uint32_t>& Order, const std::function<std::string_view(uint32_t)>& TextOf,
-                      bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf) {
-  if (Order.size() < 2) return;
-  const TSmartCells Cells(Order.size(), TextOf, Reader, KeyOf);
+bool SortBySmartCells(std::vector<uint32_t>& Order, const std::function<std::string_view(uint32_t)>& TextOf,
+                      bool Ascending, const TSmartCellReader& Reader, const TSortKeyOf& KeyOf, const TSortWatch& Watch,
+                      std::vector<uint32_t>* Ranks) {
+  if (Order.size() < 2) {
+    if (Ranks) Ranks->assign(Order.size(), 0);
+    return !Watch.Cancelled();
+  }
+  const TSmartCells Cells(Order.size(), TextOf, Reader, KeyOf, Watch);
+  if (!Cells.Read()) return false;
   const auto Less = [&](uint32_t A, uint32_t B) {
     const int Result = Cells.Compare(A, B);
     return Ascending ? Result < 0 : Result > 0;
@@ -93,20 +122,15 @@ void SortBySmartCells(std::vector<uint32_t>& Order, const std::function<std::str
   // Archives are often written in the order of their names. Stable, and safe with an order
   // that mixes moments, numbers and text.
   if (!std::is_sorted(Order.begin(), Order.end(), Less)) std::stable_sort(Order.begin(), Order.end(), Less);
+  if (Ranks) *Ranks = RanksIn(Order, Cells, Ascending);
+  return true;
 }
 
 std::vector<uint32_t> SmartRanks(const std::vector<std::string_view>& Texts, const TSmartCellReader& Reader,
                                  const TSortKeyOf& KeyOf) {
-  const auto TextOf = [&](uint32_t I) { return Texts[I]; };
-  const TSmartCells Cells(Texts.size(), TextOf, Reader, KeyOf);
-  std::vector<uint32_t> Order(Texts.size());
+  std::vector<uint32_t> Order(Texts.size()), Ranks;
   for (uint32_t I = 0; I < Order.size(); ++I) Order[I] = I;
-  std::stable_sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) { return Cells.Compare(A, B) < 0; });
-  std::vector<uint32_t> Ranks(Texts.size());
-  uint32_t Rank = 0;
-  for (size_t I = 0; I < Order.size(); ++I) {
-    if (I > 0 && Cells.Compare(Order[I - 1], Order[I]) != 0) ++Rank;
-    Ranks[Order[I]] = Rank;
-  }
+  SortBySmartCells(
+      Order, [&](uint32_t I) { return Texts[I]; }, true, Reader, KeyOf, {}, &Ranks);
   return Ranks;
 }

@@ -14,6 +14,7 @@ std::string WorkText(TWork Work, uint64_t Done, uint64_t Total) {
   const char* What = "Reading the archive...";
   if (Work == TWork::Touching) What = "Touching the entries...";
   if (Work == TWork::Undoing) What = "Undoing the last touch...";
+  if (Work == TWork::Sorting) What = "Sorting the list...";
   if (Total == 0) return What;
   return std::string(What) + " " + std::to_string(WorkPercent(Done, Total)) + "%";
 }

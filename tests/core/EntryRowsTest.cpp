@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,14 @@ TEST(EntryRows, SortsAgainOnlyWhatChangedSinceItsSort) {
   EXPECT_EQ(Rows.Sort(ecFilename, true, Reader, CountedKey), (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(KeysMade, FirstSort);
   EXPECT_EQ(EntryOrder(Rows), (std::vector<size_t>{2, 1, 0, 4, 3, 5}));
+  // The names ranked once: the other way, and back after another column, without a key,
+  // the twins E0 and E4 in their file order still.
+  Rows.Sort(ecFilename, false, Reader, CountedKey);
+  EXPECT_EQ(EntryOrder(Rows), (std::vector<size_t>{5, 3, 0, 4, 1, 2}));
+  Sort(Rows, ecSize, true);
+  Rows.Sort(ecFilename, true, Reader, CountedKey);
+  EXPECT_EQ(EntryOrder(Rows), (std::vector<size_t>{2, 1, 0, 4, 3, 5}));
+  EXPECT_EQ(KeysMade, FirstSort);
 
   Rows.Add(Entry("0.txt", "0.txt", 600, 0, 0, 0));
   Sort(Rows, ecFilename, true);
@@ -246,4 +255,41 @@ TEST(EntryRows, SortsManyNamesAsFewSortThem) {
     ASSERT_LT(Rows.Name(Rows.EntryAt(Row - 1)), Rows.Name(Rows.EntryAt(Row))) << Row;
   Sort(Rows, ecFilename, false);
   EXPECT_EQ(Rows.Name(Rows.EntryAt(0)), "f9999.txt");
+}
+
+// A sort made on another thread than the one that shows the rows: the order is made without
+// touching the rows, which take it afterwards, and a cancelled sort leaves them as they were.
+TEST(EntryRows, ASortOffTheShowingThreadChangesNothingUntilItsOrderIsTaken) {
+  constexpr int Count = 30'000;  // enough names for the sort's threads and pieces
+  const auto Many = [] {
+    TEntryRows Rows;
+    for (int I = 0; I < Count; ++I) {
+      const std::string Name = "f" + std::to_string((I * 7919) % Count) + ".txt";
+      Rows.Add(Entry(Name, Name, static_cast<uint64_t>(I), static_cast<uint64_t>(I % 7), 0, 0));
+    }
+    return Rows;
+  };
+  for (const int Column : {ecFilename, ecSize}) {
+    SCOPED_TRACE(Column);
+    TEntryRows Rows = Many(), Sorted = Many();
+    const std::vector<size_t> FileOrder = EntryOrder(Rows);
+    uint64_t Reported = 0, Total = 0;
+    const TSortWatch Watch{nullptr, [&](uint64_t Done, uint64_t Of) { Reported = Done, Total = Of; }};
+    auto Order = Rows.SortedOrder(Column, false, Reader, ByteKey, Watch);
+    ASSERT_TRUE(Order);
+    EXPECT_EQ(EntryOrder(Rows), FileOrder);
+    if (Column == ecFilename) {
+      EXPECT_GT(Total, 0u);
+      EXPECT_EQ(Reported, Total);
+    }
+    const std::vector<int> Moves = Rows.TakeOrder(std::move(*Order));
+    Sort(Sorted, Column, false);
+    EXPECT_EQ(EntryOrder(Rows), EntryOrder(Sorted));
+    for (size_t Row = 0; Row < Moves.size(); ++Row) ASSERT_EQ(Rows.EntryAt(Moves[Row]), FileOrder[Row]) << Row;
+
+    const std::atomic<bool> Cancelled = true;
+    TEntryRows Kept = Many();
+    EXPECT_FALSE(Kept.SortedOrder(Column, true, Reader, ByteKey, {&Cancelled}));
+    EXPECT_EQ(EntryOrder(Kept), FileOrder);
+  }
 }

@@ -20,6 +20,7 @@ TEST(WorkStatus, TextsAndShares) {
       {TWork::Touching, 1000, 1000, 100, "Touching the entries... 100%"},
       {TWork::Undoing, 0, 0, 0, "Undoing the last touch..."},
       {TWork::Undoing, Huge / 2, Huge, 50, "Undoing the last touch... 50%"},
+      {TWork::Sorting, 3, 12, 25, "Sorting the list... 25%"},
       {TWork::Reading, Huge, Huge, 100, "Reading the archive... 100%"},
   };
   for (const auto& C : Cases) {

@@ -3,7 +3,10 @@
 // a cancelled read the rows shown before, and closing the window waits for the work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -158,6 +161,93 @@ TEST_F(WindowWork, AHeaderClickedDuringAReadOrdersTheRowsItShows) {
   EXPECT_EQ(W.lviewFiles.Caption(0), "999999.txt");
   EXPECT_EQ(W.lviewFiles.Caption(1), "999998.txt");
   EXPECT_EQ(W.lviewFiles.Caption(999'999), "0.txt");
+}
+
+// Pings the window from another thread every 20 ms, as the system's checks for a hung
+// window send them, and keeps the longest wait for an answer.
+class TPinger {
+public:
+  explicit TPinger(HWND Window)
+      : Thread([this, Window] {
+          while (!Stop) {
+            const auto Sent = std::chrono::steady_clock::now();
+            DWORD_PTR Result = 0;
+            SendMessageTimeoutW(Window, WM_NULL, 0, 0, SMTO_NORMAL, 10'000, &Result);
+            const auto Waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Sent);
+            Longest = std::max<int64_t>(Longest, Waited.count());
+            ++Answers;
+            Sleep(20);
+          }
+        }) {}
+  ~TPinger() { Finish(); }
+  TPinger(const TPinger&) = delete;
+  TPinger& operator=(const TPinger&) = delete;
+  // The longest wait, in milliseconds, once the pings have stopped.
+  int64_t Finish() {
+    Stop = true;
+    if (Thread.joinable()) Thread.join();
+    return Longest;
+  }
+  int Count() const { return Answers; }
+
+private:
+  std::atomic<bool> Stop = false;
+  std::atomic<int64_t> Longest = 0;
+  std::atomic<int> Answers = 0;
+  std::thread Thread;
+};
+
+// A sort of a million names runs off the window's thread, which answers throughout; its
+// progress and Cancel are the status bar's; a header clicked while one runs stops it and
+// sorts its own way.
+TEST_F(WindowWork, AMillionRowsSortOffTheWindowsThread) {
+  TfrmMain& W = StartLoaded();
+  const HWND List = W.lviewFiles.Handle();
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("million.zip", MillionEntries())}));
+  WaitUntilIdle(W, Keys);
+  ASSERT_EQ(W.lviewFiles.RowCount(), 1'000'000);
+  const std::string First = W.lviewFiles.Caption(0);
+  {
+    TPinger Pings(W.Handle());
+    ClickHeader(List, 0);  // by file name, the other way
+    ExpectAtWork(W, "sorting");
+    EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart).rfind("Sorting the list...", 0), 0u);
+    EXPECT_EQ(SortArrow(List, 0), HDF_SORTUP);  // until the rows are in the new order
+    WaitUntilIdle(W, Keys);
+    const int Answered = Pings.Count();
+    const int64_t Longest = Pings.Finish();
+    std::printf("%d pings during the sort, the longest answered in %lld ms\n", Answered,
+                static_cast<long long>(Longest));
+    EXPECT_LT(Longest, 100);
+  }
+  EXPECT_EQ(SortArrow(List, 0), HDF_SORTDOWN);
+  EXPECT_EQ(W.lviewFiles.Caption(0), "999999.txt");
+  EXPECT_EQ(W.lviewFiles.Caption(999'999), "0.txt");
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), "");
+
+  // Cancelled: the order stays, whenever the Cancel came.
+  ClickHeader(List, 0);
+  ExpectAtWork(W, "sorting again");
+  Click(W.btnCancel);
+  WaitUntilIdle(W, Keys);
+  EXPECT_EQ(SortArrow(List, 0), HDF_SORTDOWN);
+  EXPECT_EQ(W.lviewFiles.Caption(0), "999999.txt");
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), SortCancelledText);
+  EXPECT_FALSE(IsWindowVisible(W.btnCancel.Handle()));
+
+  // Each click stops the sort before it; the last one's order is shown, turned from the
+  // order the one before it was making.
+  ClickHeader(List, 2);
+  ClickHeader(List, 0);
+  ClickHeader(List, 0);
+  WaitUntilIdle(W, Keys);
+  EXPECT_EQ(SortArrow(List, 2), 0);
+  EXPECT_EQ(SortArrow(List, 0), HDF_SORTDOWN);
+  EXPECT_EQ(W.lviewFiles.Caption(0), "999999.txt");
+  ClickHeader(List, 0);
+  WaitUntilIdle(W, Keys);
+  EXPECT_EQ(W.lviewFiles.Caption(0), First);
 }
 
 // The close box during a touch: the touch stops and goes back, then the window closes.
