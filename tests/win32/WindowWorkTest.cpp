@@ -32,6 +32,24 @@ const TBytes& MillionEntries() {
 
 bool Exists(const std::string& Path) { return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// The file's last-write time, in 100 ns units since 1601; 0 when it cannot be read.
+uint64_t WrittenAt(const std::string& Path) {
+  WIN32_FILE_ATTRIBUTE_DATA Data{};
+  if (!GetFileAttributesExA(Path.c_str(), GetFileExInfoStandard, &Data)) return 0;
+  return static_cast<uint64_t>(Data.ftLastWriteTime.dwHighDateTime) << 32 | Data.ftLastWriteTime.dwLowDateTime;
+}
+
+// An old last-write time, which any write would replace by the moment of that write.
+void BackdateFile(const std::string& Path) {
+  const HANDLE File = CreateFileA(Path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  const SYSTEMTIME Old = At(2003, 4, 5, 6, 7, 8);
+  FILETIME Time{};
+  SystemTimeToFileTime(&Old, &Time);
+  SetFileTime(File, nullptr, nullptr, &Time);
+  CloseHandle(File);
+}
+
 // Runs the messages, as the program's loop would, until Done says so or the work is over.
 void PumpUntil(const TfrmMain& W, const std::function<bool()>& Done, const std::function<bool(MSG&)>& Keys = nullptr) {
   while (!Done() && W.Busy()) {
@@ -42,10 +60,12 @@ void PumpUntil(const TfrmMain& W, const std::function<bool()>& Done, const std::
 
 class WindowWork : public TMainWindowTest {
 protected:
-  // Three entries shown; the file then replaced by a million, which a Touch walks.
+  // Three entries shown; the file then replaced by a million (of an old time), which a Touch walks.
   TfrmMain& StartTouchOfAMillion() {
     TfrmMain& W = StartLoaded();
     WriteBytes(Archive, MillionEntries());
+    BackdateFile(Archive);
+    Written = WrittenAt(Archive);
     Click(W.chkDate);
     SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
     Click(W.sbtnTouch);
@@ -62,6 +82,7 @@ protected:
     EXPECT_TRUE(IsWindowVisible(W.pbProgress.Handle())) << What;
   }
   const std::function<bool(MSG&)> Keys = [this](MSG& Message) { return Form->TranslateKeys(Message); };
+  uint64_t Written = 0;  // the archive's last-write time before the touch
 };
 
 TEST_F(WindowWork, CancelledTouchOfAMillionEntriesLeavesTheArchiveAsItWas) {
@@ -90,6 +111,7 @@ TEST_F(WindowWork, CancelledTouchOfAMillionEntriesLeavesTheArchiveAsItWas) {
     WaitUntilIdle(W, Keys);
 
     EXPECT_TRUE(ReadBytes(Archive) == MillionEntries());
+    EXPECT_EQ(WrittenAt(Archive), Written);  // the time too, as the status bar says
     EXPECT_FALSE(Exists(JournalPathOf(Archive)));
     EXPECT_TRUE(Boxes.Boxes().empty());
     EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), TouchCancelledText);
@@ -262,6 +284,7 @@ TEST_F(WindowWork, ClosedDuringATouchTheWindowWaitsForItsRollbackThenCloses) {
   PumpMessages();
   EXPECT_EQ(W.Handle(), nullptr);
   EXPECT_TRUE(ReadBytes(Archive) == MillionEntries());
+  EXPECT_EQ(WrittenAt(Archive), Written);
   EXPECT_FALSE(Exists(JournalPathOf(Archive)));
 }
 
