@@ -4,7 +4,7 @@
 #include "touch/JournaledChange.h"
 #include "touch/Recovery.h"
 
-TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePath) {
+TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePath, std::optional<int64_t> TouchedAt) {
   TUndoResult Result;
   TFileHandle RecordFile;
   if (!RecordFile.Open(UndoFile, TOpenMode::Read))
@@ -45,6 +45,8 @@ TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePat
     return Result;
   }
 
+  Result.TimeKept = TouchedAt && Archive.LastWriteTime() != TouchedAt;
+
   // The undo is a change like a touch: its own journal, with the sides the other way round.
   TJournaledChange Change(Result.Archive, Archive, TJournalPolicy::Beside);
   bool Written = Change.Begin();
@@ -60,8 +62,14 @@ TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePat
   Result.Outcome = Done.Outcome;
   Result.Reason = Done.Reason;
   if (Result.Outcome != TTouchOutcome::Completed) return Result;
-  if (!Archive.SetLastWriteTime(Record.Head().LastWrite)) Result.Reason = Archive.Error();
+  if (!Result.TimeKept && !Archive.SetLastWriteTime(Record.Head().LastWrite)) Result.Reason = Archive.Error();
   return Result;
+}
+
+std::optional<int64_t> ArchiveWrittenAt(const std::string& Archive) {
+  TFileHandle File;
+  if (!File.Open(Archive, TOpenMode::Read)) return std::nullopt;
+  return File.LastWriteTime();
 }
 
 TArchiveMessage UndoMessage(const TUndoResult& Result, const std::string& UndoFile) {

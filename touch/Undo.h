@@ -1,7 +1,9 @@
 #pragma once
 // Undoing a completed touch from the record it kept (TTouchSettings::UndoFile): the old
-// bytes go back, and the archive's last-write time before that touch, but only into an
-// archive that still holds exactly what that touch wrote.
+// bytes go back, but only into an archive that still holds exactly what that touch wrote;
+// and the archive's last-write time before that touch, unless it was written since.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "touch/MessageTexts.h"
@@ -14,11 +16,18 @@ struct TUndoResult {
   bool ArchiveChanged = false;  // refused: the archive does not hold what the touch wrote
   std::string Archive;          // the archive the record is of
   bool RolledBack = false;      // an unfinished touch of the archive was rolled back first
+  bool TimeKept = false;        // written since the touch: it keeps the undo's own time
 };
 
 // Archive, when not empty, stands for the one the record names (the archive was moved).
-// The undo itself goes through a journal, as a touch does.
-TUndoResult UndoTouch(const std::string& UndoFile, const std::string& Archive = {});
+// The undo itself goes through a journal, as a touch does. TouchedAt, when the caller kept
+// it (ArchiveWrittenAt right after the touch): an archive whose time differs now was
+// written by another program since, and the old time would hide that change behind it (a
+// copy's quick check would pass it over), so the archive keeps the time of the undo's write.
+TUndoResult UndoTouch(const std::string& UndoFile, const std::string& Archive = {},
+                      std::optional<int64_t> TouchedAt = std::nullopt);
+// The archive's last-write time, in nanoseconds since 1970; nothing when it cannot be read.
+std::optional<int64_t> ArchiveWrittenAt(const std::string& Archive);
 
 // The message for an undo that did not complete: the record that is no record or is gone,
 // the archive that changed, is gone or is no file, or the failure of the change itself.

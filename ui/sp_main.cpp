@@ -591,7 +591,8 @@ void TfrmMain::Touch(bool OnlySelected) {
     Request.Settings.Cancel = Worker.CancelFlag();
     Request.Settings.Progress = [this](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
     const TArchiveTouchResult Result = TouchArchive(Request);
-    return [this, Result] {
+    const std::optional<int64_t> TouchedAt = ArchiveWrittenAt(Request.ArchivePath);
+    return [this, Result, TouchedAt] {
       // The boxes, then the reload, as the archive is: the wait cursor while they are up.
       const TWaitCursor Wait;
       sbStatus.SetText(StatusTouchPart, "");
@@ -605,7 +606,10 @@ void TfrmMain::Touch(bool OnlySelected) {
         ShowError(TouchArchiveCaption, Result.Message, ArchiveName, Result.Damage);
       // The list shows what is on disk once the walk is through; after a failure it stays.
       if (Result.Outcome != TTouchOutcome::Completed) return;
-      if (!UndoRecord.empty()) UndoArchive = ArchiveName;
+      if (!UndoRecord.empty()) {
+        UndoArchive = ArchiveName;
+        UndoTouchedAt = TouchedAt;
+      }
       const std::string Summary = TouchSummaryText(Result, CountText());
       LoadArchive(ArchiveName, [this, Summary](bool Shown) {
         sbStatus.SetText(StatusTouchPart, Shown ? Summary : ReadCancelledText(Summary));
@@ -618,23 +622,24 @@ bool TfrmMain::CanUndoTouch() const { return !UndoArchive.empty() && UndoArchive
 
 void TfrmMain::UndoLastTouch() {
   if (!Rules().mnuUndoTouch) return;
-  StartWork(TWork::Undoing, [this, Record = UndoRecord, Archive = ArchiveName]() -> TWorker::TFinish {
-    const TUndoResult Result = UndoTouch(Record, Archive);
-    return [this, Result] {
-      const TWaitCursor Wait;
-      if (Result.RolledBack) ShowNotice(UndoTouchCaption, TArchiveMessage::RolledBack, ArchiveName);
-      if (Result.Outcome != TTouchOutcome::Completed) {
-        // Refused or failed, the archive is as it was: the record stays for another try.
-        ShowError(UndoTouchCaption, UndoMessage(Result, UndoRecord), ArchiveName);
-        return;
-      }
-      UndoArchive.clear();
-      LoadArchive(ArchiveName, [this](bool Shown) {
-        constexpr char Undone[] = "The last touch undone";
-        sbStatus.SetText(StatusTouchPart, Shown ? Undone : ReadCancelledText(Undone));
-      });
-    };
-  });
+  StartWork(TWork::Undoing,
+            [this, Record = UndoRecord, Archive = ArchiveName, TouchedAt = UndoTouchedAt]() -> TWorker::TFinish {
+              const TUndoResult Result = UndoTouch(Record, Archive, TouchedAt);
+              return [this, Result] {
+                const TWaitCursor Wait;
+                if (Result.RolledBack) ShowNotice(UndoTouchCaption, TArchiveMessage::RolledBack, ArchiveName);
+                if (Result.Outcome != TTouchOutcome::Completed) {
+                  // Refused or failed, the archive is as it was: the record stays for another try.
+                  ShowError(UndoTouchCaption, UndoMessage(Result, UndoRecord), ArchiveName);
+                  return;
+                }
+                UndoArchive.clear();
+                const std::string Undone = Result.TimeKept ? UndoneTimeKeptText : UndoneText;
+                LoadArchive(ArchiveName, [this, Undone](bool Shown) {
+                  sbStatus.SetText(StatusTouchPart, Shown ? Undone : ReadCancelledText(Undone));
+                });
+              };
+            });
 }
 
 void TfrmMain::btnCancelClick(HWND) {

@@ -218,6 +218,9 @@ private:
   std::string StatusBeforeWork;  // what the touch part said before the work's progress
   // The last touch's record (a temporary file) and, once that touch completed, its archive.
   std::string UndoRecord, UndoArchive;
+  // The archive's last-write time as that touch left it: Undo puts the old time back only
+  // into an archive no one has written since.
+  std::optional<int64_t> UndoTouchedAt;
   TEntryRows RetiredRows;     // the rows a load replaced, until WM_RETIREROWS lets them go
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
   int Dpi = 96;               // what the layout is scaled for

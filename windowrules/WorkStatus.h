@@ -13,6 +13,10 @@ std::string WorkText(TWork Work, uint64_t Done, uint64_t Total);
 
 inline constexpr char CancellingText[] = "Cancelling...";
 inline constexpr char TouchCancelledText[] = "Touch cancelled: the archive is as it was before";
+inline constexpr char UndoneText[] = "The last touch undone";
+// The undo's write keeps its own time when another program wrote the archive since the touch.
+inline constexpr char UndoneTimeKeptText[] =
+    "The last touch undone; the archive keeps the time of this change, as it was written since the touch";
 inline constexpr char SortCancelledText[] = "Sorting cancelled: the list is in its order before";
 // After Before (what the status said, maybe nothing): a read that was cancelled, said once.
 std::string ReadCancelledText(const std::string& Before);

@@ -76,3 +76,40 @@ TEST(TouchArchive, AnArchiveOrRecordGoneOrAFolderIsNamedSo) {
   EXPECT_EQ(UndoMessage({.Outcome = TTouchOutcome::JournalMismatch, .ArchiveChanged = true}, File),
             TArchiveMessage::ArchiveChanged);
 }
+
+// The undo puts the archive's old time back only when no one wrote the archive since the
+// touch; otherwise the time of the undo's own write stays, so that the other change shows.
+TEST(TouchArchive, UndoPutsTheOldTimeBackOnlyIntoAnArchiveNotWrittenSince) {
+  const TBytes Bytes =
+      TZipBuilder().Add({.Name = "a.txt", .Data = BytesOf("a")}).Add({.Name = "b.txt", .Data = BytesOf("b")}).Build();
+  for (const bool WrittenSince : {false, true}) {
+    SCOPED_TRACE(WrittenSince);
+    TTempDir Dir;
+    const std::string Path = Dir.Write("a.zip", Bytes), Record = Dir.Path("a.undo");
+    ASSERT_TRUE(SetLastWriteLocal(Path, OldLocal));
+    const int64_t Before = LastWriteUnixSeconds(Path);
+    TTouchRequest Request{.ArchivePath = Path, .Stamp = DateOnly(2011, 1, 2)};
+    Request.Entries = TNamedEntries{[](const std::string& Name) { return Name == "a.txt"; }};
+    Request.Settings.UndoFile = Record;
+    ASSERT_EQ(TouchArchive(Request).Outcome, TTouchOutcome::Completed);
+    const std::optional<int64_t> TouchedAt = ArchiveWrittenAt(Path);
+    ASSERT_TRUE(TouchedAt);
+    if (WrittenSince) {
+      // Another program's touch of the other entry, at a time of its own.
+      Request.Entries = TNamedEntries{[](const std::string& Name) { return Name == "b.txt"; }};
+      Request.Settings.UndoFile.clear();
+      Request.ArchiveTime = true;
+      Request.Stamp = DateOnly(2015, 6, 7);
+      ASSERT_EQ(TouchArchive(Request).Outcome, TTouchOutcome::Completed);
+    }
+    const TUndoResult Undone = UndoTouch(Record, Path, TouchedAt);
+    ASSERT_EQ(Undone.Outcome, TTouchOutcome::Completed);
+    EXPECT_EQ(Undone.TimeKept, WrittenSince);
+    if (WrittenSince) {
+      EXPECT_NE(LastWriteUnixSeconds(Path), Before);
+      EXPECT_GT(LastWriteUnixSeconds(Path), LastWriteUnixSeconds(Record) - 60);  // the undo's write, now
+    } else {
+      EXPECT_EQ(LastWriteUnixSeconds(Path), Before);
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/support/DateTimes.h"
+#include "tests/support/FileClock.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TouchCheck.h"
@@ -14,6 +15,7 @@
 #include "tests/win32/ListingRows.h"
 #include "tests/win32/MainWindowFixture.h"
 #include "touch/MessageTexts.h"
+#include "touch/TouchArchive.h"
 
 namespace {
 
@@ -582,6 +584,40 @@ TEST_F(WindowTouch, UndoPutsTheArchiveBackOrIsRefused) {
   EXPECT_EQ(Gone.Boxes()[0].Caption, UndoTouchCaption);
   EXPECT_EQ(Gone.Boxes()[0].Text, MessageText(RecordGoneText, Archive));
   EXPECT_EQ(ReadBytes(Archive), Touched);
+}
+
+// Undo after another program changed other entries: the window's entries get their old
+// stamps, the other program's change stays, and the archive keeps the time of the undo's
+// write rather than the old time that would hide that change.
+TEST_F(WindowTouch, UndoAfterAnOutsideChangeKeepsTheTimeOfItsWrite) {
+  TfrmMain& W = StartLoaded("python.zip", ReadBytes(FixturePath("python.zip")));
+  ASSERT_TRUE(SetLastWriteLocal(Archive, {.Year = 2003, .Month = 4, .Day = 5, .Hour = 6, .Minute = 7, .Second = 8}));
+  const SYSTEMTIME Written = LastWriteLocal(Archive);
+  W.lviewFiles.Select(0, true);
+  const std::string Chosen = W.lviewFiles.SubItem(0, TfrmMain::PathColumn) + W.lviewFiles.Caption(0);
+  Click(W.chkDate);
+  Click(W.chkOnlySelected);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  Click(W.sbtnTouch);
+  WaitUntilIdle(W);
+  ASSERT_TRUE(W.CanUndoTouch());
+  // The other program: every other entry, and the archive's time with them.
+  TTouchRequest Outside{.ArchivePath = Archive, .Stamp = DateOnly(2015, 6, 7), .ArchiveTime = true};
+  Outside.Entries = TNamedEntries{[&](const std::string& Name) { return Name != Chosen; }};
+  ASSERT_EQ(TouchArchive(Outside).Outcome, TTouchOutcome::Completed);
+  const TBytes Changed = ReadBytes(Archive);
+  W.UndoLastTouch();
+  WaitUntilIdle(W);
+  EXPECT_NE(ReadBytes(Archive), Changed);  // the window's entry put back
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), UndoneTimeKeptText);
+  const std::string Now = Shown(LastWriteLocal(Archive));
+  EXPECT_NE(Now, Shown(Written));
+  EXPECT_NE(Now.substr(0, 10), "2015-06-07");
+  // The other entries keep the other program's stamps.
+  int Others = 0;
+  for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle()))
+    if (Row.Cells[6] + Row.Cells[0] != Chosen && Row.Cells[2].find("2015") != std::string::npos) ++Others;
+  EXPECT_EQ(Others, W.lviewFiles.RowCount() - 1);
 }
 
 }  // namespace
