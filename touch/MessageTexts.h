@@ -36,8 +36,10 @@ inline constexpr char TemporaryJournalErrorText[] =
     "%s\n\nError writing the touch's record of its changes in the folder for temporary files. "
     "Nothing has been changed.";
 inline constexpr char JournalMismatchText[] =
-    "%s\n\nAn unfinished touch left a journal beside this archive, but the archive has changed "
-    "since. Neither the archive nor the journal has been changed.";
+    "%s\n\nAn unfinished touch left its journal %j beside this archive, but the archive has changed "
+    "since, so that touch cannot be rolled back. Neither the archive nor the journal has been "
+    "changed. If the archive is as it should be, remove the journal; otherwise restore the archive "
+    "from a copy.";
 inline constexpr char UnfinishedText[] =
     "%s\n\nA touch of this archive could not be finished or rolled back. Its journal stays beside "
     "the archive, and the next open puts the old time stamps back.";

@@ -98,6 +98,9 @@ TEST(ProgramJournal, AJournalThatNoLongerFitsStopsEveryCommandAndIsKept) {
     const auto Run = Stampora(Command);
     EXPECT_EQ(Run.ExitStatus, 2);
     EXPECT_EQ(Run.Err, MessageLine(TArchiveMessage::JournalMismatch, Archive) + "\n");
+    // The journal by its name, and the way out.
+    EXPECT_NE(Run.Err.find("journal " + JournalPathOf(Archive) + " beside"), std::string::npos);
+    EXPECT_NE(Run.Err.find("remove the journal"), std::string::npos);
     EXPECT_EQ(ReadBytes(Archive), Replaced);
     EXPECT_TRUE(Exists(JournalPathOf(Archive)));
   }
