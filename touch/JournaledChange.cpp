@@ -2,12 +2,97 @@
 
 #include <utility>
 
+#include "platform/FileSystem.h"
 #include "touch/JournalRegions.h"
 
+namespace {
+
+// A journal's old bytes and the archive's old time back into the archive, from where the
+// journal stands, flushed when Durable. False when a byte could not be put back; a time that
+// cannot be set (a file of another owner) leaves the bytes whole all the same.
 bool PutBackRegions(TFileHandle& Archive, TJournalReader& Journal, int64_t LastWrite, bool Durable) {
   if (!RestoreRegions(Archive, Journal) || (Durable && !Archive.Flush())) return false;
   Archive.SetLastWriteTime(LastWrite);
   return true;
+}
+
+}  // namespace
+
+TLeftChange::TLeftChange(const std::string& ArchivePath, TFileHandle& Archive)
+    : Path(JournalPathOf(ArchivePath)), Archive(Archive) {
+  Found = Judge();
+}
+
+TLeftJournal TLeftChange::Judge() {
+  if (!File.Open(Path, TOpenMode::Read)) {
+    // Gone since it was seen, it is none; a folder or a device at its name is no journal either.
+    const TPathKind Kind = PathKindOf(Path);
+    if (Kind == TPathKind::Missing) return TLeftJournal::None;
+    return Kind == TPathKind::RegularFile ? Unreadable(File.Error()) : TLeftJournal::Damaged;
+  }
+  TJournalReader::TState State;
+  if (!Journal.Check(State)) return Unreadable(Journal.Error());
+  if (State == TJournalReader::TState::CutShort) return CutShort();
+  if (State != TJournalReader::TState::Complete) return TLeftJournal::Damaged;
+  uint64_t Length = 0;
+  if (!Archive.Size(Length)) return Unreadable(Archive.Error());
+  if (Length != Journal.Head().ArchiveLength) return TLeftJournal::Mismatch;
+  TRegionsHold Holds;
+  if (!RegionsHold(Archive, Journal, Holds)) return Unreadable(ReadFailure());
+  if (Holds == TRegionsHold::Other) return TLeftJournal::Mismatch;
+  // Killed before its first write, the change left nothing to put back. A rollback killed
+  // after its bytes left the time to put back.
+  const bool Written = Holds != TRegionsHold::Old || Archive.LastWriteTime() != Journal.Head().LastWrite;
+  return Written ? TLeftJournal::Written : TLeftJournal::Unused;
+}
+
+// A journal cut short comes from a change killed while it wrote it, before the archive's
+// first write, only when the archive still is as the head says: its length, its time and,
+// in every region the journal holds, its old bytes. Short of a head, the archive must not
+// have been written after the journal.
+TLeftJournal TLeftChange::CutShort() {
+  if (!Journal.HasHead()) {
+    const auto ArchiveTime = Archive.LastWriteTime(), JournalTime = File.LastWriteTime();
+    return ArchiveTime && JournalTime && *ArchiveTime <= *JournalTime ? TLeftJournal::Unused : TLeftJournal::Damaged;
+  }
+  uint64_t Length = 0;
+  if (!Archive.Size(Length)) return Unreadable(ReadFailure());
+  if (Length != Journal.Head().ArchiveLength || Archive.LastWriteTime() != Journal.Head().LastWrite)
+    return TLeftJournal::Damaged;
+  TRegionsHold Holds;
+  Journal.Rewind();
+  if (!RegionsHold(Archive, Journal, Holds, true)) return Unreadable(ReadFailure());
+  return Holds == TRegionsHold::Old ? TLeftJournal::Unused : TLeftJournal::Damaged;
+}
+
+// The archive's reason first: a journal that cannot be read failed by its own.
+TSystemError TLeftChange::ReadFailure() const { return Archive.Error() ? Archive.Error() : Journal.Error(); }
+
+TLeftJournal TLeftChange::Unreadable(TSystemError Reason) {
+  Failure = Reason;
+  return TLeftJournal::Unreadable;
+}
+
+bool TLeftChange::PutBack() {
+  Journal.Rewind();
+  // Its time as it was, too: the file is then as the change found it.
+  if (PutBackRegions(Archive, Journal, Journal.Head().LastWrite, true)) return true;
+  Failure = ReadFailure();
+  return false;
+}
+
+bool TLeftChange::Remove() {
+  File.Close();
+  // Not flushed: a removal lost in a crash leaves a journal whose regions hold their old bytes.
+  return RemoveFile(Path, Failure);
+}
+
+bool TJournaledChange::AnyLeft(const std::string& ArchivePath) {
+  return PathKindOf(JournalPathOf(ArchivePath)) != TPathKind::Missing;
+}
+
+TLeftChange TJournaledChange::Left(const std::string& ArchivePath, TFileHandle& Archive) {
+  return {ArchivePath, Archive};
 }
 
 TJournaledChange::TJournaledChange(const std::string& ArchivePath, TFileHandle& Archive, TJournalPolicy Policy,

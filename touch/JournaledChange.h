@@ -28,6 +28,51 @@ struct TChange {
   TSystemError Reason;
 };
 
+// What a file at the journal's name beside an archive means, told by the one that writes
+// journals: a change a kill cut short, to put back or to forget, or something to leave alone.
+enum class TLeftJournal {
+  None,      // no file there
+  Unused,    // of a change killed before its first write: the archive is as it found it
+  Written,   // of a change that began to write, or a rollback killed before the time went back
+  Mismatch,  // the archive changed since: its length, or bytes the journal holds, are another's
+  // No sound journal (or no file at all: a folder, a device), or one cut short beside an
+  // archive written since.
+  Damaged,
+  Unreadable,  // the journal or the archive could not be read: Reason says why
+};
+
+// The journal a change left beside an archive, open and judged against the archive (see
+// TJournaledChange::Left).
+class TLeftChange {
+public:
+  TLeftChange(const TLeftChange&) = delete;
+  TLeftChange& operator=(const TLeftChange&) = delete;
+
+  TLeftJournal Meaning() const { return Found; }
+  TSystemError Reason() const { return Failure; }
+  // Of a Written change: the old bytes and time back, on the disk. False (Reason says why)
+  // when a byte could not be put back; a time that cannot be set (a file of another owner)
+  // leaves the bytes whole all the same.
+  bool PutBack();
+  // Its work done, or none to do: the journal closed and gone. False (Reason) when it stays.
+  bool Remove();
+
+private:
+  friend class TJournaledChange;
+  const std::string Path;
+  TFileHandle& Archive;
+  TFileHandle File;
+  TJournalReader Journal{File};
+  TLeftJournal Found = TLeftJournal::None;
+  TSystemError Failure;
+
+  TLeftChange(const std::string& ArchivePath, TFileHandle& Archive);
+  TLeftJournal Judge();
+  TLeftJournal CutShort();
+  TLeftJournal Unreadable(TSystemError Reason);
+  TSystemError ReadFailure() const;
+};
+
 class TJournaledChange {
 public:
   // Of the archive at ArchivePath, open as Archive for reading and writing; RecordPath is
@@ -55,6 +100,13 @@ public:
   // is Otherwise.
   TTouchOutcome Abandon(TTouchOutcome Otherwise);
 
+  // Whether any file stands at the journal's name of the archive at ArchivePath: mostly
+  // none, and then nothing need be opened.
+  static bool AnyLeft(const std::string& ArchivePath);
+  // The change a kill (or a lost share) left there: its journal opened and judged against
+  // the archive, open as Archive (for writing, to put the change back).
+  static TLeftChange Left(const std::string& ArchivePath, TFileHandle& Archive);
+
 private:
   enum class TStage { Idle, Journaling, Writing, Done };
   const std::string ArchivePath;
@@ -67,8 +119,3 @@ private:
   TChange PutBack(TChange Failure);
   TChange Write(const std::function<bool(uint64_t)>& Progress);
 };
-
-// A journal's old bytes and the archive's old time back into the archive, from where the
-// journal stands, flushed when Durable. False when a byte could not be put back; a time that
-// cannot be set (a file of another owner) leaves the bytes whole all the same.
-bool PutBackRegions(TFileHandle& Archive, TJournalReader& Journal, int64_t LastWrite, bool Durable);
