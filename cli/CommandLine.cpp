@@ -44,6 +44,14 @@ constexpr const char* ExitStatuses =
     "would keep a journal beside an archive of more than one name (hard link). 129, 130 or\n"
     "143 when SIGHUP, SIGINT or SIGTERM stopped a touch, which put the archive back first.";
 
+// What a touch survives with each choice of journal: whole or not at all, or half touched.
+constexpr const char* Guarantees =
+    "What a touch survives whole or not at all (a failed write always puts the old bytes back):\n"
+    "                kill, crash, full disk, closed pipe   power cut, system crash\n"
+    "  (default)     yes                                   yes; a touch reported done stays done\n"
+    "  --no-sync     yes                                   no: it may be half touched\n"
+    "  --no-journal  no: it may be half touched            no";
+
 void AddListSubcommand(CLI::App& App, TCommandLine& Line) {
   auto* List = App.add_subcommand("list", "List the entries of ZIP archives, in file order");
   List->callback([&Line] { Line.Command = TCommand::List; });
@@ -110,13 +118,16 @@ void AddTouchSubcommand(CLI::App& App, TCommandLine& Line) {
   auto* NoJournal = Touch->add_flag("--no-journal", Line.NoJournal,
                                     "Keep no journal beside the archive; unsafe: a kill or a crash can "
                                     "leave it half touched");
+  Touch->add_flag("--no-sync", Line.NoSync,
+                  "Keep the journal without waiting for the disk; safe against a kill, not against a power "
+                  "cut");
   Touch->add_option("--undo-file", Line.UndoFile, "Keep the record of the completed touch as FILE, for 'stampora undo'")
       ->type_name("FILE")
       ->excludes(NoJournal)
       ->excludes(DryRun);
   AddArchiveArguments(*Touch, Line);
   Touch->footer(std::string(ExitStatuses) +
-                "\nWith --check: 0 when nothing would change, 1 when something would, 2 on an error.");
+                "\nWith --check: 0 when nothing would change, 1 when something would, 2 on an error.\n\n" + Guarantees);
 }
 
 void AddUndoSubcommand(CLI::App& App, TCommandLine& Line) {

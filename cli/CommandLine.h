@@ -37,6 +37,7 @@ struct TCommandLine {
   unsigned Jobs = 0;       // archives touched side by side; 0: one per core
   bool Quiet = false;      // nothing on the terminal but errors
   bool NoJournal = false;  // no journal beside the archive: faster, and unsafe against kills
+  bool NoSync = false;     // no wait for the disk: safe against kills, not against power cuts
   std::string UndoFile;    // keep the record of the completed touch there
   // undo only
   std::string Record;  // the record a touch kept with --undo-file

@@ -31,6 +31,7 @@ TArchiveTouch TouchOne(const std::string& Archive, const TCommandLine& Line, con
                                      .NoteEntries = Line.Verbose || Line.Mode == TWriteMode::Check,
                                      .Names = CommandLineNames(Line.Json),
                                      .Journal = !Line.NoJournal,
+                                     .Sync = !Line.NoSync,
                                      .UndoFile = Line.UndoFile,
                                      .Cancel = &InterruptionRequested(),
                                      .Progress = Progress}};

@@ -19,7 +19,7 @@ windows_and_tests=(
   googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format-14
   zip unzip p7zip-full libarchive-tools python3 default-jdk-headless tzdata
-  mandoc man-db lintian bash-completion zsh fish
+  mandoc man-db lintian bash-completion zsh fish strace
 )
 
 packages=("${native[@]}")

@@ -2,12 +2,13 @@
 
 #include "platform/FileSystem.h"
 
-bool TJournalFile::Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Durable) {
+bool TJournalFile::Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Beside,
+                          bool Synced) {
   const TJournalHead Head{ResolvedPathName(ArchivePath), Length, Archive.LastWriteTime().value_or(0)};
   LastWriteBefore = Head.LastWrite;
-  IsDurable = Durable;
-  Path = Durable ? JournalPathOf(ArchivePath) : std::string();
-  if (!(Durable ? File.Open(Path, TOpenMode::Create) : File.OpenTemporary())) return Failed(File.Error());
+  IsSynced = Beside && Synced;
+  Path = Beside ? JournalPathOf(ArchivePath) : std::string();
+  if (!(Beside ? File.Open(Path, TOpenMode::Create) : File.OpenTemporary())) return Failed(File.Error());
   Writer.emplace(File, Head);
   return true;
 }
@@ -37,7 +38,7 @@ bool HasOtherNames(const std::string& ArchivePath) {
 // Its data flushed, not its folder: the file systems that keep their own journal (ext4,
 // XFS, btrfs, NTFS) make a new file's name lasting with the flush of its data, and a flush
 // of the folder would cost as much again for every archive.
-bool TJournalFile::Finish() { return Writer->Finish(IsDurable) || Failed(Writer->Error()); }
+bool TJournalFile::Finish() { return Writer->Finish(IsSynced) || Failed(Writer->Error()); }
 
 TJournalReader& TJournalFile::Reader() {
   if (!Read) Read.emplace(File);
@@ -45,20 +46,25 @@ TJournalReader& TJournalFile::Reader() {
   return *Read;
 }
 
-// The removal is not flushed: should a crash lose it, the next open finds the journal of a
-// whole touch and puts the old bytes back, which leaves the archive whole all the same.
+// The removal flushed as well: should a power cut lose it, the next open would find the
+// journal of a whole touch and put the old bytes back, undoing a touch reported as done. A
+// flush of the folder that fails leaves the change whole all the same, as a rename's does.
 bool TJournalFile::Remove() {
   File.Close();
-  if (!IsDurable) return true;
+  if (Path.empty()) return true;
   TSystemError Reason;
-  return RemoveFile(Path, Reason) || Failed(Reason);
+  if (!RemoveFile(Path, Reason)) return Failed(Reason);
+  if (IsSynced) FlushFolderOf(Path);
+  return true;
 }
 
 bool TJournalFile::KeepAs(const std::string& Target) {
   File.Close();
   TSystemError Reason;
   if (!MoveFileReplacing(Path, Target, Reason)) return Failed(Reason);
-  FlushFolderOf(Path);
-  FlushFolderOf(Target);
+  if (IsSynced) {
+    FlushFolderOf(Path);
+    FlushFolderOf(Target);
+  }
   return true;
 }

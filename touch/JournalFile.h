@@ -1,7 +1,8 @@
 #pragma once
 // The journal of one change to an archive, as a file: beside the archive and flushed to the
-// disk, or, where the user turned the journal off, a temporary file that serves the write
-// pass alone and survives no kill.
+// disk (or, asked not to wait for the disk, left to the system's cache), or, where the user
+// turned the journal off, a temporary file that serves the write pass alone and survives no
+// kill.
 #include <optional>
 #include <string>
 
@@ -20,31 +21,34 @@ bool HasOtherNames(const std::string& ArchivePath);
 class TJournalFile {
 public:
   // Creates the file for the archive, open as Archive: its head names the archive's full
-  // path, Length and last-write time, as the archive stands before the change.
-  bool Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Durable);
+  // path, Length and last-write time, as the archive stands before the change. Beside the
+  // archive, or a temporary one; Synced: each step waits for the disk (its flush, the
+  // archive's, its removal's), which a temporary one never does.
+  bool Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Beside, bool Synced);
   bool IsOpen() const { return File.IsOpen(); }
   bool Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
     return Writer->Add(Offset, Old, New, Length) || Failed(Writer->Error());
   }
   uint64_t Regions() const { return Writer->Regions(); }
-  // The end record written and, when durable, the file flushed: from now on the next open
+  // The end record written and, when synced, the file flushed: from now on the next open
   // of the archive can put it back.
   bool Finish();
   // Its regions from the first, for the write pass.
   TJournalReader& Reader();
-  // Gone: the change is whole, or was undone.
+  // Gone: the change is whole, or was undone; when synced, its removal is on the disk too,
+  // so a power cut cannot put back a change reported as done.
   bool Remove();
   // Renamed to Path, as the record of a completed change that an undo reads.
   bool KeepAs(const std::string& Path);
-  bool Durable() const { return IsDurable; }
+  bool Synced() const { return IsSynced; }
   // The archive's last-write time as the change found it.
   int64_t LastWrite() const { return LastWriteBefore; }
   // The system's reason for the last step that failed.
   TSystemError Error() const { return Failure; }
 
 private:
-  std::string Path;
-  bool IsDurable = false;
+  std::string Path;  // beside the archive; empty for a temporary one
+  bool IsSynced = false;
   int64_t LastWriteBefore = 0;
   TFileHandle File;
   std::optional<TJournalWriter> Writer;

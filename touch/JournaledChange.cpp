@@ -96,8 +96,8 @@ TLeftChange TJournaledChange::Left(const std::string& ArchivePath, TFileHandle& 
 }
 
 TJournaledChange::TJournaledChange(const std::string& ArchivePath, TFileHandle& Archive, TJournalPolicy Policy,
-                                   std::string RecordPath)
-    : ArchivePath(ArchivePath), Archive(Archive), Policy(Policy), RecordPath(std::move(RecordPath)) {}
+                                   std::string RecordPath, bool Synced)
+    : ArchivePath(ArchivePath), Archive(Archive), Policy(Policy), RecordPath(std::move(RecordPath)), Synced(Synced) {}
 
 TJournaledChange::~TJournaledChange() {
   try {
@@ -116,7 +116,8 @@ TTouchOutcome TJournaledChange::Abandon(TTouchOutcome Otherwise) {
 
 bool TJournaledChange::Begin() {
   if (Stage != TStage::Idle) return true;
-  if (!Journal.Create(ArchivePath, Archive, Archive.SizeAtOpen(), Policy != TJournalPolicy::Temporary)) return false;
+  if (!Journal.Create(ArchivePath, Archive, Archive.SizeAtOpen(), Policy != TJournalPolicy::Temporary, Synced))
+    return false;
   Stage = TStage::Journaling;
   return true;
 }
@@ -127,7 +128,7 @@ bool TJournaledChange::Add(uint64_t Offset, const uint8_t* Old, const uint8_t* N
 
 TChange TJournaledChange::PutBack(TChange Failure) {
   Stage = TStage::Done;
-  if (!PutBackRegions(Archive, Journal.Reader(), Journal.LastWrite(), Journal.Durable()) || !Journal.Remove())
+  if (!PutBackRegions(Archive, Journal.Reader(), Journal.LastWrite(), Journal.Synced()) || !Journal.Remove())
     Failure.Outcome = TTouchOutcome::Unfinished;
   return Failure;
 }
@@ -143,7 +144,7 @@ TChange TJournaledChange::Write(const std::function<bool(uint64_t)>& Progress) {
   bool Stopped = false;
   const auto Step = [&](uint64_t Offset) { return !Progress || !(Stopped = !Progress(Offset)); };
   TJournalReader& Regions = Journal.Reader();
-  if (!WriteRegions(Archive, Regions, Step) || (Journal.Durable() && !Archive.Flush())) {
+  if (!WriteRegions(Archive, Regions, Step) || (Journal.Synced() && !Archive.Flush())) {
     if (Stopped) return PutBack({TTouchOutcome::Cancelled});
     // The archive's reason first: a journal that cannot be read back failed by its own.
     return PutBack({TTouchOutcome::WriteFailure, Archive.Error() ? Archive.Error() : Regions.Error()});

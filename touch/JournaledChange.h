@@ -76,9 +76,10 @@ private:
 class TJournaledChange {
 public:
   // Of the archive at ArchivePath, open as Archive for reading and writing; RecordPath is
-  // where a Record policy keeps the journal.
+  // where a Record policy keeps the journal. Synced: every step waits for the disk, and the
+  // change survives a power cut; without, it survives anything that ends the program.
   TJournaledChange(const std::string& ArchivePath, TFileHandle& Archive, TJournalPolicy Policy,
-                   std::string RecordPath = {});
+                   std::string RecordPath = {}, bool Synced = true);
   // Not committed: the journal of a change whose writes never began is removed; one whose
   // writes could not be undone stays.
   ~TJournaledChange();
@@ -113,6 +114,7 @@ private:
   TFileHandle& Archive;
   const TJournalPolicy Policy;
   const std::string RecordPath;
+  const bool Synced;
   TJournalFile Journal;
   TStage Stage = TStage::Idle;
 

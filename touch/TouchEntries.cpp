@@ -369,7 +369,7 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
     return {.Outcome = TTouchOutcome::HardLinked, .RolledBack = Recovery.State == TRecoveryState::RolledBack};
   Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
   // Not committed, it leaves the archive as it was and no journal.
-  TJournaledChange Change(ArchivePath, Stream.Handle(), PolicyOf(Settings), Settings.UndoFile);
+  TJournaledChange Change(ArchivePath, Stream.Handle(), PolicyOf(Settings), Settings.UndoFile, Settings.Sync);
   try {
     const uint64_t Size = Stream.Handle().SizeAtOpen();
     const TTouchPlan Plan{.ArchivePath = ArchivePath,

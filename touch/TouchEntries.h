@@ -75,6 +75,10 @@ struct TTouchSettings {
   // The journal beside the archive, flushed before the first write; without it a kill can
   // leave the archive half touched.
   bool Journal = true;
+  // Each step of a journaled touch waited for on the disk (the journal, the archive, the
+  // journal's removal): whole or absent after a power cut too, and a touch reported as done
+  // stays done. Without, whole or absent after anything that ends the program alone.
+  bool Sync = true;
   // When not empty: the journal of a completed touch is kept there, for an undo.
   std::string UndoFile;
   // Set by another thread to stop a touch; one that has begun to write rolls back.

@@ -37,7 +37,7 @@ _stampora() {
             local options='-h --help --date --time --now --from --epoch --source-date-epoch --shift
                 --only --clamp --archive-time --dos-only --dry-run --check -v --verbose --json
                 -r --recursive --any-file --follow-links -j --jobs -q --quiet --files-from -0 --null
-                --no-journal --undo-file' ;;
+                --no-journal --no-sync --undo-file' ;;
         undo)
             local options='-h --help'
             # The record first, any file; then its archive.

@@ -263,9 +263,11 @@ TEST(ProgramJournal, AKillAtAnyMomentLeavesTheArchiveWholeAfterTheNextCommand) {
   TTempDir Dir;
   const TBytes Original = ManyEntries(100'000);
   std::mt19937 Random(2026);
-  for (const std::vector<std::string>& Stamp :
-       {std::vector<std::string>{"--date", "2011-02-03"}, {"--shift", "+01:00"}}) {
-    SCOPED_TRACE(Stamp[0]);
+  // --no-sync keeps the same promise against a kill: only a power cut is beyond it.
+  for (const std::vector<std::string>& Stamp : {std::vector<std::string>{"--date", "2011-02-03"},
+                                                {"--shift", "+01:00"},
+                                                {"--date", "2011-02-03", "--no-sync"}}) {
+    SCOPED_TRACE(Stamp.back());
     const TBytes Clean = TouchedCopy(Dir, Original, Stamp);
     const std::string Archive = Dir.Path("a.zip");
     std::vector<std::string> Arguments = {"touch", "--quiet"};
@@ -290,6 +292,49 @@ TEST(ProgramJournal, AKillAtAnyMomentLeavesTheArchiveWholeAfterTheNextCommand) {
     }
     RecordProperty("kills that left a journal", static_cast<int>(Mixed));
   }
+}
+
+// What each choice waits for on the disk, as the system is asked: by default the journal's
+// flush before the archive's first write, the archive's, and, after the journal's removal,
+// its folder's, so that a power cut can neither leave the archive half touched nor undo a
+// touch reported as done; with --no-sync or --no-journal nothing at all.
+TEST(ProgramJournal, EachChoiceWaitsForTheDiskAsItPromises) {
+  const std::string Strace = STAMPORA_STRACE_PROGRAM;
+  if (Strace.ends_with("NOTFOUND")) GTEST_SKIP() << "strace is not installed";
+  TTempDir Dir;
+  const std::string Archive = ResolvedPathName(Dir.Write("a.zip", ManyEntries(3)));
+  const std::string Journal = JournalPathOf(Archive), Folder = fs::path(Archive).parent_path().string();
+  const std::string Trace = Dir.Path("trace");
+  // Each call as "flush journal", "remove journal", ...: strace -y shows the path of a descriptor.
+  // A date of its own each time: every touch changes every header.
+  const auto Calls = [&](const char* Date, const std::vector<std::string>& Options) {
+    std::vector<std::string> Arguments = {
+        "-f",    "-qq",     "-y",     "-o", Trace, "-e", "trace=fsync,fdatasync,unlink,unlinkat", STAMPORA_CLI_PROGRAM,
+        "touch", "--quiet", "--date", Date};
+    Arguments.insert(Arguments.end(), Options.begin(), Options.end());
+    Arguments.push_back(Archive);
+    EXPECT_EQ(RunProgram(Strace, Arguments).ExitStatus, 0);
+    const TBytes Traced = ReadBytes(Trace);
+    const std::string Text(Traced.begin(), Traced.end());
+    std::vector<std::string> Seen;
+    for (const std::string& Line : Lines(Text)) {
+      const bool Removal = Line.find("unlink") != std::string::npos;
+      const size_t Open = Line.find(Removal ? '"' : '<'), Close = Line.find(Removal ? '"' : '>', Open + 1);
+      if (Open == std::string::npos || Close == std::string::npos) continue;
+      const std::string Path = Line.substr(Open + 1, Close - Open - 1);
+      const std::string What = Path == Journal   ? "journal"
+                               : Path == Archive ? "archive"
+                               : Path == Folder  ? "folder"
+                                                 : "";
+      if (!What.empty()) Seen.push_back((Removal ? "remove " : "flush ") + What);
+    }
+    return Seen;
+  };
+  using TCalls = std::vector<std::string>;
+  EXPECT_EQ(Calls("2011-02-03", {}), (TCalls{"flush journal", "flush archive", "remove journal", "flush folder"}));
+  EXPECT_EQ(Calls("2012-02-03", {"--no-sync"}), TCalls{"remove journal"});
+  EXPECT_EQ(Calls("2013-02-03", {"--no-journal"}), TCalls{});
+  EXPECT_FALSE(Exists(Journal));
 }
 
 // SIGINT, SIGTERM and SIGHUP during a touch stop it at its next header or span: the program
