@@ -2,15 +2,6 @@
 
 #include <ostream>
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#else
-#include <unistd.h>
-#endif
-
-bool StandardErrorIsTerminal() { return isatty(2) != 0; }
-
 TProgress::TProgress(std::ostream& Out, std::ostream& Err, bool Shown, size_t Total)
     : Out(Out), Err(Err), Shown(Shown), Total(Total) {}
 

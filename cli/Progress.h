@@ -5,9 +5,6 @@
 #include <iosfwd>
 #include <string>
 
-// True when standard error goes to a terminal.
-bool StandardErrorIsTerminal();
-
 class TProgress {
 public:
   // Shows nothing unless Shown. What

@@ -11,6 +11,7 @@
 #include "cli/SideBySide.h"
 #include "cli/TerminalText.h"
 #include "platform/Interruption.h"
+#include "platform/Terminal.h"
 #include "touch/Journal.h"
 #include "touch/JournalFile.h"
 #include "touch/TouchArchive.h"

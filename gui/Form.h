@@ -6,7 +6,7 @@
 
 class TForm : public TWindow {
 public:
-  explicit TForm(std::string Name) : FName(std::move(Name)) {}
+  explicit TForm(std::string Name);
   const std::string& Name() const { return FName; }
 
 private:

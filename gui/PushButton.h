@@ -5,8 +5,5 @@
 
 class TPushButton : public TControl {
 public:
-  bool Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds, bool Default = false) {
-    return CreateControl(L"BUTTON", Caption, (Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, 0, Bounds,
-                         Parent, Id);
-  }
+  bool Create(HWND Parent, int Id, const char* Caption, const RECT& Bounds, bool Default = false);
 };

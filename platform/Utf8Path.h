@@ -4,11 +4,5 @@
 #include <filesystem>
 #include <string>
 
-inline std::filesystem::path PathOf(const std::string& Utf8) {
-  return std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end()));
-}
-
-inline std::string Utf8Of(const std::filesystem::path& Path) {
-  const std::u8string Text = Path.u8string();
-  return std::string(Text.begin(), Text.end());
-}
+std::filesystem::path PathOf(const std::string& Utf8);
+std::string Utf8Of(const std::filesystem::path& Path);

@@ -12,13 +12,16 @@ import subprocess
 import sys
 import tempfile
 
-# (file, include line, whether the build itself must refuse it). A relative path, a
-# backend's header and <windows.h> in the Win32 tree resolve, so only the check sees them.
+# (file, planted lines, whether the build itself must refuse it). A relative path resolves
+# beside the including file, and the system's headers are on every path, so only the check
+# sees those. A file that does not exist is made of the planted lines alone: a header that
+# no source of its library compiles.
 PLANTS = [
     ("gui/Control.cpp", '#include "cli/CommandLine.h"', True),
     ("archive/Archives.cpp", '#include "touch/TouchEntries.h"', True),
     ("platform/FileStream.cpp", '#include "archive/ZipRecords.h"', True),
     ("touch/TouchArchive.cpp", '#include "../cli/ExitStatus.h"', False),
+    ("cli/Report.cpp", '#include "../touch/TouchOutcome.h"', False),
     ("components/UrlLabel.cpp", '#include "ui/sp_about.h"', True),
     ("cli/Report.cpp", '#include "gui/Registry.h"', True),
     ("cli/stampora-cli.rc", '#include "ui/resource.h"', False),
@@ -28,8 +31,35 @@ PLANTS = [
     ("ui/EntryCells.cpp", '#include "cli/Report.h"', True),
     ("fuzz/ScannerFuzzer.cpp", '#include "cli/Report.h"', True),
     ("bench/ScanBench.cpp", '#include "ui/sp_main.h"', True),
-    ("gui/Dpi.cpp", '#include "platform/win32/WidePath.h"', False),
+    # The window's layers below ui/ reach no archive/ through the rules they use.
+    ("gui/Window.cpp", '#include "archive/Archives.h"', True),
+    ("components/DropFiles.cpp", '#include "archive/EntryIdentity.h"', True),
+    # A header named by a macro, of a layer the file may not include.
+    ("touch/Undo.cpp", '#define UNDO_TEXTS "cli/Report.h"\n#include UNDO_TEXTS', True),
+    ("gui/Label.cpp", '#define LABEL_LINK "ui/sp_about.h"\n#include LABEL_LINK', True),
+    # A backend's headers are the platform's own, in every layer above it.
+    ("archive/Archives.cpp", '#include "platform/posix/CodePageTables.h"', True),
+    ("touch/Journal.cpp", '#include "platform/win32/WidePath.h"', True),
+    ("windowrules/EntryRows.cpp", '#include "platform/posix/LocalTime.h"', True),
+    ("gui/Dpi.cpp", '#include "platform/win32/WidePath.h"', True),
+    ("components/WindowState.cpp", '#include "platform/win32/WidePath.h"', True),
+    ("ui/EntryListRows.cpp", '#include "platform/win32/WidePath.h"', True),
+    ("cli/Progress.cpp", '#include "platform/posix/LocalTime.h"', True),
+    ("fuzz/TouchFuzzer.cpp", '#include "platform/posix/LocalTime.h"', True),
+    ("bench/TouchBench.cpp", '#include "platform/posix/LocalTime.h"', True),
+    ("tests/core/JournalTest.cpp", '#include "platform/posix/LocalTime.h"', True),
+    # The portable layers reach the system through platform/ alone, whatever the spelling.
     ("archive/Crc32.cpp", "#include <windows.h>", False),
+    ("archive/RecordWalk.cpp", '#include "WINDOWS.H"', False),
+    ("touch/Journal.cpp", "#include <unistd.h>", False),
+    ("touch/JournalFile.cpp", "#include <sys/stat.h>", False),
+    ("windowrules/WorkStatus.cpp", "#include <Windows.h>", False),
+    ("windowrules/SmartOrder.cpp", "#include <fcntl.h>", False),
+    ("cli/TouchSubcommand.cpp", "#include <fcntl.h>", False),
+    ("cli/Progress.cpp", "#include <io.h>", False),
+    # Headers that no source of their library compiles.
+    ("platform/Unused.h", "#pragma once", False),
+    ("gui/Unused.h", '#pragma once\n#include "gui/Control.h"', False),
 ]
 
 
@@ -77,21 +107,27 @@ def main():
             sys.exit("the layer check fails on the unchanged sources:\n" + clean.stdout)
         for name, include, build_refuses in PLANTS:
             planted = os.path.join(scratch, name)
-            with open(planted) as f:
-                original = f.read()
+            original = None
+            if os.path.exists(planted):
+                with open(planted) as f:
+                    original = f.read()
             with open(planted, "w") as f:
-                f.write(include + "\n" + original)
+                f.write(include + "\n" + (original or ""))
             checked = subprocess.run(["bash", check, scratch], capture_output=True, text=True)
             if checked.returncode == 0 or name not in checked.stdout:
                 failures.append(f"{name}: {include} passes the layer check")
             entry = commands.get(os.path.join(source, name))
             header = include.split('"')[1] if '"' in include else ""
+            include = include.replace("\n", " ")
             if build_refuses and entry and not refused(entry, os.path.join(source, name), planted, header):
                 failures.append(f"{name}: {include} is not refused by the build")
             print(f"{name}: {include}: check refuses" +
                   (", build refuses" if build_refuses and entry else ""))
-            with open(planted, "w") as f:
-                f.write(original)
+            if original is None:
+                os.remove(planted)
+            else:
+                with open(planted, "w") as f:
+                    f.write(original)
     for failure in failures:
         print("FAIL", failure)
     sys.exit(1 if failures else 0)

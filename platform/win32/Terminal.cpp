@@ -1,0 +1,5 @@
+#include "platform/Terminal.h"
+
+#include <io.h>
+
+bool StandardErrorIsTerminal() { return _isatty(2) != 0; }
