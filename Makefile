@@ -44,7 +44,7 @@ fuzz-build: deps
 	cmake --build $(FUZZ) -j$(JOBS)
 
 test: native win32 asan fuzz-build
-	$(MAKE) --no-print-directory test-native test-win32 test-asan test-fuzz
+	$(MAKE) --no-print-directory tidy test-native test-win32 test-asan test-fuzz
 
 test-native:
 	ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
@@ -64,12 +64,10 @@ fuzz: fuzz-build
 	STAMPORA_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(FUZZ) --output-on-failure -j$(JOBS)
 	@grep -H 'stat::number_of_executed_units' $(FUZZ)/findings/*.log
 
-# The checks of .clang-tidy over the sources the native tree compiles; not part of `make test`.
-# The compiler's own warnings are the build's business, and clang does not know all of GCC's.
+# The checks of .clang-tidy over the sources the native tree compiles, all of them, in
+# parallel: a minute and a half on two cores, the first step of `make test`.
 tidy: native
-	@scripts/install-deps.sh clang-tidy-14
-	run-clang-tidy-14 -p $(NATIVE) -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option -extra-arg=-Wno-error \
-	  '^$(CURDIR)/(platform|archive|touch|windowrules|cli|tests|fuzz|bench)/'
+	tests/tidy.sh . $(NATIVE) $(JOBS)
 
 # Lays the C++ sources out as .clang-format says; `make test` fails on any file that differs.
 format: deps

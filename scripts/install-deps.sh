@@ -17,7 +17,7 @@ windows_and_tests=(
   wine wine32:i386 xvfb xauth x11-apps imagemagick
   wixl msitools faketime
   googletest libgtest-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev clang-format-14
+  clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
   zip unzip p7zip-full libarchive-tools python3 default-jdk-headless tzdata
   mandoc man-db lintian bash-completion zsh fish strace
 )
