@@ -14,10 +14,10 @@ bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
     Failure = File.Error();
     return false;
   }
-  // The first reads of a large file take only what they need: the first header may be all
-  // that is read before its entry's data is passed over.
+  // The first read of a large file takes a few headers' worth: the first header may be all
+  // that is read before its entry's data is passed over. A small one comes in whole.
   Exact = File.SizeAtOpen() > SmallFile;
-  ExactRead = 0;
+  Capacity = Exact ? ReadAhead : std::max<size_t>(ReadAhead, static_cast<size_t>(File.SizeAtOpen()));
   return true;
 }
 
@@ -33,19 +33,17 @@ size_t TFileStream::ReadAt(uint64_t Offset, void* Data, size_t Count) {
 }
 
 bool TFileStream::Fill(size_t Asked) {
-  size_t Want = ReadAhead;
+  size_t Want = Capacity;
   if (Exact) {
     // What was announced from here comes in the same call as what is asked.
     const size_t Announced = Pos >= AnnouncedStart && Pos < AnnouncedEnd ? AnnouncedEnd - Pos : 0;
-    Want = std::min(std::max(Asked, Announced), ReadAhead);
-    if (ExactRead + Want <= ExactReads) {
-      ExactRead += Want;
-    } else {
-      Exact = false;
-      Want = ReadAhead;
-    }
+    Want = std::min(std::max({Asked, Announced, ExactReads}), ReadAhead);
+    Exact = false;
   }
-  if (!Buffer) Buffer = std::make_unique_for_overwrite<uint8_t[]>(ReadAhead);
+  if (Allocated < Capacity) {
+    Buffer = std::make_unique_for_overwrite<uint8_t[]>(Capacity);
+    Allocated = Capacity;
+  }
   BufferStart = Pos;
   BufferLength = ReadAt(Pos, Buffer.get(), Want);
   return BufferLength > 0;
@@ -64,7 +62,7 @@ size_t TFileStream::ReadPastBuffer(void* Data, size_t Count) {
       std::memcpy(Out + Done, Buffer.get() + Offset, Part);
       Done += Part;
       Pos += Part;
-    } else if (Count - Done >= ReadAhead) {
+    } else if (Count - Done >= Capacity) {
       // A read as large as the buffer gains nothing from it.
       const size_t Part = ReadAt(Pos, Out + Done, Count - Done);
       Done += Part;
@@ -92,5 +90,4 @@ void TFileStream::DropBuffer(uint64_t Offset) {
   BufferStart = Offset;
   BufferLength = 0;
   Exact = File.SizeAtOpen() > SmallFile;
-  ExactRead = 0;
 }

@@ -4,11 +4,11 @@
 // the end of the file is allowed.
 //
 // Reads go through a read-ahead buffer: one call to the system serves the many small
-// reads of consecutive headers, and a move costs no call at all. A small file is read ahead
-// from the start, one no larger than the buffer in one read. Of a larger one, at open and after a move
-// well past the buffer's end (over an entry's data) or back before its start, the buffer
-// takes only the bytes asked for or announced, until a few headers' worth has come in that
-// way: large entries then cost the bytes of their headers, not of their data.
+// reads of consecutive headers, and a move costs no call at all. A small file comes in
+// whole with its first read. Of a larger one, at open and after a move well past the
+// buffer's end (over an entry's data) or back before its start, the buffer takes a few
+// headers' worth (or the bytes asked for or announced, when more), then reads ahead again:
+// large entries then cost the bytes of their headers, not of their data.
 #include <cstring>
 #include <memory>
 
@@ -18,11 +18,11 @@
 class TFileStream {
 public:
   static constexpr size_t ReadAhead = 64 * 1024;
-  // A file up to this size is read ahead from its first byte: its entries are small, and
+  // A file up to this size is read whole with its first read: its entries are small, and
   // passing over their data saves nothing.
   static constexpr uint64_t SmallFile = 4 * ReadAhead;
-  // How far past the buffer a move counts as passing over data, and how many bytes are then
-  // read as asked before reading ahead again.
+  // How far past the buffer a move counts as passing over data, and how many bytes the
+  // next read then brings before the buffer reads ahead again: a few headers' worth.
   static constexpr size_t ExactReads = 4 * 1024;
 
   ~TFileStream() { Close(); }
@@ -72,10 +72,11 @@ private:
   // The file's bytes from BufferStart; made at the first read, never filled with zeros only
   // to be read over.
   std::unique_ptr<uint8_t[]> Buffer;
+  size_t Capacity = ReadAhead;  // of Buffer: a small file's length, when more than ReadAhead
+  size_t Allocated = 0;
   uint64_t BufferStart = 0;
   size_t BufferLength = 0;
-  bool Exact = true;     // the buffer takes only what is asked or announced, for ExactReads bytes
-  size_t ExactRead = 0;  // bytes read that way since the open or the buffer was dropped
+  bool Exact = true;  // the next fill takes a few headers' worth, not a whole buffer
   uint64_t AnnouncedStart = 0, AnnouncedEnd = 0;
   TSystemError Failure;
 

@@ -117,55 +117,74 @@ TEST_F(FileStreamBuffer, MovesWithinAndOutsideTheBuffer) {
   EXPECT_EQ(Stream.Position(), Expected);
 }
 
+constexpr size_t HeadersWorth = TFileStream::ExactReads;
+
 #ifndef _WIN32
 // Bytes changed by another writer behind the stream's back show which ones it had read
-// before it was asked for them (under Windows the share mode keeps such a writer out).
-void ExpectOnlyTheBytesAskedForRead(TFileStream& Stream, const std::string& Path) {
-  const uint64_t Header = Stream.Position();
+// before it was asked for them (under Windows the share mode keeps such a writer out): none
+// from Unread on.
+void ExpectNothingReadFrom(TFileStream& Stream, const std::string& Path, uint64_t Unread) {
   const TBytes Changed(20, 0xEE);
   {
     std::fstream Other(Path, std::ios::in | std::ios::out | std::ios::binary);
-    Other.seekp(static_cast<std::streamoff>(Header + 10));
+    Other.seekp(static_cast<std::streamoff>(Unread));
     Other.write(reinterpret_cast<const char*>(Changed.data()), static_cast<std::streamsize>(Changed.size()));
   }
-  ASSERT_TRUE(Stream.Move(10));
+  ASSERT_TRUE(Stream.MoveTo(Unread));
   EXPECT_EQ(ReadFrom(Stream, Changed.size()), Changed);
 }
 
-TEST_F(FileStreamBuffer, AfterAMoveOverDataOnlyTheBytesAskedForAreRead) {
+// A header's fixed part, then the rest of a header's worth, in one call to the system: no
+// read of a header's 30 bytes alone.
+void ExpectAHeadersWorthInOneRead(TFileStream& Stream, const TBytes& Content, uint64_t Header) {
+  TFaultPlan Counting{.Layer = TFaultLayer::System};  // no fault: it counts the system's reads
+  {
+    TFaultInjection Injection(Counting);
+    ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, Header, 30));
+    ASSERT_EQ(ReadFrom(Stream, HeadersWorth - 30), Slice(Content, Header + 30, HeadersWorth - 30));
+  }
+  EXPECT_EQ(Counting.Calls, 1u);
+}
+
+TEST_F(FileStreamBuffer, AfterAMoveOverDataAHeadersWorthIsReadAndNoMore) {
   TFileStream Stream;
   ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
   ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, 0, 30));
   const uint64_t Header = 2 * Ahead + 100;  // past the buffer, over more than a header's worth
   ASSERT_TRUE(Stream.MoveTo(Header));
-  ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, Header, 30));
-  ExpectOnlyTheBytesAskedForRead(Stream, Path);
+  ExpectAHeadersWorthInOneRead(Stream, Content, Header);
+  ExpectNothingReadFrom(Stream, Path, Header + HeadersWorth);
 }
 
-TEST_F(FileStreamBuffer, AtOpenOnlyTheBytesAskedForAreRead) {
+TEST_F(FileStreamBuffer, AtOpenAHeadersWorthIsReadAndNoMore) {
   TFileStream Stream;
   ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
-  ASSERT_EQ(ReadFrom(Stream, 30), Slice(Content, 0, 30));
-  ExpectOnlyTheBytesAskedForRead(Stream, Path);
+  ExpectAHeadersWorthInOneRead(Stream, Content, 0);
+  ExpectNothingReadFrom(Stream, Path, HeadersWorth);
 }
 
 TEST_F(FileStreamBuffer, AnnouncedBytesAreReadWithTheFirstOfThemAndNoMore) {
   TFileStream Stream;
   ASSERT_TRUE(Stream.Open(Path, TOpenMode::Read));
+  const size_t Announced = HeadersWorth + 1000;       // more than the read would bring unasked
   TFaultPlan Counting{.Layer = TFaultLayer::System};  // no fault: it counts the system's reads
   {
     TFaultInjection Injection(Counting);
-    Stream.Announce(30);
+    Stream.Announce(Announced);
     EXPECT_EQ(ReadFrom(Stream, 4), Slice(Content, 0, 4));
-    EXPECT_EQ(ReadFrom(Stream, 26), Slice(Content, 4, 26));
+    EXPECT_EQ(ReadFrom(Stream, Announced - 4), Slice(Content, 4, Announced - 4));
   }
   EXPECT_EQ(Counting.Calls, 1u);
-  ExpectOnlyTheBytesAskedForRead(Stream, Path);
+  ExpectNothingReadFrom(Stream, Path, Announced);
 }
 #endif
 
-TEST_F(FileStreamBuffer, ASmallFileComesInWithItsFirstReadAndServesEveryOther) {
-  const TBytes Small = Pattern(Ahead - 100);
+// Of any size up to the small files' bound: one under the buffer's size, one of 206 KB (a
+// jar's) and one of exactly the bound.
+class SmallFiles : public FileStreamBuffer, public testing::WithParamInterface<size_t> {};
+
+TEST_P(SmallFiles, ComeInWithTheirFirstReadAndServeEveryOther) {
+  const TBytes Small = Pattern(GetParam());
   const std::string SmallPath = Dir.Write("small.bin", Small);
   TFileStream Stream;
   ASSERT_TRUE(Stream.Open(SmallPath, TOpenMode::Read));
@@ -181,6 +200,9 @@ TEST_F(FileStreamBuffer, ASmallFileComesInWithItsFirstReadAndServesEveryOther) {
   }
   EXPECT_EQ(Counting.Calls, 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(UpToTheBound, SmallFiles,
+                         testing::Values(Ahead - 100, size_t{206'000}, size_t{TFileStream::SmallFile}));
 
 TEST_F(FileStreamBuffer, AFailedReadKeepsAReasonAndTheEndOfTheFileNone) {
   TFileStream Stream;

@@ -43,17 +43,19 @@ bool OpensForWritingAlone(const std::string& Path) {
   return Stream.Open(Path, TOpenMode::ReadWrite);
 }
 
-// Headers with times of their own in both headers; the 17th local header starts 16 bytes
-// before the end of the first read-ahead buffer: its stamp lies in that buffer, its times
-// in the next.
-TBytes Straddling() {
+// Headers with times of their own in both headers, one every 4095 bytes. Of Entries 20 the
+// file is small and comes in whole with its first read. Of 100, past the small files' bound,
+// the first read brings a few headers' worth (4 KiB) and each after it a read-ahead buffer,
+// whose ends fall inside headers: the first ends 17 bytes into the 18th, its stamp in that
+// buffer and its times in the next, the second between the 34th's fixed part and its name.
+TBytes Straddling(int Entries) {
   static_assert(TFileStream::ReadAhead == 16 * 4095 + 16);
   TZipBuilder Builder;
-  for (int I = 0; I < 20; ++I) {
-    const std::string Name = "part" + std::string(I < 10 ? "0" : "") + std::to_string(I) + ".bin";
-    // 30 + 10 + 9 header bytes and 4046 of data: one entry every 4095 bytes.
+  for (int I = 0; I < Entries; ++I) {
+    const std::string Name = "part" + std::string(I < 10 ? "00" : I < 100 ? "0" : "") + std::to_string(I) + ".bin";
+    // 30 + 11 + 9 header bytes and 4045 of data: one entry every 4095 bytes.
     Builder.Add({.Name = Name,
-                 .Data = TBytes(4046, static_cast<uint8_t>(I)),
+                 .Data = TBytes(4045, static_cast<uint8_t>(I)),
                  .LocalExtra = UT(1, {1'000'000'000}),
                  .CentralExtra = UT(1, {1'000'000'000})});
   }
@@ -73,7 +75,8 @@ TTouchResult TouchWith(TFaultPlan& Plan, const std::string& Path, const TStampCh
 // has read its journal. Its count says what the file holds.
 TEST(SystemFaults, ATouchIsWholeOrTheFileIsAsItWasAfterTheNextOpen) {
   auto Archives = Fixtures();
-  Archives.emplace_back("straddling", Straddling());
+  Archives.emplace_back("straddling, small", Straddling(20));
+  Archives.emplace_back("straddling, large", Straddling(100));
   for (const auto& [What, Original] : Archives) {
     SCOPED_TRACE(What);
     TTempDir Dir;
