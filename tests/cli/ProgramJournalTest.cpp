@@ -311,6 +311,8 @@ TEST(ProgramJournal, EachChoiceWaitsForTheDiskAsItPromises) {
     std::vector<std::string> Arguments = {
         "-f",    "-qq",     "-y",     "-o", Trace, "-e", "trace=fsync,fdatasync,unlink,unlinkat", STAMPORA_CLI_PROGRAM,
         "touch", "--quiet", "--date", Date};
+    // A sanitized program's leak check cannot run under a tracer: off there.
+    Arguments.insert(Arguments.begin(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
     Arguments.insert(Arguments.end(), Options.begin(), Options.end());
     Arguments.push_back(Archive);
     EXPECT_EQ(RunProgram(Strace, Arguments).ExitStatus, 0);
