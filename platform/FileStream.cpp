@@ -44,9 +44,11 @@ bool TFileStream::Fill(size_t Asked) {
     Buffer = std::make_unique_for_overwrite<uint8_t[]>(Capacity);
     Allocated = Capacity;
   }
-  BufferStart = Pos;
-  BufferLength = ReadAt(Pos, Buffer.get(), Want);
-  return BufferLength > 0;
+  // A small file comes in whole from its first byte, wherever it is first read: its end
+  // records and its directory, read first, then serve its headers too.
+  BufferStart = File.SizeAtOpen() <= SmallFile && Pos < Capacity ? 0 : Pos;
+  BufferLength = ReadAt(BufferStart, Buffer.get(), Want);
+  return BufferLength > Pos - BufferStart;
 }
 
 size_t TFileStream::ReadPastBuffer(void* Data, size_t Count) {

@@ -201,6 +201,23 @@ TEST_P(SmallFiles, ComeInWithTheirFirstReadAndServeEveryOther) {
   EXPECT_EQ(Counting.Calls, 1u);
 }
 
+// Read first where its directory lies, near its end, as the walks do: its start comes in with it.
+TEST_P(SmallFiles, ComeInWholeFromTheirStartWhereverTheFirstReadFalls) {
+  const TBytes Small = Pattern(GetParam());
+  const std::string SmallPath = Dir.Write("small.bin", Small);
+  TFileStream Stream;
+  ASSERT_TRUE(Stream.Open(SmallPath, TOpenMode::Read));
+  TFaultPlan Counting{.Layer = TFaultLayer::System};  // no fault: it counts the system's reads
+  {
+    TFaultInjection Injection(Counting);
+    ASSERT_TRUE(Stream.MoveTo(Small.size() - 100));
+    EXPECT_EQ(ReadFrom(Stream, 100), Slice(Small, Small.size() - 100, 100));
+    ASSERT_TRUE(Stream.MoveTo(0));
+    EXPECT_EQ(ReadFrom(Stream, 30), Slice(Small, 0, 30));
+  }
+  EXPECT_EQ(Counting.Calls, 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(UpToTheBound, SmallFiles,
                          testing::Values(Ahead - 100, size_t{206'000}, size_t{TFileStream::SmallFile}));
 
