@@ -27,6 +27,7 @@ TMessageForm MessageForm(TArchiveMessage Message) {
     case TArchiveMessage::RollbackDue: return {RollbackDueText};
     case TArchiveMessage::JournalStays: return {JournalStaysText};
     case TArchiveMessage::HardLinked: return {HardLinkedText};
+    case TArchiveMessage::ArchiveReplaced: return {ArchiveReplacedText};
     case TArchiveMessage::RolledBack: return {RolledBackText};
     case TArchiveMessage::SignedApk: return {SignedApkText};
   }

@@ -67,6 +67,9 @@ inline constexpr char HardLinkedText[] =
     "be rolled back through another. Nothing has been changed: touch a copy of it instead.";
 inline constexpr char SignedApkText[] =
     "%s\n\nThis is a signed APK; a touch would break its signature, so it is left as it is.";
+inline constexpr char ArchiveReplacedText[] =
+    "%s\n\nThis archive has changed since it was listed, so the list does not show what it holds. "
+    "Nothing has been changed. Show the archive as it is now?";
 inline constexpr char RolledBackText[] =
     "%s\n\nAn unfinished touch of this archive has been rolled back: its entries have their old "
     "time stamps again.";
@@ -94,7 +97,8 @@ enum class TArchiveMessage {
   RollbackDue,
   JournalStays,
   HardLinked,
-  RolledBack,  // not a failure: a notice before the archive is read
+  ArchiveReplaced,  // the window's: not the archive it listed
+  RolledBack,       // not a failure: a notice before the archive is read
   SignedApk,
 };
 

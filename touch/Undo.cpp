@@ -66,12 +66,6 @@ TUndoResult UndoTouch(const std::string& UndoFile, const std::string& ArchivePat
   return Result;
 }
 
-std::optional<int64_t> ArchiveWrittenAt(const std::string& Archive) {
-  TFileHandle File;
-  if (!File.Open(Archive, TOpenMode::Read)) return std::nullopt;
-  return File.LastWriteTime();
-}
-
 TArchiveMessage UndoMessage(const TUndoResult& Result, const std::string& UndoFile) {
   if (Result.NotARecord) {
     if (Result.Outcome == TTouchOutcome::ReadFailure) return TArchiveMessage::NotARecord;

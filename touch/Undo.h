@@ -21,13 +21,11 @@ struct TUndoResult {
 
 // Archive, when not empty, stands for the one the record names (the archive was moved).
 // The undo itself goes through a journal, as a touch does. TouchedAt, when the caller kept
-// it (ArchiveWrittenAt right after the touch): an archive whose time differs now was
+// it (ArchiveStateOf's right after the touch): an archive whose time differs now was
 // written by another program since, and the old time would hide that change behind it (a
 // copy's quick check would pass it over), so the archive keeps the time of the undo's write.
 TUndoResult UndoTouch(const std::string& UndoFile, const std::string& Archive = {},
                       std::optional<int64_t> TouchedAt = std::nullopt);
-// The archive's last-write time, in nanoseconds since 1970; nothing when it cannot be read.
-std::optional<int64_t> ArchiveWrittenAt(const std::string& Archive);
 
 // The message for an undo that did not complete: the record that is no record or is gone,
 // the archive that changed, is gone or is no file, or the failure of the change itself.

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "touch/ArchiveLoad.h"
+#include "touch/ArchiveState.h"
 #include "touch/DosTimeOfFile.h"
 #include "touch/MessageTexts.h"
 #include "touch/StampComposition.h"
@@ -98,6 +99,7 @@ struct TfrmMain::TArchiveRead {
   std::string FileName;  // as given: the boxes name it so
   std::string FullName;  // what is kept, named wherever we are
   TArchiveLoad Load;
+  std::optional<TArchiveState> State;  // the file as the scan found it
   // Built where the scan runs, moved to the window's thread with its blocks.
   TEntryListRows::TPrepared Rows;
 };
@@ -111,6 +113,7 @@ TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string F
   TEntryRows Entries;
   Read.Load = LoadZIPFile(
       Read.FullName, [&Entries](TZIPFile&& Entry) { Entries.Add(Entry); }, Options);
+  Read.State = ArchiveStateOf(Read.FullName);
   // The sort and the columns' measures are most of showing many rows: done here, so that
   // the window's thread only takes the rows over.
   if (Read.Load.Result == rrOK) {
@@ -573,8 +576,18 @@ void TfrmMain::sbtnTouchClick(HWND) {
   Touch(chkOnlySelected.Checked());
 }
 
+bool TfrmMain::ArchiveAsListed(const char* Caption) {
+  // One that is gone or no file by now gets the command's own box.
+  const std::optional<TArchiveState> Now = ArchiveStateOf(ArchiveName);
+  if (!Now || !ListedState || Now->Same(*ListedState)) return true;
+  if (ShowMessageBox(Handle(), MessageText(ArchiveReplacedText, ArchiveName), Caption, MB_ICONWARNING | MB_YESNO) ==
+      IDYES)
+    LoadArchive(ArchiveName);
+  return false;
+}
+
 void TfrmMain::Touch(bool OnlySelected) {
-  if (Busy()) return;
+  if (Busy() || !ArchiveAsListed(TouchArchiveCaption)) return;
   TTouchRequest Request{.ArchivePath = ArchiveName,
                         .Stamp = TStampParts{.ModifyDate = chkDate.Checked(),
                                              .NewDate = dtpDate.DateTime(),
@@ -591,7 +604,8 @@ void TfrmMain::Touch(bool OnlySelected) {
     Request.Settings.Cancel = Worker.CancelFlag();
     Request.Settings.Progress = [this](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
     const TArchiveTouchResult Result = TouchArchive(Request);
-    const std::optional<int64_t> TouchedAt = ArchiveWrittenAt(Request.ArchivePath);
+    const std::optional<TArchiveState> Touched = ArchiveStateOf(Request.ArchivePath);
+    const std::optional<int64_t> TouchedAt = Touched ? std::optional(Touched->LastWrite) : std::nullopt;
     return [this, Result, TouchedAt] {
       // The boxes, then the reload, as the archive is: the wait cursor while they are up.
       const TWaitCursor Wait;
@@ -621,7 +635,7 @@ void TfrmMain::Touch(bool OnlySelected) {
 bool TfrmMain::CanUndoTouch() const { return !UndoArchive.empty() && UndoArchive == ArchiveName; }
 
 void TfrmMain::UndoLastTouch() {
-  if (!Rules().mnuUndoTouch) return;
+  if (!Rules().mnuUndoTouch || !ArchiveAsListed(UndoTouchCaption)) return;
   StartWork(TWork::Undoing,
             [this, Record = UndoRecord, Archive = ArchiveName, TouchedAt = UndoTouchedAt]() -> TWorker::TFinish {
               const TUndoResult Result = UndoTouch(Record, Archive, TouchedAt);
@@ -793,6 +807,7 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
       }
       if (!Selected.Empty()) SelectEntries(Selected);
       ArchiveName = FullName;
+      ListedState = Read.State;
       SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
       Shown = true;
     } else {

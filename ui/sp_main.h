@@ -22,6 +22,7 @@
 #include "gui/UniqueHandle.h"
 #include "gui/Worker.h"
 #include "touch/ArchiveLoad.h"
+#include "touch/ArchiveState.h"
 #include "touch/MessageTexts.h"
 #include "touch/TouchEntries.h"
 #include "touch/TouchSummary.h"
@@ -196,6 +197,9 @@ private:
   void SelectEntries(const TEntryIdentities& Selected);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
   // An information box: something happened that is no failure (an unfinished touch rolled back).
+  // True when the archive is the one the list shows (or gone: the command's box names that);
+  // otherwise a box of Caption says it changed and offers to show it anew.
+  bool ArchiveAsListed(const char* Caption);
   void ShowNotice(const char* Caption, TArchiveMessage Message, const std::string& FileName) const;
   // Counts in the status bar, with the thousands separator the list's sizes have.
   static TCountText CountText();
@@ -221,6 +225,8 @@ private:
   // The archive's last-write time as that touch left it: Undo puts the old time back only
   // into an archive no one has written since.
   std::optional<int64_t> UndoTouchedAt;
+  // The archive shown as its load found it: Touch and Undo act only on that one.
+  std::optional<TArchiveState> ListedState;
   TEntryRows RetiredRows;     // the rows a load replaced, until WM_RETIREROWS lets them go
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
   int Dpi = 96;               // what the layout is scaled for

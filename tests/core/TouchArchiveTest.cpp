@@ -7,6 +7,7 @@
 #include "tests/support/FileClock.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
+#include "touch/ArchiveState.h"
 #include "touch/TouchArchive.h"
 #include "touch/Undo.h"
 
@@ -92,8 +93,9 @@ TEST(TouchArchive, UndoPutsTheOldTimeBackOnlyIntoAnArchiveNotWrittenSince) {
     Request.Entries = TNamedEntries{[](const std::string& Name) { return Name == "a.txt"; }};
     Request.Settings.UndoFile = Record;
     ASSERT_EQ(TouchArchive(Request).Outcome, TTouchOutcome::Completed);
-    const std::optional<int64_t> TouchedAt = ArchiveWrittenAt(Path);
-    ASSERT_TRUE(TouchedAt);
+    const std::optional<TArchiveState> Touched = ArchiveStateOf(Path);
+    ASSERT_TRUE(Touched);
+    const int64_t TouchedAt = Touched->LastWrite;
     if (WrittenSince) {
       // Another program's touch of the other entry, at a time of its own.
       Request.Entries = TNamedEntries{[](const std::string& Name) { return Name == "b.txt"; }};

@@ -147,6 +147,8 @@ TEST_F(AtThisDpi, ProgressAndCancelWhileATouchRuns) {
   for (int I = 0; I < 500'000; ++I) Builder.Add({.Name = std::to_string(I), .Data = BytesOf("x")});
   const TBytes Long = Builder.Build();
   WriteBytes(Archive, Long);
+  Click(W.sbtnReload);  // the window touches only the archive it shows
+  WaitUntilIdle(W);
   Click(W.chkDate);
   Click(W.sbtnTouch);
   while (W.Busy() && W.pbProgress.Position() == 0) {

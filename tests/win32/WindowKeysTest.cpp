@@ -151,6 +151,8 @@ TEST_F(WindowKeys, CtrlTAndEnterInTheListTouchWhenTouchIsEnabled) {
     Press(Case.Focus, Case.Keys);
     EXPECT_EQ(ReadBytes(Archive) != Before, Case.Touches);
     WriteBytes(Archive, Before);
+    Click(W.sbtnReload);  // the window touches only the archive it shows
+    WaitUntilIdle(W);
   }
 }
 

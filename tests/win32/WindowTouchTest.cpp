@@ -52,6 +52,18 @@ std::string HeadersOfAll(const std::string& Writer) {
   return (Locals + Centrals).substr(1);
 }
 
+// Bytes written over the file with its last-write time put back: the file the window
+// listed to every check it makes before a touch, damaged where only the walk sees it.
+void RewriteKeepingTime(const std::string& Path, const TBytes& Bytes) {
+  const HANDLE File = CreateFileA(Path.c_str(), GENERIC_READ | FILE_WRITE_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  FILETIME Time{};
+  GetFileTime(File, nullptr, nullptr, &Time);
+  WriteBytes(Path, Bytes);
+  SetFileTime(File, nullptr, nullptr, &Time);
+  CloseHandle(File);
+}
+
 // The row showing the entry with this path and name, or -1.
 int RowOf(const TfrmMain& W, const std::string& Path, const std::string& Name) {
   const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
@@ -228,20 +240,12 @@ TEST_F(WindowTouch, FailedWalkShowsItsBoxWritesNothingAndKeepsTheList) {
     std::function<void(const std::string& Path)> Damage;
     TArchiveDamage Detail;  // the box's second line, where the records are named
   } Cases[] = {
-      {"replaced by a file that is no archive", ReadErrorText,
-       [](const std::string& Path) { WriteBytes(Path, BytesOf("Not an archive any more.")); }},
-      {"cut short in the central directory", ReadErrorText,
-       [](const std::string& Path) {
-         TBytes Bytes = ReadBytes(Path);
-         Bytes.resize(Bytes.size() - 40);
-         WriteBytes(Path, Bytes);
-       }},
       {"a central header's signature broken",
        ReadErrorText,
        [](const std::string& Path) {
          TBytes Bytes = ReadBytes(Path);
          SetLE32(Bytes, FirstCentralHeader(Bytes), 0x02014B51);
-         WriteBytes(Path, Bytes);
+         RewriteKeepingTime(Path, Bytes);
        },
        {"central header 1", FirstCentralHeader(ReadBytes(FixturePath("python.zip"))), "bad signature"}},
       {"made read-only", OpenErrorText,
@@ -561,6 +565,8 @@ TEST_F(WindowTouch, UndoPutsTheArchiveBackOrIsRefused) {
   TEntryChoice Everything;
   ASSERT_EQ(TouchEntries(Archive, DateOnly(2012, 12, 12), Everything).Outcome, TTouchOutcome::Completed);
   const TBytes Outside = ReadBytes(Archive);
+  Click(W.sbtnReload);  // shown as it is now, else Undo says it changed since its listing
+  WaitUntilIdle(W);
   {
     TBoxWatcher Boxes;
     W.UndoLastTouch();
@@ -590,9 +596,12 @@ TEST_F(WindowTouch, UndoPutsTheArchiveBackOrIsRefused) {
 // stamps, the other program's change stays, and the archive keeps the time of the undo's
 // write rather than the old time that would hide that change.
 TEST_F(WindowTouch, UndoAfterAnOutsideChangeKeepsTheTimeOfItsWrite) {
-  TfrmMain& W = StartLoaded("python.zip", ReadBytes(FixturePath("python.zip")));
+  TfrmMain& W = Start();
+  Archive = Dir.Write("python.zip", ReadBytes(FixturePath("python.zip")));
   ASSERT_TRUE(SetLastWriteLocal(Archive, {.Year = 2003, .Month = 4, .Day = 5, .Hour = 6, .Minute = 7, .Second = 8}));
   const SYSTEMTIME Written = LastWriteLocal(Archive);
+  ASSERT_TRUE(DropOnto(W.lviewFiles.Handle(), {Archive}));
+  WaitUntilIdle(W);
   W.lviewFiles.Select(0, true);
   const std::string Chosen = W.lviewFiles.SubItem(0, TfrmMain::PathColumn) + W.lviewFiles.Caption(0);
   Click(W.chkDate);
@@ -606,6 +615,8 @@ TEST_F(WindowTouch, UndoAfterAnOutsideChangeKeepsTheTimeOfItsWrite) {
   Outside.Entries = TNamedEntries{[&](const std::string& Name) { return Name != Chosen; }};
   ASSERT_EQ(TouchArchive(Outside).Outcome, TTouchOutcome::Completed);
   const TBytes Changed = ReadBytes(Archive);
+  Click(W.sbtnReload);  // shown as it is now, else Undo says it changed since its listing
+  WaitUntilIdle(W);
   W.UndoLastTouch();
   WaitUntilIdle(W);
   EXPECT_NE(ReadBytes(Archive), Changed);  // the window's entry put back
@@ -618,6 +629,40 @@ TEST_F(WindowTouch, UndoAfterAnOutsideChangeKeepsTheTimeOfItsWrite) {
   for (const TShownRow& Row : ShownRows(W.lviewFiles.Handle()))
     if (Row.Cells[6] + Row.Cells[0] != Chosen && Row.Cells[2].find("2015") != std::string::npos) ++Others;
   EXPECT_EQ(Others, W.lviewFiles.RowCount() - 1);
+}
+
+// The archive replaced after it was listed (another one written under its name): Touch and
+// Undo say so in a box of their own that offers to show it anew, and touch nothing; the
+// list and its selection stay.
+TEST_F(WindowTouch, AnArchiveReplacedAfterItsListingIsNeitherTouchedNorUndone) {
+  TfrmMain& W = StartLoaded("replaced.zip", ReadBytes(FixturePath("python.zip")));
+  for (int Row : {0, 1, 2}) W.lviewFiles.Select(Row, true);
+  Click(W.chkDate);
+  Click(W.chkOnlySelected);
+  SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
+  Click(W.sbtnTouch);
+  WaitUntilIdle(W);
+  ASSERT_TRUE(W.CanUndoTouch());
+  const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
+  TZipBuilder Other;
+  for (int I = 0; I < 20; ++I) Other.Add({.Name = "other" + std::to_string(I) + ".txt", .Data = BytesOf("o")});
+  const TBytes Replaced = Other.Build();
+  ASSERT_NE(Replaced.size(), ReadBytes(Archive).size());
+  WriteBytes(Archive, Replaced);
+  for (const bool Undo : {false, true}) {
+    SCOPED_TRACE(Undo ? "Undo" : "Touch");
+    TBoxWatcher Boxes;
+    if (Undo) W.UndoLastTouch();
+    else Click(W.sbtnTouch);
+    WaitUntilIdle(W);
+    ASSERT_EQ(Boxes.Boxes().size(), 1u);
+    EXPECT_EQ(Boxes.Boxes()[0].Caption, Undo ? UndoTouchCaption : TouchArchiveCaption);
+    EXPECT_EQ(Boxes.Boxes()[0].Text, MessageText(ArchiveReplacedText, Archive));
+    EXPECT_EQ(Boxes.Boxes()[0].Buttons.size(), 2u);  // Yes: show it anew; No
+    EXPECT_EQ(ReadBytes(Archive), Replaced);
+    EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Rows);
+    EXPECT_EQ(W.lviewFiles.SelectedRows(), (std::vector<int>{0, 1, 2}));
+  }
 }
 
 }  // namespace

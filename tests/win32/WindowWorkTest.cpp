@@ -60,12 +60,16 @@ void PumpUntil(const TfrmMain& W, const std::function<bool()>& Done, const std::
 
 class WindowWork : public TMainWindowTest {
 protected:
-  // Three entries shown; the file then replaced by a million (of an old time), which a Touch walks.
+  // Three entries shown; the file then replaced by a million (of an old time), shown by
+  // Reload, which a Touch walks.
   TfrmMain& StartTouchOfAMillion() {
     TfrmMain& W = StartLoaded();
     WriteBytes(Archive, MillionEntries());
     BackdateFile(Archive);
     Written = WrittenAt(Archive);
+    Click(W.sbtnReload);
+    WaitUntilIdle(W);
+    EXPECT_EQ(W.lviewFiles.RowCount(), 1'000'000);
     Click(W.chkDate);
     SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
     Click(W.sbtnTouch);
@@ -101,7 +105,7 @@ TEST_F(WindowWork, CancelledTouchOfAMillionEntriesLeavesTheArchiveAsItWas) {
   for (const auto& Way : Ways) {
     SCOPED_TRACE(Way.Way);
     TfrmMain& W = StartTouchOfAMillion();
-    const std::vector<TShownRow> Rows = ShownRows(W.lviewFiles.Handle());
+    const std::string First = W.lviewFiles.Caption(0), Last = W.lviewFiles.Caption(999'999);
     TBoxWatcher Boxes;
     ExpectAtWork(W, Way.Way);
     PumpUntil(W, [&] { return W.pbProgress.Position() >= Way.CancelAt; });
@@ -116,7 +120,9 @@ TEST_F(WindowWork, CancelledTouchOfAMillionEntriesLeavesTheArchiveAsItWas) {
     EXPECT_TRUE(Boxes.Boxes().empty());
     EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusTouchPart), TouchCancelledText);
     // Not reloaded; the commands are back, Cancel gone.
-    EXPECT_EQ(ShownRows(W.lviewFiles.Handle()), Rows);
+    EXPECT_EQ(W.lviewFiles.RowCount(), 1'000'000);
+    EXPECT_EQ(W.lviewFiles.Caption(0), First);
+    EXPECT_EQ(W.lviewFiles.Caption(999'999), Last);
     EXPECT_TRUE(W.sbtnTouch.Enabled());
     EXPECT_FALSE(IsWindowVisible(W.btnCancel.Handle()));
     EXPECT_FALSE(W.CanUndoTouch());
