@@ -129,34 +129,48 @@ TDirectoryRead TCentralIndex::Damaged(std::string Record, uint64_t Offset, std::
   return TDirectoryRead::Damaged;
 }
 
-TDirectoryRead TCentralIndex::Open() {
+TDirectoryRead TCentralIndex::Open(TDirectoryCheck When) {
   if (const TDirectoryRead Found = FindDirectory(Stream, Where); Found != TDirectoryRead::Read) return Found;
   const char* const EndName = Where.Zip64 ? "ZIP64 end record" : "end record";
   const uint64_t EndAt = Where.Zip64 ? Where.Limit : Where.EndRecord;
   if (Where.Size > Where.Limit) return Damaged(EndName, EndAt, "its directory is larger than the file before it");
   if (Where.Offset > Where.Start()) return Damaged(EndName, EndAt, "its directory's offset lies past the directory");
-  // Every record whole and in the directory; each local header in front of it, and named once.
-  bool Ascending = true;
-  uint64_t Last = 0;
-  for (Next = 0, RecordsRead = 0; Next < Where.Size;) {
-    TNamedLocal Entry;
-    if (const TDirectoryRead Got = NextRecord(Entry); Got != TDirectoryRead::Read) return Got;
-    if (Entry.Offset >= Where.Start())
-      return Damaged("central header " + std::to_string(Entry.Index), Entry.CentralOffset,
-                     "its local header's offset lies in or past the directory");
-    if (Entry.Index > 1 && Entry.Offset <= Last) Ascending = false;
-    Last = Entry.Offset;
+  Next = 0;
+  RecordsRead = 0;
+  if (When == TDirectoryCheck::AsRead) {
+    Checking = true;
+    return TDirectoryRead::Read;
   }
-  // A plain end record counts in 16 bits: some writers let a larger count wrap.
-  const bool CountFits =
-      Where.Zip64 ? RecordsRead == Where.Entries : (RecordsRead & 0xFFFF) == Where.Entries || Where.Entries == 0xFFFF;
-  if (!CountFits)
-    return Damaged(
-        EndName, EndAt,
-        "it counts " + std::to_string(Where.Entries) + " entries, the directory holds " + std::to_string(RecordsRead));
+  for (; Next < Where.Size;) {
+    TNamedLocal Entry;
+    if (const TDirectoryRead Got = CheckedRecord(Entry); Got != TDirectoryRead::Read) return Got;
+  }
+  if (const TDirectoryRead Got = CheckCount(); Got != TDirectoryRead::Read) return Got;
   Next = 0;
   RecordsRead = 0;
   return Ascending ? TDirectoryRead::Read : SortAll();
+}
+
+// Every record whole and in the directory; each local header in front of it, and named once
+// (a directory out of order is sorted to tell).
+TDirectoryRead TCentralIndex::CheckedRecord(TNamedLocal& Entry) {
+  if (const TDirectoryRead Got = NextRecord(Entry); Got != TDirectoryRead::Read) return Got;
+  if (Entry.Offset >= Where.Start())
+    return Damaged("central header " + std::to_string(Entry.Index), Entry.CentralOffset,
+                   "its local header's offset lies in or past the directory");
+  if (Entry.Index > 1 && Entry.Offset <= LastOffset) Ascending = false;
+  LastOffset = Entry.Offset;
+  return TDirectoryRead::Read;
+}
+
+TDirectoryRead TCentralIndex::CheckCount() {
+  // A plain end record counts in 16 bits: some writers let a larger count wrap.
+  const bool CountFits =
+      Where.Zip64 ? RecordsRead == Where.Entries : (RecordsRead & 0xFFFF) == Where.Entries || Where.Entries == 0xFFFF;
+  if (CountFits) return TDirectoryRead::Read;
+  return Damaged(
+      Where.Zip64 ? "ZIP64 end record" : "end record", Where.Zip64 ? Where.Limit : Where.EndRecord,
+      "it counts " + std::to_string(Where.Entries) + " entries, the directory holds " + std::to_string(RecordsRead));
 }
 
 TDirectoryRead TCentralIndex::Hold(uint64_t At, size_t Count) {
@@ -182,7 +196,7 @@ TDirectoryRead TCentralIndex::NextRecord(TNamedLocal& Entry) {
   if (Got != TDirectoryRead::Read) return Got;
   const uint8_t* Record = &Chunk[static_cast<size_t>(Next - ChunkStart)];
   if (ReadLE32(Record) != CentralHeaderSignature) return Damage("bad signature");
-  // Read where it stands: a directory of a million records is read out twice.
+  // Read where it stands: a directory may hold millions of records.
   const uint8_t* Fields = Record + SignatureSize;
   const uint16_t NameLength = ReadLE16(Fields + CentralField::NameLength);
   const size_t Length = CentralRecordSize + NameLength + ReadLE16(Fields + CentralField::ExtraLength) +
@@ -214,7 +228,25 @@ TDirectoryRead TCentralIndex::NextNamed(TNamedLocal& Local) {
     Local = Entries[SortedNext++];
     return TDirectoryRead::Read;
   }
-  return Next < Where.Size ? NextRecord(Local) : TDirectoryRead::Absent;
+  if (!Checking) return Next < Where.Size ? NextRecord(Local) : TDirectoryRead::Absent;
+  if (Verdict != TDirectoryRead::Read) return Verdict;
+  if (Next < Where.Size) {
+    Verdict = CheckedRecord(Local);
+    // A directory out of order is for a walk that checks it first, which sorts it.
+    if (Verdict == TDirectoryRead::Read && !Ascending) Verdict = TDirectoryRead::Unordered;
+    return Verdict;
+  }
+  Verdict = CheckCount();
+  return Verdict == TDirectoryRead::Read ? TDirectoryRead::Absent : Verdict;
+}
+
+TDirectoryRead TCentralIndex::CheckRest() {
+  if (!Checking) return TDirectoryRead::Read;
+  TNamedLocal Local;
+  TDirectoryRead Got;
+  while ((Got = NextNamed(Local)) == TDirectoryRead::Read) {
+  }
+  return Got == TDirectoryRead::Absent ? TDirectoryRead::Read : Got;
 }
 
 TDirectoryRead TCentralIndex::SortAll() {

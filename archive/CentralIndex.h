@@ -15,10 +15,16 @@ struct TEntrySizes {
 
 enum class TDirectoryRead {
   Read,
-  Absent,   // no end record, or (NextNamed) no local header left
-  Damaged,  // the end records and the directory disagree: the index's Damage() says where
-  Failed    // the stream did not deliver what the file holds
+  Absent,     // no end record, or (NextNamed) no local header left
+  Damaged,    // the end records and the directory disagree: the index's Damage() says where
+  Unordered,  // (NextNamed, checking as it reads) a record out of the local headers' order
+  Failed      // the stream did not deliver what the file holds
 };
+
+// When the directory's records are checked: all of them before the first is handed out
+// (what a walk that reports each entry as it meets it needs), or each as it is handed out,
+// the count at the end, so that a walk that decides only at its end reads the directory once.
+enum class TDirectoryCheck { First, AsRead };
 
 // Where the central directory stands, as the end records tell it.
 struct TDirectoryPlace {
@@ -58,23 +64,32 @@ class TCentralIndex {
 public:
   explicit TCentralIndex(TFileStream& Stream) : Stream(Stream) {}
 
-  // Finds the end records and checks every record of the directory against them: Read for
-  // a sound directory, Absent without an end record, Damaged with Damage() set. The
-  // stream's position is left anywhere.
-  TDirectoryRead Open();
+  // Finds the end records and checks every record of the directory against them (AsRead:
+  // only the end records, the records as NextNamed hands them out): Read for a sound
+  // directory, Absent without an end record, Damaged with Damage() set. The stream's
+  // position is left anywhere.
+  TDirectoryRead Open(TDirectoryCheck When = TDirectoryCheck::First);
   const TDirectoryPlace& Place() const { return Where; }
   const TArchiveDamage& Damage() const { return Fault; }
   // After Open read it: the next local header the directory names, by offset; Absent after
-  // the last.
+  // the last. Checking as it reads, Damaged or Unordered where a record fails its check, and
+  // from then on.
   TDirectoryRead NextNamed(TNamedLocal& Local);
+  // Checking as it reads: the records not handed out yet checked too; Read when the whole
+  // directory is sound and in order. Read after an Open that checked first.
+  TDirectoryRead CheckRest();
 
 private:
   TFileStream& Stream;
   TDirectoryPlace Where;
   TArchiveDamage Fault;
-  uint64_t Next = 0;           // where the next record starts, within the directory
-  size_t RecordsRead = 0;      // from the directory's start
-  std::vector<uint8_t> Chunk;  // the directory's bytes from ChunkStart, as last read
+  uint64_t Next = 0;                              // where the next record starts, within the directory
+  size_t RecordsRead = 0;                         // from the directory's start
+  uint64_t LastOffset = 0;                        // the local header of the record read last
+  bool Ascending = true;                          // the records read so far name their local headers in order
+  bool Checking = false;                          // each record is checked as NextNamed hands it out
+  TDirectoryRead Verdict = TDirectoryRead::Read;  // checking: the first record that failed
+  std::vector<uint8_t> Chunk;                     // the directory's bytes from ChunkStart, as last read
   uint64_t ChunkStart = 0;
   bool Sorted = false;
   std::vector<TNamedLocal> Entries;  // when Sorted: every record, by offset
@@ -82,6 +97,8 @@ private:
 
   TDirectoryRead Hold(uint64_t At, size_t Count);
   TDirectoryRead NextRecord(TNamedLocal& Entry);
+  TDirectoryRead CheckedRecord(TNamedLocal& Entry);
+  TDirectoryRead CheckCount();
   TDirectoryRead SortAll();
   TDirectoryRead Damaged(std::string Record, uint64_t Offset, std::string What);
 };

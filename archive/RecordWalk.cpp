@@ -50,7 +50,7 @@ bool ReadEndRecordLength(TFileStream& Stream, uint32_t Signature, uint64_t Start
 bool TRecordWalk::Open() {
   if (Opened) return OpenedWell;
   Opened = true;
-  const TDirectoryRead Got = Directory.Open();
+  const TDirectoryRead Got = Directory.Open(When);
   if (Got == TDirectoryRead::Absent) {
     // Without an end record, a file that begins with a local header was cut short: there
     // is no record to name, and the front ends say so in words of their own.
@@ -61,6 +61,12 @@ bool TRecordWalk::Open() {
   if (Got != TDirectoryRead::Read) return false;
   OpenedWell = ReadApkSigning(Stream, Directory.Place().Start(), SignedApk) && Stream.MoveTo(0);
   return OpenedWell;
+}
+
+bool TRecordWalk::Settled() {
+  if (Stream.Error()) return true;
+  const TDirectoryRead Got = Directory.CheckRest();
+  return Got == TDirectoryRead::Read || Got == TDirectoryRead::Failed;
 }
 
 bool TRecordWalk::Fails(const char* Record, size_t Index, uint64_t Offset, const char* What) {

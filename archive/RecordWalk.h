@@ -37,7 +37,11 @@ public:
 
 class TRecordWalk {
 public:
-  explicit TRecordWalk(TFileStream& Stream) : Stream(Stream), Directory(Stream) {}
+  // When: whether the directory is checked whole before the walk begins (a walk whose
+  // visitor reports each header as it meets it), or record by record as the walk reads it,
+  // for a walk that decides only at its end (see Settled).
+  explicit TRecordWalk(TFileStream& Stream, TDirectoryCheck When = TDirectoryCheck::First)
+      : Stream(Stream), Directory(Stream), When(When) {}
 
   // Finds the end records and checks the directory, once; Run does it when not done yet.
   // False for a file with no end record or a damaged directory (Damage says which), or
@@ -47,6 +51,12 @@ public:
   // every record before it read whole; false when a record did not read, the visitor
   // stopped it, or a header disagreed with the directory (Damage).
   bool Run(TRecordVisitor& Visitor);
+  // Whether what Open and Run found stands as if the directory had been checked first.
+  // Always so for a walk that checks first, for one that completes, and once the stream
+  // failed (a read the system failed is the walk's failure either way). Otherwise the
+  // records the walk did not reach are checked now: so when the whole directory is sound
+  // and in order; else the caller walks once more, checking first.
+  bool Settled();
 
   // Neither an end record nor a local header at the start: no ZIP archive at all.
   bool NotAnArchive() const { return NoArchive; }
@@ -72,6 +82,7 @@ public:
 private:
   TFileStream& Stream;
   TCentralIndex Directory;
+  const TDirectoryCheck When;
   TNameBuffer Name;
   TNameBuffer* Names = nullptr;
   TArchiveDamage Fault;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "archive/ExtraFieldTimes.h"
@@ -350,24 +351,14 @@ void WriteJournal(TPass& Pass, TTouchResult& Result) {
     Result = {.Outcome = Change.Outcome, .Reason = Change.Reason, .RolledBack = Result.RolledBack};
 }
 
-}  // namespace
-
-TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& Stamp, const TEntryChoice& Entries,
-                          const TTouchSettings& Settings) {
+// One walk and its writes. None when the walk checked the directory as it read it and did
+// not settle (TRecordWalk::Settled): the touch is then walked again, checking first. Its
+// journal goes with it: nothing is written before a walk completes.
+std::optional<TTouchResult> TouchOnce(TFileStream& Stream, const std::string& ArchivePath, const TStampChoice& Stamp,
+                                      const TEntryChoice& Entries, const TTouchSettings& Settings, bool RolledBack,
+                                      TDirectoryCheck When) {
   TTouchResult Result{TTouchOutcome::ReadFailure};
-  // An unfinished touch goes back first. A dry run writes nothing, so it needs no more than
-  // a reader (a read-only file will do): it looks on a handle of its own, and a rollback
-  // that is due stops it.
-  TRecovery Recovery = Writes(Settings.Mode) ? TRecovery{} : RecoverArchive(ArchivePath, false);
-  if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
-  TFileStream Stream;
-  if (!Stream.Open(ArchivePath, Writes(Settings.Mode) ? TOpenMode::ReadWrite : TOpenMode::Read))
-    return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Stream.Error()};
-  if (Writes(Settings.Mode)) Recovery = RecoverArchive(ArchivePath, Stream.Handle());
-  if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
-  if (Writes(Settings.Mode) && (Settings.Journal || !Settings.UndoFile.empty()) && HasOtherNames(ArchivePath))
-    return {.Outcome = TTouchOutcome::HardLinked, .RolledBack = Recovery.State == TRecoveryState::RolledBack};
-  Result.RolledBack = Recovery.State == TRecoveryState::RolledBack;
+  Result.RolledBack = RolledBack;
   // Not committed, it leaves the archive as it was and no journal.
   TJournaledChange Change(ArchivePath, Stream.Handle(), PolicyOf(Settings), Settings.UndoFile, Settings.Sync);
   try {
@@ -380,19 +371,22 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
                           .AllEntries = std::holds_alternative<TAllEntries>(Entries),
                           .ProgressTotal = Writes(Settings.Mode) ? 2 * Size : Size};
     TTouchState State;
-    TRecordWalk Walk(Stream);
+    TRecordWalk Walk(Stream, When);
     TPass Pass{Stream, Walk, Plan, State, Change};
     TTouchVisitor Visitor(Pass);
     // A signed APK is read like any archive, and left as it is.
-    if (Walk.Open() && Walk.Signed()) return {.Outcome = TTouchOutcome::Signed, .RolledBack = Result.RolledBack};
+    if (Walk.Open() && Walk.Signed()) {
+      if (!Walk.Settled()) return std::nullopt;
+      return TTouchResult{.Outcome = TTouchOutcome::Signed, .RolledBack = Result.RolledBack};
+    }
     if (!Walk.Run(Visitor)) {
+      if (!Walk.Settled()) return std::nullopt;
       Result.Outcome = Pass.State.Failure;
       Result.Reason = Pass.State.Failure == TTouchOutcome::ReadFailure ? Stream.Error() : Pass.State.Counts.Reason;
       Result.NotZIP = Pass.State.Failure == TTouchOutcome::ReadFailure && Walk.NotAnArchive();
       if (Pass.State.Failure == TTouchOutcome::ReadFailure) Result.Damage = Walk.Damage();
       return Result;
     }
-    const bool RolledBack = Result.RolledBack;
     Result = std::move(Pass.State.Counts);
     Result.Outcome = TTouchOutcome::Completed;
     Result.RolledBack = RolledBack;
@@ -404,4 +398,30 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
     Result = {.Outcome = Change.Abandon(TTouchOutcome::ReadFailure), .RolledBack = Result.RolledBack};
   }
   return Result;
+}
+
+}  // namespace
+
+TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& Stamp, const TEntryChoice& Entries,
+                          const TTouchSettings& Settings) {
+  // An unfinished touch goes back first. A dry run writes nothing, so it needs no more than
+  // a reader (a read-only file will do): it looks on a handle of its own, and a rollback
+  // that is due stops it.
+  TRecovery Recovery = Writes(Settings.Mode) ? TRecovery{} : RecoverArchive(ArchivePath, false);
+  if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
+  TFileStream Stream;
+  if (!Stream.Open(ArchivePath, Writes(Settings.Mode) ? TOpenMode::ReadWrite : TOpenMode::Read))
+    return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Stream.Error()};
+  if (Writes(Settings.Mode)) Recovery = RecoverArchive(ArchivePath, Stream.Handle());
+  if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
+  if (Writes(Settings.Mode) && (Settings.Journal || !Settings.UndoFile.empty()) && HasOtherNames(ArchivePath))
+    return {.Outcome = TTouchOutcome::HardLinked, .RolledBack = Recovery.State == TRecoveryState::RolledBack};
+  const bool RolledBack = Recovery.State == TRecoveryState::RolledBack;
+  // The directory checked as the walk reads it, so it is read once; where that walk does
+  // not complete over a sound directory in order, once more with the directory checked
+  // first, whose outcome and diagnosis are the touch's.
+  if (std::optional<TTouchResult> Done =
+          TouchOnce(Stream, ArchivePath, Stamp, Entries, Settings, RolledBack, TDirectoryCheck::AsRead))
+    return std::move(*Done);
+  return *TouchOnce(Stream, ArchivePath, Stamp, Entries, Settings, RolledBack, TDirectoryCheck::First);
 }

@@ -172,6 +172,10 @@ TEST(DeferredSizes, ADirectoryThatDoesNotFitIsDamageNamed) {
       {"ZIP64 end record without its signature", Damaged(Good64, L64.Zip64End, 0), "end record", At(L64.End)},
       {"ZIP64 directory past its end record", Damaged(Good64, L64.Zip64End + 40, CentralSize64 + 1), "ZIP64 end record",
        At(L64.Zip64End)},
+      // The touch meets the first local header before the last central one: the directory
+      // is still what is named, as in the listing.
+      {"a broken central header behind a local header that disagrees",
+       Damaged(Damaged(Good, L.Local[0] + 26, 10), L.Central[2], 0x04034B50), "central header 3", At(L.Central[2])},
   };
   TTempDir Dir;
   for (const auto& C : Cases) {
