@@ -27,9 +27,9 @@ EPOCH = 1700000000
 
 
 def jobs_bench():
-    spec = importlib.util.spec_from_file_location("jobs_bench", os.path.join(HERE, "jobs-bench.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("jobs_bench", os.path.join(HERE, "jobs-bench.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
