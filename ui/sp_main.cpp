@@ -193,16 +193,15 @@ void TfrmMain::CreateToolBar() {
   } Buttons[] = {
       {sbtnOpen, idSbtnOpen, "Open...", 0, picOpen},        {sbtnTouch, idSbtnTouch, "Touch", 70, picTouch},
       {sbtnReload, idSbtnReload, "Reload", 140, picReload}, {sbtnAbout, idSbtnAbout, "About...", 210, picAbout},
-      {SpeedButton2, idSpeedButton2, "Quit", 280, picQuit},
+      {sbtnQuit, idSbtnQuit, "Quit", 280, picQuit},
   };
   const auto [Width, Height] = SpeedButtonSize;
   for (const auto& B : Buttons)
     B.Button.Create(ToolBar1.Handle(), B.Id, B.Caption, ScaledBounds(B.Left, 2, Width, Height), Pictures.Get(),
                     B.Picture);
-  // On the window itself, behind the tool bar, never seen: its place sets the narrowest
-  // the window may get.
-  sbtnQuit.Create(Handle(), idSbtnQuit, "Quit", ScaledBounds(280, 0, Width, Height), Pictures.Get(), picQuit);
-  SetWindowPos(sbtnQuit.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  sbtnHiddenQuit.Create(Handle(), idSbtnHiddenQuit, "Quit", ScaledBounds(280, 0, Width, Height), Pictures.Get(),
+                        picQuit);
+  SetWindowPos(sbtnHiddenQuit.Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void TfrmMain::CreateToolTips() {
@@ -215,7 +214,7 @@ void TfrmMain::CreateToolTips() {
       {sbtnTouch, "Give the entries the chosen date and time (Ctrl+T)"},
       {sbtnReload, "Read the archive again (F5)"},
       {sbtnAbout, "About Stampora (F1)"},
-      {SpeedButton2, "Quit Stampora"},
+      {sbtnQuit, "Quit Stampora"},
       {chkDate, "Give the entries the date chosen beside it"},
       {chkTime, "Give the entries the time of day chosen beside it"},
   };
@@ -324,7 +323,7 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_RETIREROWS: RetiredRows = TEntryRows(); return 0;
     case WM_LISTCHANGED:
       RulesPending = false;
-      chkDateClick(Handle());
+      ApplyEnablingRules();
       ShowListingStatus();
       return 0;
     case WM_COMMAND: Command(LOWORD(WParam), HIWORD(WParam), reinterpret_cast<HWND>(LParam)); return 0;
@@ -379,10 +378,10 @@ void TfrmMain::Command(int Id, int Code, HWND Control) {
     case idSbtnTouch: sbtnTouchClick(Control); break;
     case idSbtnReload: sbtnReloadClick(Control); break;
     case idSbtnAbout: sbtnAboutClick(Control); break;
-    case idSpeedButton2:
-    case idSbtnQuit: sbtnQuitClick(Control); break;
+    case idSbtnQuit:
+    case idSbtnHiddenQuit: sbtnQuitClick(Control); break;
     case idChkDate:
-    case idChkTime: chkDateClick(Control); break;
+    case idChkTime: ApplyEnablingRules(); break;
     case idBtnNow: btnNowClick(Control); break;
     case idBtnCancel: btnCancelClick(Control); break;
   }
@@ -471,7 +470,7 @@ void TfrmMain::FormDpiChanged(int NewDpi, const RECT& Suggested) {
     lviewFiles.SetColumnWidth(Column, Rescaled(lviewFiles.ColumnWidth(Column)));
   const TUniqueImageList OldPictures = std::move(Pictures);
   Pictures = ToolPictures(Dpi);
-  for (TSpeedButton* Button : {&sbtnOpen, &sbtnTouch, &sbtnReload, &sbtnAbout, &SpeedButton2, &sbtnQuit})
+  for (TSpeedButton* Button : {&sbtnOpen, &sbtnTouch, &sbtnReload, &sbtnAbout, &sbtnQuit, &sbtnHiddenQuit})
     Button->SetPictures(Pictures.Get());
   SetWindowPos(Handle(), nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -483,6 +482,7 @@ void TfrmMain::FormDpiChanged(int NewDpi, const RECT& Suggested) {
 
 void TfrmMain::MinMaxInfo(MINMAXINFO& Info) const {
   // Either control may not exist yet: the query comes while the window is being built.
+  // The tool bar's buttons stay whole, the last of them Quit, with a margin beyond it.
   if (sbtnQuit.Handle()) Info.ptMinTrackSize.x = sbtnQuit.Bounds().right + ScaledTo(18, Dpi);
   if (lviewFiles.Handle()) {
     // The list below the option panel keeps room for a few rows at any DPI and font.
@@ -497,7 +497,7 @@ void TfrmMain::MinMaxInfo(MINMAXINFO& Info) const {
 }
 
 void TfrmMain::FormShow() {
-  chkDateClick(Handle());
+  ApplyEnablingRules();
   btnNowClick(Handle());
   RestoreWindowState(SettingsKey, *this);
   if (!Arguments.empty()) LoadArchive(Arguments.front());
@@ -523,7 +523,7 @@ TCountText TfrmMain::CountText() {
   return [Cells = std::make_shared<const TRegionalCells>()](uint64_t Count) { return Cells->SizeText(Count); };
 }
 
-void TfrmMain::chkDateClick(HWND) {
+void TfrmMain::ApplyEnablingRules() {
   const TEnabledControls Enabled = Rules();
   sbtnOpen.SetEnabled(Enabled.sbtnOpen);
   sbtnTouch.SetEnabled(Enabled.sbtnTouch);
@@ -712,7 +712,7 @@ bool TfrmMain::StartWork(TWork Kind, TWorker::TWork Work) {
   ShowWindow(pbProgress.Handle(), SW_SHOWNA);
   ShowWindow(btnCancel.Handle(), SW_SHOWNA);
   WorkProgress();
-  chkDateClick(Handle());
+  ApplyEnablingRules();
   return true;
 }
 
@@ -741,7 +741,7 @@ void TfrmMain::WorkDone() {
   RECT Client;
   GetClientRect(Handle(), &Client);
   LayOut(Client.right, Client.bottom);
-  chkDateClick(Handle());
+  ApplyEnablingRules();
   if (CloseWhenDone) {
     CloseWhenDone = false;
     PostMessageW(Handle(), WM_CLOSE, 0, 0);
@@ -814,7 +814,7 @@ bool TfrmMain::ShowArchive(TArchiveRead& Read) {
       ShowError(OpenArchiveCaption, Failure, FileName, Load.Read.Damage);
     }
   }
-  chkDateClick(Handle());
+  ApplyEnablingRules();
   ShowListingStatus();
   return Shown;
 }

@@ -54,8 +54,8 @@ public:
     idSbtnTouch,
     idSbtnReload,
     idSbtnAbout,
-    idSpeedButton2,
     idSbtnQuit,
+    idSbtnHiddenQuit,
     idPnlTop,
     idChkDate,
     idDtpDate,
@@ -72,7 +72,9 @@ public:
   // Commands of the keys that no button gives.
   enum TCommandId : int { cmSelectAll = 200, cmUndoTouch };
   TToolBar ToolBar1;
-  TSpeedButton sbtnOpen, sbtnTouch, sbtnReload, sbtnAbout, SpeedButton2, sbtnQuit;
+  TSpeedButton sbtnOpen, sbtnTouch, sbtnReload, sbtnAbout, sbtnQuit;
+  // The design's second Quit, on the window itself behind the tool bar: never seen.
+  TSpeedButton sbtnHiddenQuit;
   TDropFilesPanel pnlTop;
   TCheckBox chkDate, chkTime, chkOnlySelected, chkTouchArchive;
   TDateTimePicker dtpDate, dtpTime;
@@ -97,7 +99,6 @@ public:
   // Handlers; Sender is the window whose event it is (the form itself when called directly).
   void FormShow();
   void FormClose();
-  void chkDateClick(HWND Sender);
   void btnNowClick(HWND Sender);
   void pnlTopDropFiles(const std::vector<std::string>& Files, const POINT& Point);
   void lviewFilesDropFiles(const std::vector<std::string>& Files, const POINT& Point);
@@ -160,6 +161,8 @@ private:
   void Command(int Id, int Code, HWND Control);
   // The enabling rules for the window as it stands.
   TEnabledControls Rules() const;
+  // Their answer given to the controls they govern.
+  void ApplyEnablingRules();
   // A key's command: what its button does, when the rules enable its button.
   void KeyCommand(int Id);
   // The Touch command; OnlySelected: only the selected rows' entries (the menu's Touch

@@ -192,7 +192,7 @@ TEST_F(AtThisDpi, SmallestWindowShowsFiveRowsAndEveryControlWhole) {
 
   const int Box = GetSystemMetrics(SM_CXMENUCHECK) + ScaledTo(4, ScreenDpi());
   const int Picture = ScaledTo(16 + 4, ScreenDpi()) + 4;
-  for (const TSpeedButton* Button : {&W.sbtnOpen, &W.sbtnTouch, &W.sbtnReload, &W.sbtnAbout, &W.SpeedButton2})
+  for (const TSpeedButton* Button : {&W.sbtnOpen, &W.sbtnTouch, &W.sbtnReload, &W.sbtnAbout, &W.sbtnQuit})
     ExpectWhole(W, *Button, Picture);
   for (const TCheckBox* Check : {&W.chkDate, &W.chkTime, &W.chkOnlySelected, &W.chkTouchArchive})
     ExpectWhole(W, *Check, Box);

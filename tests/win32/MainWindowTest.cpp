@@ -73,8 +73,8 @@ TEST_F(MainWindow, StartsWithNothingLoadedAndTheRuledControlsDisabled) {
 
   EXPECT_TRUE(W.sbtnOpen.Enabled());
   EXPECT_TRUE(W.sbtnAbout.Enabled());
-  EXPECT_TRUE(W.SpeedButton2.Enabled());
   EXPECT_TRUE(W.sbtnQuit.Enabled());
+  EXPECT_TRUE(W.sbtnHiddenQuit.Enabled());
   EXPECT_TRUE(IsWindowEnabled(W.lviewFiles.Handle()));
   EXPECT_TRUE(IsWindowEnabled(W.pnlTop.Handle()));
 
@@ -133,7 +133,7 @@ TEST_F(MainWindow, LaysOutTheDesign) {
                  {W.sbtnTouch, "Touch"},
                  {W.sbtnReload, "Reload"},
                  {W.sbtnAbout, "About..."},
-                 {W.SpeedButton2, "Quit"}};
+                 {W.sbtnQuit, "Quit"}};
   int Left = 0;
   for (const auto& B : Buttons) {
     EXPECT_EQ(GetParent(B.Button.Handle()), W.ToolBar1.Handle()) << B.Caption;
@@ -143,12 +143,12 @@ TEST_F(MainWindow, LaysOutTheDesign) {
     Left += 70;
   }
 
-  EXPECT_EQ(GetParent(W.sbtnQuit.Handle()), W.Handle());
-  ExpectRect(W.sbtnQuit.Bounds(), RectOf(280, 0, 70, 22), "sbtnQuit");
-  EXPECT_EQ(TextOf(W.sbtnQuit.Handle()), "Quit");
+  EXPECT_EQ(GetParent(W.sbtnHiddenQuit.Handle()), W.Handle());
+  ExpectRect(W.sbtnHiddenQuit.Bounds(), RectOf(280, 0, 70, 22), "sbtnHiddenQuit");
+  EXPECT_EQ(TextOf(W.sbtnHiddenQuit.Handle()), "Quit");
   // The tool bar covers it: a user can never point at it.
   RECT Quit;
-  GetWindowRect(W.sbtnQuit.Handle(), &Quit);
+  GetWindowRect(W.sbtnHiddenQuit.Handle(), &Quit);
   const HWND Seen = WindowFromPoint({(Quit.left + Quit.right) / 2, (Quit.top + Quit.bottom) / 2});
   EXPECT_TRUE(Seen == W.ToolBar1.Handle() || IsChild(W.ToolBar1.Handle(), Seen));
 
@@ -230,7 +230,7 @@ TEST_F(MainWindow, LaysOutTheDesign) {
 
 // At its smallest the window still shows five rows of the list, under the scroll bar that
 // the columns then need.
-TEST_F(MainWindow, MinimumTrackSizeFollowsTheHiddenQuitButtonAndShowsFiveRows) {
+TEST_F(MainWindow, MinimumTrackSizeKeepsTheToolBarWholeAndShowsFiveRows) {
   TfrmMain& W = StartLoaded();
   const MINMAXINFO Info = ShrinkToMinimum(W);
   EXPECT_EQ(Info.ptMinTrackSize.x, 280 + 70 + 18);
@@ -542,8 +542,8 @@ TEST_F(MainWindow, QuitAndTheCloseBoxSaveThePlacementAlike) {
     const char* Way;
     void (*Close)(TfrmMain&);
   } Ways[] = {
-      {"tool bar Quit", [](TfrmMain& W) { Click(W.SpeedButton2); }},
-      {"hidden Quit", [](TfrmMain& W) { Click(W.sbtnQuit); }},
+      {"tool bar Quit", [](TfrmMain& W) { Click(W.sbtnQuit); }},
+      {"hidden Quit", [](TfrmMain& W) { Click(W.sbtnHiddenQuit); }},
       {"close box", [](TfrmMain& W) { SendMessageA(W.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
   };
   for (const auto& Way : Ways) {

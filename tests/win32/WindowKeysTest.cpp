@@ -185,7 +185,7 @@ TEST_F(WindowKeys, ToolTipsOnTheToolBarAndTheShortCheckBoxes) {
     const char* Has;  // a part of the tip; nullptr for none
   } Cases[] = {
       {W.sbtnOpen, "(Ctrl+O)"}, {W.sbtnTouch, "(Ctrl+T)"},    {W.sbtnReload, "(F5)"},
-      {W.sbtnAbout, "(F1)"},    {W.SpeedButton2, "Quit"},     {W.chkDate, "date"},
+      {W.sbtnAbout, "(F1)"},    {W.sbtnQuit, "Quit"},         {W.chkDate, "date"},
       {W.chkTime, "time"},      {W.chkOnlySelected, nullptr}, {W.chkTouchArchive, nullptr},
   };
   for (const auto& Case : Cases) {
