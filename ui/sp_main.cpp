@@ -96,30 +96,28 @@ using TColumnUpdate = TListBracket<&TSortableListView::BeginColumnUpdate, &TSort
 
 // An archive read off the window's thread, for the window to show.
 struct TfrmMain::TArchiveRead {
-  std::string FileName;  // as given: the boxes name it so
-  std::string FullName;  // what is kept, named wherever we are
-  TArchiveLoad Load;
-  std::optional<TArchiveState> State;  // the file as the scan found it
+  TReadEnd End;
   // Built where the scan runs, moved to the window's thread with its blocks.
   TEntryListRows::TPrepared Rows;
 };
 
 TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string FullName, const TListLook& Look,
                                              TWorker& Worker) {
-  TArchiveRead Read{std::move(FileName), std::move(FullName)};
+  TArchiveRead Read{{std::move(FileName), std::move(FullName)}};
+  TReadEnd& End = Read.End;
   TScanOptions Options;
   Options.Cancel = Worker.CancelFlag();
   Options.Progress = [&Worker](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
   TEntryRows Entries;
-  Read.Load = LoadZIPFile(
-      Read.FullName, [&Entries](TZIPFile&& Entry) { Entries.Add(Entry); }, Options);
-  Read.State = ArchiveStateOf(Read.FullName);
+  End.Load = LoadZIPFile(
+      End.FullName, [&Entries](TZIPFile&& Entry) { Entries.Add(Entry); }, Options);
+  End.State = ArchiveStateOf(End.FullName);
   // The sort and the columns' measures are most of showing many rows: done here, so that
   // the window's thread only takes the rows over.
-  if (Read.Load.Result == rrOK) {
+  if (End.Load.Result == rrOK) {
     Read.Rows = TEntryListRows::Prepare(std::move(Entries), Look.SortColumn, Look.Ascending, Look.Widths);
     // A Cancel while the rows were made ready keeps the listing as it was, as one during the scan does.
-    if (Worker.Cancelled()) Read.Load.Result = rrCancelled;
+    if (Worker.Cancelled()) End.Load.Result = rrCancelled;
   }
   return Read;
 }
@@ -303,8 +301,7 @@ LRESULT TfrmMain::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
       break;
     case WM_CLOSE:
       // Work under way stops first (a touch goes back); the window closes once it has.
-      if (Busy()) {
-        CloseWhenDone = true;
+      if (!Workflow.CloseAsked()) {
         btnCancelClick(Handle());
         return 0;
       }
@@ -576,18 +573,14 @@ void TfrmMain::sbtnTouchClick(HWND) {
   Touch(chkOnlySelected.Checked());
 }
 
-bool TfrmMain::ArchiveAsListed(const char* Caption) {
-  // One that is gone or no file by now gets the command's own box.
-  const std::optional<TArchiveState> Now = ArchiveStateOf(ArchiveName);
-  if (!Now || !ListedState || Now->Same(*ListedState)) return true;
-  if (ShowMessageBox(Handle(), MessageText(ArchiveReplacedText, ArchiveName), Caption, MB_ICONWARNING | MB_YESNO) ==
-      IDYES)
-    LoadArchive(ArchiveName);
-  return false;
+bool TfrmMain::ArchiveAsListed(TWork Command) {
+  const TWorkSteps Instead = Workflow.ArchiveChecked(Command, ArchiveStateOf(ArchiveName), ArchiveName);
+  Carry(Instead);
+  return Instead.Steps.empty();
 }
 
 void TfrmMain::Touch(bool OnlySelected) {
-  if (Busy() || !ArchiveAsListed(TouchArchiveCaption)) return;
+  if (Busy() || !ArchiveAsListed(TWork::Touching)) return;
   TTouchRequest Request{.ArchivePath = ArchiveName,
                         .Stamp = TStampParts{.ModifyDate = chkDate.Checked(),
                                              .NewDate = dtpDate.DateTime(),
@@ -599,7 +592,6 @@ void TfrmMain::Touch(bool OnlySelected) {
   // of the last one's.
   if (UndoRecord.empty()) UndoRecord = NewTemporaryFile("spu");
   Request.Settings.UndoFile = UndoRecord;
-  UndoArchive.clear();
   StartWork(TWork::Touching, [this, Request = std::move(Request)]() mutable -> TWorker::TFinish {
     Request.Settings.Cancel = Worker.CancelFlag();
     Request.Settings.Progress = [this](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
@@ -607,53 +599,21 @@ void TfrmMain::Touch(bool OnlySelected) {
     const std::optional<TArchiveState> Touched = ArchiveStateOf(Request.ArchivePath);
     const std::optional<int64_t> TouchedAt = Touched ? std::optional(Touched->LastWrite) : std::nullopt;
     return [this, Result, TouchedAt] {
-      // The boxes, then the reload, as the archive is: the wait cursor while they are up.
-      const TWaitCursor Wait;
-      sbStatus.SetText(StatusTouchPart, "");
-      if (Result.RolledBack) ShowNotice(TouchArchiveCaption, TArchiveMessage::RolledBack, ArchiveName);
-      // A cancelled touch left the archive as it was: no failure, no box.
-      if (Result.Outcome == TTouchOutcome::Cancelled) {
-        sbStatus.SetText(StatusTouchPart, TouchCancelledText);
-        return;
-      }
-      if (Result.Message != TArchiveMessage::None)
-        ShowError(TouchArchiveCaption, Result.Message, ArchiveName, Result.Damage);
-      // The list shows what is on disk once the walk is through; after a failure it stays.
-      if (Result.Outcome != TTouchOutcome::Completed) return;
-      if (!UndoRecord.empty()) {
-        UndoArchive = ArchiveName;
-        UndoTouchedAt = TouchedAt;
-      }
-      const std::string Summary = TouchSummaryText(Result, CountText());
-      LoadArchive(ArchiveName, [this, Summary](bool Shown) {
-        sbStatus.SetText(StatusTouchPart, Shown ? Summary : ReadCancelledText(Summary));
-      });
+      Carry(Workflow.TouchDone(Result, ArchiveName, TouchedAt, !UndoRecord.empty(), CountText()));
     };
   });
 }
 
-bool TfrmMain::CanUndoTouch() const { return !UndoArchive.empty() && UndoArchive == ArchiveName; }
+bool TfrmMain::CanUndoTouch() const { return Workflow.CanUndo(ArchiveName); }
 
 void TfrmMain::UndoLastTouch() {
-  if (!Rules().mnuUndoTouch || !ArchiveAsListed(UndoTouchCaption)) return;
-  StartWork(TWork::Undoing,
-            [this, Record = UndoRecord, Archive = ArchiveName, TouchedAt = UndoTouchedAt]() -> TWorker::TFinish {
-              const TUndoResult Result = UndoTouch(Record, Archive, TouchedAt);
-              return [this, Result] {
-                const TWaitCursor Wait;
-                if (Result.RolledBack) ShowNotice(UndoTouchCaption, TArchiveMessage::RolledBack, ArchiveName);
-                if (Result.Outcome != TTouchOutcome::Completed) {
-                  // Refused or failed, the archive is as it was: the record stays for another try.
-                  ShowError(UndoTouchCaption, UndoMessage(Result, UndoRecord), ArchiveName);
-                  return;
-                }
-                UndoArchive.clear();
-                const std::string Undone = Result.TimeKept ? UndoneTimeKeptText : UndoneText;
-                LoadArchive(ArchiveName, [this, Undone](bool Shown) {
-                  sbStatus.SetText(StatusTouchPart, Shown ? Undone : ReadCancelledText(Undone));
-                });
-              };
-            });
+  if (!Rules().mnuUndoTouch || !ArchiveAsListed(TWork::Undoing)) return;
+  StartWork(
+      TWork::Undoing,
+      [this, Record = UndoRecord, Archive = ArchiveName, TouchedAt = Workflow.UndoTouchedAt()]() -> TWorker::TFinish {
+        const TUndoResult Result = UndoTouch(Record, Archive, TouchedAt);
+        return [this, Result] { Carry(Workflow.UndoDone(Result, ArchiveName, UndoRecord)); };
+      });
 }
 
 void TfrmMain::btnCancelClick(HWND) {
@@ -670,7 +630,7 @@ void TfrmMain::lviewFilesSortClick(int Column) {
   SortWanted = TListSort{Column, Column == Base.Column ? !Base.Ascending : true};
   // Another sort stops and this one starts once it has; other work finishes first.
   if (Busy()) {
-    if (Working == TWork::Sorting) Worker.Cancel();
+    if (Workflow.Work() == TWork::Sorting) Worker.Cancel();
     return;
   }
   StartSort();
@@ -695,16 +655,15 @@ void TfrmMain::StartSort() {
                             [this, Sorted] { return EntryRows.TakeOrder(std::move(**Sorted)); });
         SortWanted.reset();
       } else if (!SortWanted) {
-        sbStatus.SetText(StatusTouchPart, SortCancelledText);
+        Carry(Workflow.SortCancelled());
       }
     };
   });
 }
 
 bool TfrmMain::StartWork(TWork Kind, TWorker::TWork Work) {
-  if (CloseWhenDone || !Worker.Start(Handle(), std::move(Work))) return false;
-  Working = Kind;
-  StatusBeforeWork = sbStatus.Text(StatusTouchPart);
+  if (!Workflow.CanStart() || !Worker.Start(Handle(), std::move(Work))) return false;
+  Workflow.Started(Kind);
   pbProgress.SetPosition(0);
   RECT Client;
   GetClientRect(Handle(), &Client);
@@ -719,7 +678,7 @@ bool TfrmMain::StartWork(TWork Kind, TWorker::TWork Work) {
 void TfrmMain::WorkProgress() const {
   if (!Busy()) return;
   const uint64_t Done = Worker.Done(), Total = Worker.Total();
-  sbStatus.SetText(StatusTouchPart, Worker.Cancelled() ? CancellingText : WorkText(Working, Done, Total));
+  sbStatus.SetText(StatusTouchPart, Workflow.ProgressText(Done, Total, Worker.Cancelled()));
   pbProgress.SetPosition(WorkPercent(Done, Total));
 }
 
@@ -729,12 +688,12 @@ void TfrmMain::WorkDone() {
   // The status bar as it was before the work, for its finish to go on from.
   ShowWindow(pbProgress.Handle(), SW_HIDE);
   ShowWindow(btnCancel.Handle(), SW_HIDE);
-  sbStatus.SetText(StatusTouchPart, StatusBeforeWork);
+  Carry(Workflow.Finished());
   // The finish may start the next work (the reload after a touch): then it is busy again.
   Worker.Finish();
   if (Busy()) return;
   // A header clicked meanwhile: its sort comes next.
-  if (SortWanted && !CloseWhenDone) {
+  if (SortWanted && Workflow.CanStart()) {
     StartSort();
     if (Busy()) return;
   }
@@ -742,10 +701,7 @@ void TfrmMain::WorkDone() {
   GetClientRect(Handle(), &Client);
   LayOut(Client.right, Client.bottom);
   ApplyEnablingRules();
-  if (CloseWhenDone) {
-    CloseWhenDone = false;
-    PostMessageW(Handle(), WM_CLOSE, 0, 0);
-  }
+  if (Workflow.CloseDue()) PostMessageW(Handle(), WM_CLOSE, 0, 0);
 }
 
 TEntryChoice TfrmMain::ChosenEntries(bool OnlySelected) const {
@@ -764,59 +720,53 @@ void TfrmMain::sbtnAboutClick(HWND) {
 
 void TfrmMain::sbtnQuitClick(HWND) { SendMessageW(Handle(), WM_CLOSE, 0, 0); }
 
-void TfrmMain::LoadArchive(const std::string& FileName, std::function<void(bool Shown)> Then) {
+void TfrmMain::LoadArchive(const std::string& FileName) {
   // Named in full here, from the current folder of the moment the user chose it.
   // The rows are made ready for the list as it is now; a sort chosen meanwhile follows as
   // work of its own once they are shown.
   const TListLook Look{lviewFiles.SortColumn(), lviewFiles.Ascending(), lviewFiles.CellTextWidths()};
-  StartWork(TWork::Reading, [this, FileName, FullName = FullPathName(FileName), Look, Then]() -> TWorker::TFinish {
+  StartWork(TWork::Reading, [this, FileName, FullName = FullPathName(FileName), Look]() -> TWorker::TFinish {
     auto Read = std::make_shared<TArchiveRead>(ReadArchive(FileName, FullName, Look, Worker));
-    return [this, Read, Then] {
-      const bool Shown = ShowArchive(*Read);
-      if (Then) Then(Shown);
-    };
+    return [this, Read] { ShowArchive(*Read); };
   });
 }
 
-bool TfrmMain::ShowArchive(TArchiveRead& Read) {
-  bool Shown = false;
-  if (Read.Load.Result == rrCancelled) {
-    // The journal's rollback came before the scan: it happened, cancelled or not.
-    if (Read.Load.RolledBack) ShowNotice(OpenArchiveCaption, TArchiveMessage::RolledBack, Read.FileName);
-    sbStatus.SetText(StatusTouchPart, ReadCancelledText(sbStatus.Text(StatusTouchPart)));
-  } else {
-    const TWaitCursor Wait;
-    const std::string& FileName = Read.FileName;
-    const std::string& FullName = Read.FullName;
-    const TArchiveLoad& Load = Read.Load;
-    if (Load.RolledBack) ShowNotice(OpenArchiveCaption, TArchiveMessage::RolledBack, FileName);
-    const TArchiveMessage Failure = ScanMessage(Load.Result);
-    if (Failure == TArchiveMessage::None) {
-      // What a touch did is told of its own archive only; the same archive again (Reload,
-      // the reload after a Touch) keeps its selected entries selected.
-      const bool Again = FullName == ArchiveName;
-      if (!Again) sbStatus.SetText(StatusTouchPart, "");
-      const TEntryIdentities Selected = Again ? std::get<TEntryIdentities>(ChosenEntries(true)) : TEntryIdentities();
-      {
-        // The rows and the columns' fit in one redraw of the control, which costs as much as either.
-        const TListUpdate Update(lviewFiles);
-        ShowEntries(std::move(Read.Rows));
-        // Until the user has widths of their own, the columns fit what the archive holds,
-        // within the list.
-        if (!lviewFiles.WidthsChosen()) lviewFiles.FitColumnsWithin(lviewFiles.RowsWidth());
-      }
-      if (!Selected.Empty()) SelectEntries(Selected);
-      ArchiveName = FullName;
-      ListedState = Read.State;
-      SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
-      Shown = true;
-    } else {
-      ShowError(OpenArchiveCaption, Failure, FileName, Load.Read.Damage);
-    }
-  }
+void TfrmMain::ShowArchive(TArchiveRead& Read) {
+  Carry(Workflow.ReadDone(Read.End, ArchiveName), &Read);
   ApplyEnablingRules();
   ShowListingStatus();
-  return Shown;
+}
+
+void TfrmMain::Carry(const TWorkSteps& Steps, TArchiveRead* Read) {
+  std::optional<TWaitCursor> Wait;
+  if (Steps.WaitCursor) Wait.emplace();
+  for (const TWorkStep& Step : Steps.Steps) {
+    if (const auto* Box = std::get_if<TShowBox>(&Step)) {
+      if (!ShowBox(*Box)) return;
+    } else if (const auto* Status = std::get_if<TSetStatus>(&Step)) {
+      sbStatus.SetText(StatusTouchPart, Status->Text);
+    } else if (const auto* Rows = std::get_if<TShowRows>(&Step)) {
+      if (Read) ShowRows(*Read, Rows->KeepSelection);
+    } else {
+      LoadArchive(ArchiveName);
+    }
+  }
+}
+
+void TfrmMain::ShowRows(TArchiveRead& Read, bool KeepSelection) {
+  const TEntryIdentities Selected =
+      KeepSelection ? std::get<TEntryIdentities>(ChosenEntries(true)) : TEntryIdentities();
+  {
+    // The rows and the columns' fit in one redraw of the control, which costs as much as either.
+    const TListUpdate Update(lviewFiles);
+    ShowEntries(std::move(Read.Rows));
+    // Until the user has widths of their own, the columns fit what the archive holds,
+    // within the list.
+    if (!lviewFiles.WidthsChosen()) lviewFiles.FitColumnsWithin(lviewFiles.RowsWidth());
+  }
+  if (!Selected.Empty()) SelectEntries(Selected);
+  ArchiveName = Read.End.FullName;
+  SetWindowCaption(Handle(), NamePart(ArchiveName) + " - Stampora");
 }
 
 void TfrmMain::SelectEntries(const TEntryIdentities& Selected) {
@@ -842,15 +792,18 @@ void TfrmMain::ShowEntries(TEntryListRows::TPrepared&& Rows) {
       PathColumn, EntryRows.Entries().HasPaths() ? TSortableListView::FitCells : TSortableListView::FitHeader);
 }
 
-void TfrmMain::ShowError(const char* Caption, const char* Text, const std::string& FileName) const {
-  ShowMessageBox(Handle(), MessageText(Text, FileName), Caption, MB_ICONHAND | MB_OK);
+bool TfrmMain::ShowBox(const TShowBox& Box) const {
+  // By TBoxKind: a notice, an error, a question.
+  static constexpr UINT Types[] = {MB_ICONINFORMATION | MB_OK, MB_ICONHAND | MB_OK, MB_ICONWARNING | MB_YESNO};
+  const int Answer = ShowMessageBox(Handle(), Box.Text, Box.Caption, Types[static_cast<int>(Box.Kind)]);
+  return Box.Kind != TBoxKind::Question || Answer == IDYES;
 }
 
-void TfrmMain::ShowNotice(const char* Caption, TArchiveMessage Message, const std::string& FileName) const {
-  ShowMessageBox(Handle(), MessageText(Message, FileName), Caption, MB_ICONINFORMATION | MB_OK);
+void TfrmMain::ShowError(const char* Caption, const char* Text, const std::string& FileName) const {
+  ShowBox({TBoxKind::Error, Caption, MessageText(Text, FileName)});
 }
 
 void TfrmMain::ShowError(const char* Caption, TArchiveMessage Message, const std::string& FileName,
                          const TArchiveDamage& Damage) const {
-  ShowMessageBox(Handle(), MessageText(Message, FileName, Damage), Caption, MB_ICONHAND | MB_OK);
+  ShowBox({TBoxKind::Error, Caption, MessageText(Message, FileName, Damage)});
 }

@@ -1,6 +1,5 @@
 #pragma once
 // The main window: tool bar, option panel and the archive's entry list.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "touch/TouchSummary.h"
 #include "ui/EntryListRows.h"
 #include "windowrules/EnablingRules.h"
+#include "windowrules/WindowWorkflow.h"
 #include "windowrules/WorkStatus.h"
 
 // Where the window placement and the list's settings live, below HKEY_CURRENT_USER.
@@ -132,9 +132,8 @@ public:
   bool Busy() const { return Worker.Busy(); }
 
   // Reads FileName off the window's thread, then shows it in place of the rows before (or
-  // its box, keeping them). Then, when given, is told whether the rows were replaced
-  // (false too when the read was cancelled).
-  void LoadArchive(const std::string& FileName, std::function<void(bool Shown)> Then = nullptr);
+  // its box, keeping them).
+  void LoadArchive(const std::string& FileName);
   // What Touch is for: every entry, or the entries of the selected rows.
   TEntryChoice ChosenEntries(bool OnlySelected) const;
 
@@ -191,19 +190,23 @@ private:
   };
   // On the worker's thread: an unfinished touch put back, then the entries, ready for Look.
   static TArchiveRead ReadArchive(std::string FileName, std::string FullName, const TListLook& Look, TWorker& Worker);
-  // What a read found: its boxes, then its rows, or the list as it was. True when shown.
-  bool ShowArchive(TArchiveRead& Read);
+  // What a read found: its boxes, then its rows, or the list as it was.
+  void ShowArchive(TArchiveRead& Read);
+  // The workflow's steps carried out, in order; Read is the read whose rows TShowRows shows.
+  void Carry(const TWorkSteps& Steps, TArchiveRead* Read = nullptr);
+  // The read's rows in place of those shown; the archive read, the one shown.
+  void ShowRows(TArchiveRead& Read, bool KeepSelection);
+  // False when it asked a question and the answer was No.
+  bool ShowBox(const TShowBox& Box) const;
   // One row per entry, in place of the rows shown before; called inside the list's update
   // bracket, which sorts and paints them when it closes.
   void ShowEntries(TEntryListRows::TPrepared&& Rows);
   // The rows of these entries selected, the first of them focused and scrolled into view.
   void SelectEntries(const TEntryIdentities& Selected);
   void ShowError(const char* Caption, const char* Text, const std::string& FileName) const;
-  // An information box: something happened that is no failure (an unfinished touch rolled back).
   // True when the archive is the one the list shows (or gone: the command's box names that);
-  // otherwise a box of Caption says it changed and offers to show it anew.
-  bool ArchiveAsListed(const char* Caption);
-  void ShowNotice(const char* Caption, TArchiveMessage Message, const std::string& FileName) const;
+  // otherwise the box of Command says it changed and offers to show it anew.
+  bool ArchiveAsListed(TWork Command);
   // Counts in the status bar, with the thousands separator the list's sizes have.
   static TCountText CountText();
 
@@ -219,17 +222,10 @@ private:
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;
-  // Closed while work ran: the work was asked to stop, and the window closes once it has.
-  bool CloseWhenDone = false;
-  TWork Working = TWork::Reading;
-  std::string StatusBeforeWork;  // what the touch part said before the work's progress
-  // The last touch's record (a temporary file) and, once that touch completed, its archive.
-  std::string UndoRecord, UndoArchive;
-  // The archive's last-write time as that touch left it: Undo puts the old time back only
-  // into an archive no one has written since.
-  std::optional<int64_t> UndoTouchedAt;
-  // The archive shown as its load found it: Touch and Undo act only on that one.
-  std::optional<TArchiveState> ListedState;
+  // What runs, and what its end means for the window.
+  TWindowWorkflow Workflow;
+  // The last touch's record, a temporary file.
+  std::string UndoRecord;
   TEntryRows RetiredRows;     // the rows a load replaced, until WM_RETIREROWS lets them go
   bool RulesPending = false;  // the enabling rules wait for the burst of list changes to end
   int Dpi = 96;               // what the layout is scaled for
