@@ -1,7 +1,8 @@
 """What the whole-process benchmarks share: running a command and timing it, its peak
-memory, a fresh copy of an archive, figures in milliseconds, Markdown tables and the
-machine they were measured on."""
+memory, commands timed in turns, a fresh copy of an archive, figures in milliseconds,
+Markdown tables, the machine they were measured on and the 2,000-jar tree's maker."""
 import datetime
+import importlib.util
 import os
 import platform
 import shutil
@@ -27,6 +28,23 @@ def run_once(command, gnu_time=False):
     # GNU time's figure is the last line: a child forked from this Python would count its size.
     peak = int(done.stderr.strip().splitlines()[-1]) if gnu_time else None
     return elapsed, peak
+
+
+def in_turns(commands, runs, prepare=None):
+    """Seconds of each of RUNS runs of each command, after one run of each that warms the
+    page cache. A command is a function of the turn's number (0 the warming one) giving the
+    command line; PREPARE(name), untimed, comes before each run. Each turn starts one
+    command further on, so that no command always runs after the same one."""
+    names = list(commands)
+    times = {name: [] for name in names}
+    for turn in range(runs + 1):
+        for name in names[turn % len(names):] + names[:turn % len(names)]:
+            if prepare:
+                prepare(name)
+            elapsed = run_once(commands[name](turn))[0]
+            if turn:
+                times[name].append(elapsed)
+    return times
 
 
 def peak_kib(command):
@@ -56,3 +74,12 @@ def machine():
     except (OSError, StopIteration):
         pass
     return f"{os.cpu_count()} cores ({model}), Linux {platform.release()}, {datetime.date.today().isoformat()}"
+
+
+def jobs_bench():
+    """bench/jobs-bench.py as a module: the maker of its tree of 2,000 jars."""
+    found = importlib.util.spec_from_file_location(
+        "jobs_bench", os.path.join(os.path.dirname(os.path.abspath(__file__)), "jobs-bench.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
+    return module

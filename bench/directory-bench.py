@@ -1,47 +1,27 @@
 #!/usr/bin/env python3
 """Times the program against a baseline program, side by side in one run: what reading the
 central directory first costs. The baseline is a Release build of an earlier commit (the
-one before the walk learnt from the directory: `git archive COMMIT | tar -x -C DIR`, then
-`cmake -S DIR -B DIR/build -DCMAKE_BUILD_TYPE=Release && cmake --build DIR/build --target
-stampora`).
+one before the walk learnt from the directory, 7dc1390), built by bench/baseline.py.
 
 Both programs, and `unzip -Z1`, run in turns on tiny-1000000 (bench/make-archives.py):
 `list`, and `touch --epoch` with another epoch every run, so that every run rewrites every
 header; then `touch -r` of the 2,000-jar tree of bench/jobs-bench.py. Times are medians of
 RUNS runs (min-max beside them).
 
-Usage: directory-bench.py BUILD_DIR BASELINE_STAMPORA [--markdown FILE]
+Usage: directory-bench.py BUILD_DIR BASELINE_COMMIT [--markdown FILE]
 """
 import argparse
-import importlib.util
 import os
 import shutil
 import subprocess
 import sys
 
-from benchrun import fresh_copy, ms, run_once, spread, table
+from baseline import baseline_program
+from benchrun import fresh_copy, in_turns, jobs_bench, ms, spread, table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RUNS = 5
 EPOCH = 1700000000
-
-
-def jobs_bench():
-    found = importlib.util.spec_from_file_location("jobs_bench", os.path.join(HERE, "jobs-bench.py"))
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
-
-
-def in_turns(commands):
-    """Each command RUNS times, in turns; a command is a function of the run's number."""
-    times = {name: [] for name in commands}
-    for name, command in commands.items():
-        run_once(command(0))  # the page cache warm for all alike
-    for turn in range(1, RUNS + 1):
-        for name, command in commands.items():
-            times[name].append(run_once(command(turn))[0])
-    return times
 
 
 def row(what, times, name, baseline):
@@ -53,11 +33,11 @@ def row(what, times, name, baseline):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
-    parser.add_argument("baseline")
+    parser.add_argument("baseline_commit")
     parser.add_argument("--markdown")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    ours, theirs = os.path.join(build, "cli", "stampora"), os.path.abspath(args.baseline)
+    ours, theirs = os.path.join(build, "cli", "stampora"), baseline_program(build, args.baseline_commit)
     archives = os.path.join(build, "archives")
     subprocess.run([sys.executable, os.path.join(HERE, "make-archives.py"), archives, "tiny-1000000.zip"], check=True)
     source = os.path.join(archives, "tiny-1000000.zip")
@@ -69,11 +49,11 @@ def main():
         "stampora": lambda turn: [ours, "list", source],
         "baseline": lambda turn: [theirs, "list", source],
         "unzip -Z1": lambda turn: ["unzip", "-Z1", source],
-    })
+    }, RUNS)
     touching = in_turns({
         "stampora": lambda turn: [ours, "touch", "-q", "--epoch", str(EPOCH + turn * 86400), work[ours]],
         "baseline": lambda turn: [theirs, "touch", "-q", "--epoch", str(EPOCH + turn * 86400), work[theirs]],
-    })
+    }, RUNS)
     tree = jobs_bench().make_tree(build)
     copies = {}
     for name in ("stampora", "baseline"):
@@ -84,7 +64,7 @@ def main():
         "stampora": lambda turn: [ours, "touch", "-q", "-r", "--epoch", str(EPOCH + turn * 86400), copies["stampora"]],
         "baseline": lambda turn: [theirs, "touch", "-q", "-r", "--epoch", str(EPOCH + turn * 86400),
                                   copies["baseline"]],
-    })
+    }, RUNS)
     for copy in copies.values():
         shutil.rmtree(copy)
 
