@@ -18,7 +18,7 @@ SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 STRICT := -DSTAMPORA_WARNINGS_AS_ERRORS=ON
 
 .PHONY: all deps native win32 test test-native test-win32 run bench clean
-.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window bench-growth dist dist-check tidy
+.PHONY: asan fuzz-build fuzz test-asan test-fuzz bench-window bench-growth bench-journal dist dist-check tidy
 .PHONY: install uninstall installed-program deb format
 
 all: native win32
@@ -83,6 +83,7 @@ bench: deps
 	cmake --build $(BENCH) -j$(JOBS) --target stampora_bench stampora
 	python3 bench/compare.py $(BENCH) --markdown $(BENCH)/results.md
 	python3 bench/jobs-bench.py $(BENCH) --markdown $(BENCH)/results.md
+	$(MAKE) --no-print-directory bench-journal
 	$(MAKE) --no-print-directory bench-window
 	$(MAKE) --no-print-directory bench-growth
 
@@ -93,6 +94,16 @@ bench-window: deps
 	cmake -S . -B $(BENCH_WIN32) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
 	cmake --build $(BENCH_WIN32) -j$(JOBS) --target window_load_bench window_response_bench window_sort_bench
 	bench/window/run.sh $(BENCH_WIN32)
+
+# The touch's three guarantees against the floor programs of FLOORS (built from their
+# sources) and the touch before the journal, on the disk, in /dev/shm and on an ext4 in a
+# loop file; the table goes to build/bench/results.md too.
+FLOORS ?= ../shared/bench
+bench-journal: deps
+	@scripts/install-deps.sh zlib1g-dev strace
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
+	cmake --build $(BENCH) -j$(JOBS) --target stampora
+	python3 bench/journal-bench.py $(BENCH) --floors $(FLOORS) --markdown $(BENCH)/results.md
 
 # Whole processes on archives of 10,000 to 1,000,000 entries, against the floor program,
 # with the 32-bit command line's listing under Wine.
