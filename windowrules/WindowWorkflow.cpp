@@ -106,8 +106,7 @@ TWorkSteps TWindowWorkflow::TouchDone(const TArchiveTouchResult& Result, const s
   return Steps;
 }
 
-TWorkSteps TWindowWorkflow::UndoDone(const TUndoResult& Result, const std::string& Archive,
-                                     const std::string& Record) {
+TWorkSteps TWindowWorkflow::UndoDone(const TUndoResult& Result, const std::string& Archive, const std::string& Record) {
   TWorkSteps Steps{.WaitCursor = true};
   if (Result.RolledBack) Steps.Steps.emplace_back(Notice(UndoTouchCaption, TArchiveMessage::RolledBack, Archive));
   if (Result.Outcome != TTouchOutcome::Completed) {

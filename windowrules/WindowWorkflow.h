@@ -78,8 +78,8 @@ public:
   TWorkSteps ReadDone(const TReadEnd& Read, const std::string& ShownName);
   // What a touch of Archive did; TouchedAt its last-write time right after; Recorded when
   // the touch kept a record for Undo touch.
-  TWorkSteps TouchDone(const TArchiveTouchResult& Result, const std::string& Archive,
-                       std::optional<int64_t> TouchedAt, bool Recorded, const TCountText& Number);
+  TWorkSteps TouchDone(const TArchiveTouchResult& Result, const std::string& Archive, std::optional<int64_t> TouchedAt,
+                       bool Recorded, const TCountText& Number);
   // What the undo of the last touch from Record did to Archive.
   TWorkSteps UndoDone(const TUndoResult& Result, const std::string& Archive, const std::string& Record);
   TWorkSteps SortCancelled();
