@@ -1,8 +1,12 @@
 #include "windowrules/SmartOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <exception>
+#include <functional>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -11,6 +15,43 @@ namespace {
 constexpr size_t TextsForThreads = 10'000, MaxThreads = 8;
 // Pieces for each thread to take: enough for the faster threads to read more of them.
 constexpr size_t PiecesPerThread = 4;
+
+// The number of threads for a sort of Count texts.
+size_t ThreadsFor(size_t Count) {
+  return Count < TextsForThreads ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+}
+
+// std::sort of [First, Last) on up to Threads threads: split around the median of a sample,
+// each part sorted on threads of its own. Before must order no two elements alike.
+template <typename TIterator, typename TBefore>
+void SortOnThreads(TIterator First, TIterator Last, const TBefore& Before, size_t Threads) {
+  constexpr ptrdiff_t Sample = 63;
+  if (Threads < 2 || Last - First < static_cast<ptrdiff_t>(TextsForThreads)) return std::sort(First, Last, Before);
+  std::array<typename std::iterator_traits<TIterator>::value_type, Sample> Samples;
+  for (ptrdiff_t I = 0; I < Sample; ++I) Samples[static_cast<size_t>(I)] = First[(Last - First) / Sample * I];
+  std::nth_element(Samples.begin(), Samples.begin() + Sample / 2, Samples.end(), Before);
+  const auto Pivot = Samples[Sample / 2];
+  const TIterator Middle = std::partition(First, Last, [&](const auto& Each) { return Before(Each, Pivot); });
+  if (Middle == First || Middle == Last) return std::sort(First, Last, Before);
+  std::jthread Left([&] { SortOnThreads(First, Middle, Before, Threads / 2); });
+  SortOnThreads(Middle, Last, Before, Threads - Threads / 2);
+}
+
+// Negative, zero or positive, byte by byte as unsigned bytes, a key before every longer key
+// it starts: memcmp's order, eight bytes at a time (a C library's memcmp may go byte by byte).
+int CompareKeys(std::string_view A, std::string_view B) {
+  const size_t Common = std::min(A.size(), B.size());
+  size_t I = 0;
+  for (; I + 8 <= Common; I += 8) {
+    uint64_t WordA, WordB;
+    std::memcpy(&WordA, A.data() + I, 8);
+    std::memcpy(&WordB, B.data() + I, 8);
+    if (WordA != WordB) break;
+  }
+  for (; I < Common; ++I)
+    if (A[I] != B[I]) return static_cast<unsigned char>(A[I]) < static_cast<unsigned char>(B[I]) ? -1 : 1;
+  return A.size() < B.size() ? -1 : A.size() > B.size() ? 1 : 0;
+}
 
 // What a sort compares: each text's cell and key, made once.
 class TSmartCells {
@@ -21,8 +62,7 @@ public:
     // cells and keys in memory of its own, which the thread that reads it is the first to
     // touch, and looked at where they are. Threads take the next piece as they finish one:
     // some run slower than others.
-    const size_t Threads =
-        Count < TextsForThreads ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxThreads);
+    const size_t Threads = ThreadsFor(Count);
     PieceSize = std::max<size_t>((Count + Threads * PiecesPerThread - 1) / (Threads * PiecesPerThread), 1);
     Pieces.resize((Count + PieceSize - 1) / PieceSize);
     std::vector<std::exception_ptr> Failures(Pieces.size());
@@ -31,20 +71,25 @@ public:
         TPiece& Piece = Pieces[Number];
         const size_t First = Number * PieceSize, Size = std::min(Count, First + PieceSize) - First;
         Piece.Cells.resize(Size);
-        Piece.Keys.reserve(Size * 32);
-        std::vector<size_t> Starts;
-        Starts.reserve(Size + 1);
+        // Room for a key of about two bytes a character: a second step of growth would
+        // hold twice the keys for a moment.
+        size_t Characters = 0;
+        for (size_t I = 0; I < Size; ++I) Characters += TextOf(static_cast<uint32_t>(First + I)).size();
+        Piece.Keys.reserve(2 * Characters + 8 * Size);
+        Piece.Starts.reserve(Size + 1);
         for (size_t I = 0; I < Size; ++I) {
           const std::string_view Text = TextOf(static_cast<uint32_t>(First + I));
-          Piece.Cells[I] = Reader.Read(Text);
-          Starts.push_back(Piece.Keys.size());
+          const TSmartCell& Cell = Piece.Cells[I] = Reader.Read(Text);
+          Piece.Moments += Cell.Moment.has_value();
+          Piece.Numbers += Cell.Number.has_value();
+          Piece.Starts.push_back(static_cast<uint32_t>(Piece.Keys.size()));
           KeyOf(Text, Piece.Keys);
         }
-        Starts.push_back(Piece.Keys.size());
-        // The piece's string has stopped growing: its keys stay where they are.
-        Piece.Views.resize(Size);
-        for (size_t I = 0; I < Size; ++I)
-          Piece.Views[I] = std::string_view(Piece.Keys).substr(Starts[I], Starts[I + 1] - Starts[I]);
+        Piece.Starts.push_back(static_cast<uint32_t>(Piece.Keys.size()));
+        // A million keys are the most memory a sort holds: no room to spare, and no cells
+        // where every text is plain text.
+        Piece.Keys.shrink_to_fit();
+        if (Piece.Moments == 0 && Piece.Numbers == 0) std::vector<TSmartCell>().swap(Piece.Cells);
       } catch (...) {
         Failures[Number] = std::current_exception();
       }
@@ -71,37 +116,148 @@ public:
   // False when the watch stopped the reading: the cells are not all there.
   bool Read() const { return Complete; }
 
+  // Whether the keys alone give the order: no two texts read both as moments or both as numbers.
+  bool KeysDecide() const {
+    size_t Moments = 0, Numbers = 0;
+    for (const TPiece& Piece : Pieces) Moments += Piece.Moments, Numbers += Piece.Numbers;
+    return Moments < 2 && Numbers < 2;
+  }
+
+  std::string_view Key(uint32_t Index) const {
+    const TPiece& Piece = Pieces[Index / PieceSize];
+    const size_t I = Index % PieceSize;
+    return std::string_view(Piece.Keys).substr(Piece.Starts[I], Piece.Starts[I + 1] - Piece.Starts[I]);
+  }
+
   // Negative, zero or positive.
   int Compare(uint32_t A, uint32_t B) const {
     const TPiece &InA = Pieces[A / PieceSize], &InB = Pieces[B / PieceSize];
-    const size_t IA = A % PieceSize, IB = B % PieceSize;
-    if (const auto Smart = CompareSmartCells(InA.Cells[IA], InB.Cells[IB])) return *Smart;
-    return InA.Views[IA].compare(InB.Views[IB]);
+    if (!InA.Cells.empty() && !InB.Cells.empty())
+      if (const auto Smart = CompareSmartCells(InA.Cells[A % PieceSize], InB.Cells[B % PieceSize])) return *Smart;
+    return CompareKeys(Key(A), Key(B));
   }
 
 private:
   struct TPiece {
-    std::vector<TSmartCell> Cells;
-    std::string Keys;                     // one after the other
-    std::vector<std::string_view> Views;  // each text's in Keys
+    std::vector<TSmartCell> Cells;  // none when no text of the piece reads as a moment or a number
+    size_t Moments = 0, Numbers = 0;
+    std::string Keys;              // one after the other
+    std::vector<uint32_t> Starts;  // each text's in Keys, and the end of the last
   };
   size_t PieceSize = 1;  // texts in a piece; the last may have fewer
   std::vector<TPiece> Pieces;
   bool Complete = false;
 };
 
-// The ranks of the indexes in Order, sorted by Cells either way: ascending from 0, equal
-// for texts that compare equal.
-std::vector<uint32_t> RanksIn(const std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Ascending) {
+// Where the ranks of the indexes in Order, sorted by Cells, go up: 1 at each index whose
+// text compares unequal to the one before it.
+std::vector<uint8_t> RankSteps(const std::vector<uint32_t>& Order, const TSmartCells& Cells) {
+  std::vector<uint8_t> Steps(Order.size());
+  for (size_t I = 1; I < Order.size(); ++I) Steps[I] = Cells.Compare(Order[I - 1], Order[I]) != 0;
+  return Steps;
+}
+
+// The ranks of the indexes in Order, sorted either way, from its steps: ascending from 0,
+// equal for texts that compare equal.
+std::vector<uint32_t> RanksOf(const std::vector<uint32_t>& Order, const std::vector<uint8_t>& Steps, bool Ascending) {
   std::vector<uint32_t> Ranks(Order.size());
   uint32_t Rank = 0;
-  for (size_t I = 0; I < Order.size(); ++I) {
-    if (I > 0 && Cells.Compare(Order[I - 1], Order[I]) != 0) ++Rank;
-    Ranks[Order[I]] = Rank;
-  }
+  for (size_t I = 0; I < Order.size(); ++I) Ranks[Order[I]] = Rank += Steps[I];
   if (!Ascending)
     for (uint32_t& Each : Ranks) Each = Rank - Each;
   return Ranks;
+}
+
+// Sorts Order by the keys alone, stably, and gives its rank steps as RankSteps does; false,
+// and Order as it was, when Watch cancelled it. A sort that compares keys where they lie waits
+// on memory at every step once the texts are out of order: here each index's slot holds the
+// next 8 bytes of its key, slots are sorted by them where they lie together, and only the
+// slots that tie look at their keys again, 8 bytes further on. Once no range of ties is
+// large, the ranges are sorted on several threads.
+bool SortByKeys(std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Ascending, const TSortWatch& Watch,
+                std::vector<uint8_t>& Steps) {
+  struct TSlot {
+    uint64_t Chunk;     // the key's 8 bytes from the range's depth on, big-endian, zeros past its end
+    uint32_t Position;  // in Order: ties keep it
+    uint32_t Rest;      // the key's bytes from that depth on; 9 for more than 8
+  };
+  struct TRange {
+    size_t First, Last, Depth;
+  };
+  std::vector<TSlot> Slots(Order.size());
+  for (size_t I = 0; I < Slots.size(); ++I) Slots[I].Position = static_cast<uint32_t>(I);
+  Steps.assign(Slots.size(), 0);
+  // Zeros past a key's end tie with zeros inside a longer one: the shorter, ending there, comes first.
+  const auto Before = [Ascending](const TSlot& A, const TSlot& B) {
+    if (A.Chunk != B.Chunk) return Ascending == (A.Chunk < B.Chunk);
+    if (A.Rest != B.Rest) return Ascending == (A.Rest < B.Rest);
+    return A.Position < B.Position;
+  };
+  const auto Tie = [](const TSlot& A, const TSlot& B) { return A.Chunk == B.Chunk && A.Rest == B.Rest; };
+  // One range sorted by its chunks at its depth, on Threads; its runs of ties whose keys go
+  // on, to Pending.
+  const auto SortRange = [&](const TRange& Range, std::vector<TRange>& Pending, size_t Threads) {
+    const auto First = Slots.begin() + static_cast<ptrdiff_t>(Range.First),
+               Last = Slots.begin() + static_cast<ptrdiff_t>(Range.Last);
+    for (auto Slot = First; Slot != Last; ++Slot) {
+      const std::string_view Key = Cells.Key(Order[Slot->Position]);
+      const size_t Rest = Key.size() > Range.Depth ? Key.size() - Range.Depth : 0;
+      uint64_t Chunk = 0;
+      for (size_t I = 0; I < 8; ++I)
+        Chunk = Chunk << 8 | (I < Rest ? static_cast<unsigned char>(Key[Range.Depth + I]) : 0u);
+      Slot->Chunk = Chunk;
+      Slot->Rest = static_cast<uint32_t>(std::min<size_t>(Rest, 9));
+    }
+    // Names often share their first characters: a range whose chunks all tie needs no sort.
+    if (std::adjacent_find(First, Last, std::not_fn(Tie)) != Last) SortOnThreads(First, Last, Before, Threads);
+    for (auto Run = First; Run != Last;) {
+      const auto End = std::find_if_not(Run + 1, Last, [&](const TSlot& Slot) { return Tie(Slot, *Run); });
+      const auto RunFirst = static_cast<size_t>(Run - Slots.begin()),
+                 RunLast = static_cast<size_t>(End - Slots.begin());
+      if (Run != First) Steps[RunFirst] = 1;
+      if (RunLast - RunFirst > 1 && Run->Rest > 8) Pending.push_back({RunFirst, RunLast, Range.Depth + 8});
+      Run = End;
+    }
+  };
+  const auto Size = [](const TRange& Range) { return Range.Last - Range.First; };
+  std::vector<TRange> Pending{{0, Slots.size(), 0}};
+  const size_t Threads = ThreadsFor(Slots.size()), Large = Slots.size() / (2 * Threads);
+  while (!Watch.Cancelled()) {
+    const auto Largest = std::max_element(Pending.begin(), Pending.end(),
+                                          [&](const TRange& A, const TRange& B) { return Size(A) < Size(B); });
+    if (Largest == Pending.end() || (Threads > 1 && Size(*Largest) <= Large)) break;
+    const TRange Range = *Largest;
+    Pending.erase(Largest);
+    SortRange(Range, Pending, Threads);
+  }
+  std::atomic<size_t> Next = 0;
+  std::vector<std::exception_ptr> Failures(Threads);
+  const auto SortPending = [&](size_t Thread) {
+    try {
+      std::vector<TRange> Mine;
+      for (size_t Number; !Watch.Cancelled() && (Number = Next++) < Pending.size();)
+        for (Mine.push_back(Pending[Number]); !Mine.empty();) {
+          const TRange Range = Mine.back();
+          Mine.pop_back();
+          SortRange(Range, Mine, 1);
+        }
+    } catch (...) {
+      Failures[Thread] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> Started;
+    for (size_t Thread = 1; Thread < Threads; ++Thread) Started.emplace_back(SortPending, Thread);
+    SortPending(0);
+  }
+  for (const std::exception_ptr& Failure : Failures)
+    if (Failure) std::rethrow_exception(Failure);
+  if (Watch.Cancelled()) return false;
+
+  // Each slot's index in its chunk first: Order is put in the new order where it lies.
+  for (TSlot& Slot : Slots) Slot.Chunk = Order[Slot.Position];
+  for (size_t I = 0; I < Slots.size(); ++I) Order[I] = static_cast<uint32_t>(Slots[I].Chunk);
+  return true;
 }
 
 }  // namespace
@@ -113,16 +269,27 @@ bool SortBySmartCells(std::vector<uint32_t>& Order, const std::function<std::str
     if (Ranks) Ranks->assign(Order.size(), 0);
     return !Watch.Cancelled();
   }
-  const TSmartCells Cells(Order.size(), TextOf, Reader, KeyOf, Watch);
-  if (!Cells.Read()) return false;
-  const auto Less = [&](uint32_t A, uint32_t B) {
-    const int Result = Cells.Compare(A, B);
-    return Ascending ? Result < 0 : Result > 0;
-  };
-  // Archives are often written in the order of their names. Stable, and safe with an order
-  // that mixes moments, numbers and text.
-  if (!std::is_sorted(Order.begin(), Order.end(), Less)) std::stable_sort(Order.begin(), Order.end(), Less);
-  if (Ranks) *Ranks = RanksIn(Order, Cells, Ascending);
+  std::vector<uint8_t> Steps;
+  {
+    const TSmartCells Cells(Order.size(), TextOf, Reader, KeyOf, Watch);
+    if (!Cells.Read()) return false;
+    const auto Less = [&](uint32_t A, uint32_t B) {
+      const int Result = Cells.Compare(A, B);
+      return Ascending ? Result < 0 : Result > 0;
+    };
+    // Archives are often written in the order of their names.
+    if (std::is_sorted(Order.begin(), Order.end(), Less)) {
+      if (Ranks) Steps = RankSteps(Order, Cells);
+    } else if (Cells.KeysDecide()) {
+      if (!SortByKeys(Order, Cells, Ascending, Watch, Steps)) return false;
+    } else {
+      // Stable, and safe with an order that mixes moments, numbers and text.
+      std::stable_sort(Order.begin(), Order.end(), Less);
+      if (Ranks) Steps = RankSteps(Order, Cells);
+    }
+  }
+  // The keys are let go first: they are the most memory of a sort.
+  if (Ranks) *Ranks = RanksOf(Order, Steps, Ascending);
   return true;
 }
 

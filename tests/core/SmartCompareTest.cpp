@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/Calendar.h"
 #include "windowrules/SmartCompare.h"
+#include "windowrules/SmartOrder.h"
 
 namespace {
 
@@ -148,5 +154,44 @@ TEST(SmartOrder, Table) {
     if (!Forward) continue;
     EXPECT_EQ(*Forward, *Case.Expected) << Case.A << " vs " << Case.B;
     EXPECT_EQ(*Backward, -*Case.Expected) << Case.B << " vs " << Case.A;
+  }
+}
+
+// Many texts out of order, sorted on several threads by their keys alone, 8 bytes at a time:
+// the order and ranks of one plain stable sort of the keys, both ways. The texts share long
+// starts, end inside one another's chunks, hold zero and high bytes, and repeat (ties keep
+// their order); with two numbers among them, the smart order decides again.
+TEST(SmartOrder, ManyTextsOutOfOrderSortAsOneStableSortOfTheirKeys) {
+  const TSmartCellReader Reader(UnitedStates());
+  const auto ByteKey = [](std::string_view Text, std::string& Keys) { Keys.append(Text); };
+  std::mt19937 Random(7);
+  std::vector<std::string> Texts;
+  for (int I = 0; I < 60'000; ++I) {
+    std::string Text(Random() % 24, 'a');
+    for (size_t Length = Random() % 12; Length > 0; --Length) Text += "ab\0\xff z"[Random() % 6];
+    Texts.push_back(Random() % 4 == 0 && !Texts.empty() ? Texts[Random() % Texts.size()] : Text);
+  }
+  for (const bool WithNumbers : {false, true}) {
+    if (WithNumbers) Texts[10] = "9", Texts[20] = "10";
+    for (const bool Ascending : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "numbers " << WithNumbers << ", ascending " << Ascending);
+      std::vector<uint32_t> Order(Texts.size()), Expected, Ranks;
+      std::iota(Order.begin(), Order.end(), 0);
+      Expected = Order;
+      const auto Less = [&](uint32_t A, uint32_t B) {
+        if (WithNumbers && A == 10 && B == 20) return Ascending;  // 9 before 10 as numbers
+        if (WithNumbers && A == 20 && B == 10) return !Ascending;
+        return Ascending ? Texts[A] < Texts[B] : Texts[B] < Texts[A];
+      };
+      std::stable_sort(Expected.begin(), Expected.end(), Less);
+      ASSERT_TRUE(SortBySmartCells(
+          Order, [&](uint32_t I) { return std::string_view(Texts[I]); }, Ascending, Reader, ByteKey, {}, &Ranks));
+      ASSERT_EQ(Order, Expected);
+      for (size_t I = 1; I < Order.size(); ++I) {
+        // Ranks ascend with the ascending order, equal for equal texts.
+        ASSERT_EQ(Ranks[Order[I - 1]] == Ranks[Order[I]], Texts[Order[I - 1]] == Texts[Order[I]]) << I;
+        ASSERT_EQ(Ranks[Order[I - 1]] < Ranks[Order[I]], Ascending && Texts[Order[I - 1]] != Texts[Order[I]]) << I;
+      }
+    }
   }
 }
