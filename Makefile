@@ -87,13 +87,16 @@ bench: deps
 	$(MAKE) --no-print-directory bench-window
 	$(MAKE) --no-print-directory bench-growth
 
-# The window under Wine, in a win32 Release tree of its own: its load of 100,000 and of
-# 1,000,000 entries, its sorts of 1,000,000 by each column, and its answers during a touch
-# of 1,000,000 and the reload after it.
+# The window under Wine, in a win32 Release tree of its own: its load of 100,000 entries,
+# of 1,000,000 and 2,000,000 (names in order and shuffled) against the native Release
+# `stampora list`, its sorts of 1,000,000 by each column, and its answers during a touch of
+# 1,000,000 and the reload after it.
 bench-window: deps
+	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
+	cmake --build $(BENCH) -j$(JOBS) --target stampora
 	cmake -S . -B $(BENCH_WIN32) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-i686.cmake
 	cmake --build $(BENCH_WIN32) -j$(JOBS) --target window_load_bench window_response_bench window_sort_bench
-	bench/window/run.sh $(BENCH_WIN32)
+	bench/window/run.sh $(BENCH_WIN32) $(BENCH)
 
 # The touch's three guarantees against the floor programs of FLOORS (built from their
 # sources) and the touch before the journal, on the disk, in /dev/shm and on an ext4 in a

@@ -20,6 +20,12 @@ And the growth archives (bench/growth.py), laid out record by record, names of 2
                                             younger than the one before (no two stamps alike)
   large-10000.zip                           10,000 entries of 64 KiB each, as tiny-N
 
+And for the window's loads (bench/window), made only when named: tiny-2000000.zip, as
+tiny-N, and
+
+  shuffled-N.zip, N = 1000000, 2000000      tiny-N's names in a shuffled order: the
+                                            archive is not in the order of its names
+
 Usage: make-archives.py OUTDIR [NAME...]   (all of them without a NAME)
 """
 import hashlib
@@ -93,16 +99,21 @@ def dos_stamp(epoch):
             t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec // 2)
 
 
-def make_growth(path, count, kind, data_size=16):
-    """Stored entries in the form kind names: plain, descriptor, zip64 or ut."""
+def make_growth(path, count, kind, data_size=16, shuffled=False):
+    """Stored entries in the form kind names: plain, descriptor, zip64 or ut; shuffled puts
+    the names out of their order."""
     data = random.Random(2).randbytes(data_size)
+    numbers = list(range(count))
+    if shuffled:
+        random.Random(3).shuffle(numbers)
     crc = zlib.crc32(data)
     central = []
     offset = 0
     one_stamp = dos_stamp(GROWTH_STAMP_EPOCH)
     with open(path, "wb", buffering=1 << 20) as out:
         for i in range(count):
-            name = f"dir{i // 1000:04}/file{i:07}.txt".encode()
+            n = numbers[i]
+            name = f"dir{n // 1000:04}/file{n:07}.txt".encode()
             moment = GROWTH_STAMP_EPOCH + 2 * i
             stamp = dos_stamp(moment) if kind == "ut" else one_stamp
             flags, version = 0, 10
@@ -150,6 +161,13 @@ def growth_makers():
     return makers
 
 
+def window_makers():
+    makers = {"tiny-2000000.zip": lambda p: make_growth(p, 2000000, "plain")}
+    for count in (1000000, 2000000):
+        makers[f"shuffled-{count}.zip"] = lambda p, c=count: make_growth(p, c, "plain", shuffled=True)
+    return makers
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -160,15 +178,16 @@ def main():
         "infozip-10000.zip": make_infozip,
         **growth_makers(),
     }
+    named_only = window_makers()
     stamp = os.path.join(out, "generator.sha256")
     with open(__file__, "rb") as f:
         version = hashlib.sha256(f.read()).hexdigest()
     if not os.path.exists(stamp) or open(stamp).read() != version:
-        for name in makers:
+        for name in [*makers, *named_only]:
             if os.path.exists(os.path.join(out, name)):
                 os.remove(os.path.join(out, name))
     for name in sys.argv[2:] or list(makers):
-        make = makers[name]
+        make = makers.get(name) or named_only[name]
         target = os.path.join(out, name)
         if os.path.exists(target):
             continue

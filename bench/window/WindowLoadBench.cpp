@@ -1,9 +1,11 @@
 // Loads a large archive into the real main window several times, as a drop loads it, and
 // reports how long the scan alone takes and how long the whole load takes up to the first
 // paint of its rows (and, beside it, up to the window's last paint after the load), in turns,
-// and what the rows cost in memory: the process's private bytes
-// (what it has committed, resident or not; the working set beside it) above the empty
-// window's. Then, unless asked for the loads only, on a copy of the archive, selects every row and presses Touch with
+// against the native scan when its time is given (the Linux `stampora list` of the same
+// archive, timed by run.sh just before), and what the rows cost in memory above the empty
+// window: the process's private bytes (what it has committed, resident or not) and its
+// working set, at their peak during the first load and once it is shown. Then, unless asked
+// for the loads only, on a copy of the archive, selects every row and presses Touch with
 // "Touch only selected files" ticked, and times apart what the selection costs: selecting all (with the enabling rules
 // it sets off), gathering the chosen entries, and the walk over the archive with them against the walk over all
 // entries. A bare list control of as many rows, with nothing of the program's attached, shows what selecting all costs
@@ -13,9 +15,12 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/Archives.h"
@@ -79,13 +84,41 @@ struct TMemory {
   double PrivateBytes = 0, WorkingSet = 0;
 };
 
-TMemory MemoryNow() {
+PROCESS_MEMORY_COUNTERS_EX MemoryCounters() {
   PROCESS_MEMORY_COUNTERS_EX Counters{};
   Counters.cb = sizeof Counters;
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&Counters), sizeof Counters);
+  return Counters;
+}
+
+TMemory MemoryNow() {
+  const PROCESS_MEMORY_COUNTERS_EX Counters = MemoryCounters();
   // The commit charge is the private bytes; Wine leaves PrivateUsage 0 and fills this one.
   return {static_cast<double>(Counters.PagefileUsage), static_cast<double>(Counters.WorkingSetSize)};
 }
+
+// The most memory a task held: the private bytes looked at every 2 ms on a thread of their own
+// (Wine keeps no peak of them), the working set's peak as the system keeps it.
+TMemory PeakDuring(const std::function<void()>& Task) {
+  std::atomic<bool> Done = false;
+  double PeakPrivate = 0;
+  std::thread Watch([&] {
+    while (!Done) {
+      PeakPrivate = std::max(PeakPrivate, MemoryNow().PrivateBytes);
+      Sleep(2);
+    }
+  });
+  Task();
+  Done = true;
+  Watch.join();
+  PeakPrivate = std::max(PeakPrivate, MemoryNow().PrivateBytes);
+  return {PeakPrivate, static_cast<double>(MemoryCounters().PeakWorkingSetSize)};
+}
+
+// Bytes an entry above the empty window.
+double PerEntry(double Bytes, double Empty, size_t Entries) { return (Bytes - Empty) / static_cast<double>(Entries); }
+
+const char* Verdict(bool Met) { return Met ? "met" : "MISSED"; }
 
 double TimeOf(const std::function<void()>& Task) {
   const TClock::time_point Start = TClock::now();
@@ -96,11 +129,12 @@ double TimeOf(const std::function<void()>& Task) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto Arguments = BenchArguments(argc, argv, "window_load_bench ARCHIVE [RUNS [loads]]", 5);
+  const auto Arguments = BenchArguments(argc, argv, "window_load_bench ARCHIVE [RUNS [loads [NATIVE_SCAN_MS]]]", 5);
   if (!Arguments) return 2;
   const std::string& Archive = Arguments->Archive;
   const int Runs = Arguments->Runs;
   const bool LoadsOnly = argc > 3 && std::string(argv[3]) == "loads";
+  const double NativeScan = argc > 4 ? std::stod(argv[4]) : 0;
 
   TfrmMain Form({});
   if (!ShowAtFirstStart(Form)) return 1;
@@ -108,10 +142,12 @@ int main(int argc, char** argv) {
 
   // The rows' memory first, before any scan of the bench's own has used the heap.
   const TMemory Empty = MemoryNow();
-  Form.LoadArchive(Archive);
-  WaitUntilIdle(Form);
-  UpdateWindow(Form.lviewFiles.Handle());
-  PumpMessages();
+  const TMemory Peak = PeakDuring([&] {
+    Form.LoadArchive(Archive);
+    WaitUntilIdle(Form);
+    UpdateWindow(Form.lviewFiles.Handle());
+    PumpMessages();
+  });
   const TMemory Loaded = MemoryNow();
 
   std::vector<double> Scans, Loads, Settled;
@@ -148,13 +184,25 @@ int main(int argc, char** argv) {
   Report("load to the rows' first paint", Loads);
   Report("load to the window's last paint", Settled);
   const double Ratio = Median(Loads) / Median(Scans);
-  std::printf("  target: the load within 2x of the scan: %.2fx: %s\n", Ratio, Ratio <= 2 ? "met" : "MISSED");
-  const double PerEntry = (Loaded.PrivateBytes - Empty.PrivateBytes) / static_cast<double>(Entries);
-  std::printf("  private bytes: empty window %.1f MiB, loaded %.1f MiB; working set %.1f MiB, %.1f MiB\n",
-              Empty.PrivateBytes / 1048576, Loaded.PrivateBytes / 1048576, Empty.WorkingSet / 1048576,
-              Loaded.WorkingSet / 1048576);
-  std::printf("  target: at most 150 private bytes an entry above the empty window: %.1f: %s\n", PerEntry,
-              PerEntry <= 150 ? "met" : "MISSED");
+  std::printf("  the load against the scan in this process: %.2fx\n", Ratio);
+  if (NativeScan > 0) {
+    const double NativeRatio = Median(Loads) / NativeScan;
+    std::printf("  target: the load within 2x of the native scan (%.0f ms): %.2fx: %s\n", NativeScan, NativeRatio,
+                Verdict(NativeRatio <= 2));
+  }
+  std::printf(
+      "  private bytes: empty window %.1f MiB, peak %.1f MiB, loaded %.1f MiB; working set %.1f, %.1f, %.1f MiB\n",
+      Empty.PrivateBytes / 1048576, Peak.PrivateBytes / 1048576, Loaded.PrivateBytes / 1048576,
+      Empty.WorkingSet / 1048576, Peak.WorkingSet / 1048576, Loaded.WorkingSet / 1048576);
+  std::printf(
+      "  bytes an entry above the empty window: private %.1f at the peak, %.1f loaded; working set %.1f, %.1f\n",
+      PerEntry(Peak.PrivateBytes, Empty.PrivateBytes, Entries),
+      PerEntry(Loaded.PrivateBytes, Empty.PrivateBytes, Entries), PerEntry(Peak.WorkingSet, Empty.WorkingSet, Entries),
+      PerEntry(Loaded.WorkingSet, Empty.WorkingSet, Entries));
+  const double PeakPerEntry = std::max(PerEntry(Peak.PrivateBytes, Empty.PrivateBytes, Entries),
+                                       PerEntry(Peak.WorkingSet, Empty.WorkingSet, Entries));
+  std::printf("  target: a peak of at most 150 bytes an entry above the empty window: %.1f: %s\n", PeakPerEntry,
+              Verdict(PeakPerEntry <= 150));
   if (LoadsOnly) return 0;
 
   // Touch rewrites the file: a copy of it, kept beside the archive.
@@ -198,6 +246,6 @@ int main(int argc, char** argv) {
       "    over the plain one); with the control's own select all: %.0f ms\n",
       Handling, Handling + Median(BareSelects));
   std::printf("  against the load: %.2fx of %.0f ms\n", Handling / Median(Loads), Median(Loads));
-  std::printf("  target: the selection's handling under 100 ms: %s\n", Handling < 100 ? "met" : "MISSED");
+  std::printf("  target: the selection's handling under 100 ms: %s\n", Verdict(Handling < 100));
   return 0;
 }
