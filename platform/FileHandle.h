@@ -42,6 +42,10 @@ public:
   // What was written is on the disk, not only in the system's cache: the data, and what
   // reading it back needs (its length), not the times.
   bool Flush();
+  // Starts writing what was written to the disk, without waiting: the flushes of several
+  // files that follow then wait for their writes together, not one after the other. Where
+  // the system has no such call, nothing.
+  void StartFlush();
   // The last-write time in nanoseconds since 1970 (UTC), and setting it back alone.
   std::optional<int64_t> LastWriteTime();
   bool SetLastWriteTime(int64_t Nanoseconds);

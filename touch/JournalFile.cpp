@@ -38,7 +38,7 @@ bool HasOtherNames(const std::string& ArchivePath) {
 // Its data flushed, not its folder: the file systems that keep their own journal (ext4,
 // XFS, btrfs, NTFS) make a new file's name lasting with the flush of its data, and a flush
 // of the folder would cost as much again for every archive.
-bool TJournalFile::Finish() { return Writer->Finish(IsSynced) || Failed(Writer->Error()); }
+bool TJournalFile::Finish(bool Wait) { return Writer->Finish(IsSynced && Wait) || Failed(Writer->Error()); }
 
 TJournalReader& TJournalFile::Reader() {
   if (!Read) Read.emplace(File);
@@ -49,12 +49,12 @@ TJournalReader& TJournalFile::Reader() {
 // The removal flushed as well: should a power cut lose it, the next open would find the
 // journal of a whole touch and put the old bytes back, undoing a touch reported as done. A
 // flush of the folder that fails leaves the change whole all the same, as a rename's does.
-bool TJournalFile::Remove() {
+bool TJournalFile::Remove(bool Wait) {
   File.Close();
   if (Path.empty()) return true;
   TSystemError Reason;
   if (!RemoveFile(Path, Reason)) return Failed(Reason);
-  if (IsSynced) FlushFolderOf(Path);
+  if (IsSynced && Wait) FlushFolderOf(Path);
   return true;
 }
 

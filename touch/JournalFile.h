@@ -31,13 +31,19 @@ public:
   }
   uint64_t Regions() const { return Writer->Regions(); }
   // The end record written and, when synced, the file flushed: from now on the next open
-  // of the archive can put it back.
-  bool Finish();
+  // of the archive can put it back. Wait false: not flushed yet, for a batch that flushes
+  // the journals of several changes together (Flush).
+  bool Finish(bool Wait = true);
+  bool Flush() { return File.Flush() || Failed(File.Error()); }
+  void StartFlush() { File.StartFlush(); }
   // Its regions from the first, for the write pass.
   TJournalReader& Reader();
   // Gone: the change is whole, or was undone; when synced, its removal is on the disk too,
-  // so a power cut cannot put back a change reported as done.
-  bool Remove();
+  // so a power cut cannot put back a change reported as done. Wait false: its folder not
+  // flushed yet, for a batch that flushes each folder once.
+  bool Remove(bool Wait = true);
+  // Where it stands beside the archive; empty for a temporary one.
+  const std::string& Location() const { return Path; }
   // Renamed to Path, as the record of a completed change that an undo reads.
   bool KeepAs(const std::string& Path);
   bool Synced() const { return IsSynced; }

@@ -109,8 +109,11 @@ TJournaledChange::~TJournaledChange() {
 
 TTouchOutcome TJournaledChange::Abandon(TTouchOutcome Otherwise) {
   const TStage Was = std::exchange(Stage, TStage::Done);
-  if (Was == TStage::Writing) return PutBack({TTouchOutcome::WriteFailure}).Outcome;
-  if (Was == TStage::Journaling) Journal.Remove();
+  if (Was == TStage::Writing) {
+    PutBack({TTouchOutcome::WriteFailure});
+    return Ended.Outcome;
+  }
+  if (Was == TStage::Journaling || Was == TStage::Finished) Journal.Remove();
   return Otherwise;
 }
 
@@ -126,41 +129,59 @@ bool TJournaledChange::Add(uint64_t Offset, const uint8_t* Old, const uint8_t* N
   return Begin() && Journal.Add(Offset, Old, New, Length);
 }
 
-TChange TJournaledChange::PutBack(TChange Failure) {
+bool TJournaledChange::PutBack(TChange Failure) {
   Stage = TStage::Done;
   if (!PutBackRegions(Archive, Journal.Reader(), Journal.LastWrite(), Journal.Synced()) || !Journal.Remove())
     Failure.Outcome = TTouchOutcome::Unfinished;
-  return Failure;
+  Ended = Failure;
+  return false;
 }
 
-TChange TJournaledChange::Write(const std::function<bool(uint64_t)>& Progress) {
-  if (!Journal.Finish()) {
-    const TChange Failure{TTouchOutcome::JournalFailure, Journal.Error()};
-    Journal.Remove();
-    Stage = TStage::Done;
-    return Failure;
-  }
+bool TJournaledChange::JournalFailed() {
+  Ended = {TTouchOutcome::JournalFailure, Journal.Error()};
+  Journal.Remove();
+  Stage = TStage::Done;
+  return false;
+}
+
+bool TJournaledChange::FinishJournal() {
+  if (!Journal.Finish(false)) return JournalFailed();
+  Stage = TStage::Finished;
+  return true;
+}
+
+bool TJournaledChange::FlushJournal() { return !Journal.Synced() || Journal.Flush() || JournalFailed(); }
+
+bool TJournaledChange::WriteArchive(const std::function<bool(uint64_t)>& Progress) {
   Stage = TStage::Writing;
   bool Stopped = false;
   const auto Step = [&](uint64_t Offset) { return !Progress || !(Stopped = !Progress(Offset)); };
   TJournalReader& Regions = Journal.Reader();
-  if (!WriteRegions(Archive, Regions, Step) || (Journal.Synced() && !Archive.Flush())) {
-    if (Stopped) return PutBack({TTouchOutcome::Cancelled});
-    // The archive's reason first: a journal that cannot be read back failed by its own.
-    return PutBack({TTouchOutcome::WriteFailure, Archive.Error() ? Archive.Error() : Regions.Error()});
-  }
+  if (WriteRegions(Archive, Regions, Step)) return true;
+  if (Stopped) return PutBack({TTouchOutcome::Cancelled});
+  // The archive's reason first: a journal that cannot be read back failed by its own.
+  return PutBack({TTouchOutcome::WriteFailure, Archive.Error() ? Archive.Error() : Regions.Error()});
+}
+
+bool TJournaledChange::FlushArchive() {
+  return !Journal.Synced() || Archive.Flush() || PutBack({TTouchOutcome::WriteFailure, Archive.Error()});
+}
+
+TChange TJournaledChange::EndJournal(bool FlushFolder) {
   Stage = TStage::Done;
   // A journal left behind would put a whole change back at the next open.
-  const bool Ended = Policy == TJournalPolicy::Record ? Journal.KeepAs(RecordPath) : Journal.Remove();
-  return Ended ? TChange{} : TChange{TTouchOutcome::Unfinished, Journal.Error()};
+  const bool Gone = Policy == TJournalPolicy::Record ? Journal.KeepAs(RecordPath) : Journal.Remove(FlushFolder);
+  Ended = Gone ? TChange{} : TChange{TTouchOutcome::Unfinished, Journal.Error()};
+  return Ended;
 }
 
 TChange TJournaledChange::Commit(const std::function<bool(uint64_t)>& Progress) {
   // No region changes: nothing to write, unless a record of that is to stay.
-  if (Stage == TStage::Done || (Stage == TStage::Idle && Policy != TJournalPolicy::Record)) return {};
+  if (Stage == TStage::Done || (Stage == TStage::Idle && Policy != TJournalPolicy::Record)) return Ended;
   if (!Begin()) {
     Stage = TStage::Done;
-    return {TTouchOutcome::JournalFailure, Journal.Error()};
+    return Ended = {TTouchOutcome::JournalFailure, Journal.Error()};
   }
-  return Write(Progress);
+  if (FinishJournal() && FlushJournal() && WriteArchive(Progress) && FlushArchive()) return EndJournal();
+  return Ended;
 }

@@ -96,6 +96,23 @@ public:
   // The change made, once. Progress hears the offset of each span before it is written, and
   // may ask to stop.
   TChange Commit(const std::function<bool(uint64_t Offset)>& Progress = {});
+
+  // The same in its steps, for a batch that flushes the files of several changes together
+  // between them (Commit takes them one after the other, each with its own flush): the
+  // journal finished, then flushed; the archive written, then flushed; the journal removed,
+  // then its folder flushed. A step that fails ends the change, and Result says how; the
+  // next steps are then none. Start...Flush begins a file's flush without waiting, so that
+  // the Flush... of several wait together.
+  bool FinishJournal();
+  void StartJournalFlush() { Journal.StartFlush(); }
+  bool FlushJournal();
+  bool WriteArchive(const std::function<bool(uint64_t Offset)>& Progress);
+  void StartArchiveFlush() { Archive.StartFlush(); }
+  bool FlushArchive();
+  // FlushFolder false: the batch flushes each journal's folder once, for all its changes.
+  TChange EndJournal(bool FlushFolder = true);
+  const std::string& JournalLocation() const { return Journal.Location(); }
+  TChange Result() const { return Ended; }
   // Given up (an exception on the way): in its writes, the old bytes and time go back and the
   // outcome is a WriteFailure (or Unfinished); before them the journal goes, and the outcome
   // is Otherwise.
@@ -109,7 +126,8 @@ public:
   static TLeftChange Left(const std::string& ArchivePath, TFileHandle& Archive);
 
 private:
-  enum class TStage { Idle, Journaling, Writing, Done };
+  // Finished: the journal's end record written, the archive not yet.
+  enum class TStage { Idle, Journaling, Finished, Writing, Done };
   const std::string ArchivePath;
   TFileHandle& Archive;
   const TJournalPolicy Policy;
@@ -117,7 +135,8 @@ private:
   const bool Synced;
   TJournalFile Journal;
   TStage Stage = TStage::Idle;
+  TChange Ended;
 
-  TChange PutBack(TChange Failure);
-  TChange Write(const std::function<bool(uint64_t)>& Progress);
+  bool PutBack(TChange Failure);
+  bool JournalFailed();
 };

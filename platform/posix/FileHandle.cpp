@@ -133,6 +133,9 @@ bool TFileHandle::Flush() {
   return FaultAllowsCall() ? (fdatasync(static_cast<int>(Handle)) == 0 || Failed()) : Injected();
 }
 
+// Its failure is the flush's to tell.
+void TFileHandle::StartFlush() { sync_file_range(static_cast<int>(Handle), 0, 0, SYNC_FILE_RANGE_WRITE); }
+
 std::optional<int64_t> TFileHandle::LastWriteTime() {
   struct stat Info {};
   if (fstat(static_cast<int>(Handle), &Info) != 0) {

@@ -122,6 +122,9 @@ bool TFileHandle::Size(uint64_t& Result) const {
   return true;
 }
 
+// FlushFileBuffers alone, one file after the other.
+void TFileHandle::StartFlush() {}
+
 bool TFileHandle::Flush() { return FaultAllowsCall() ? (FlushFileBuffers(AsHandle(Handle)) || Failed()) : Injected(); }
 
 std::optional<int64_t> TFileHandle::LastWriteTime() {
