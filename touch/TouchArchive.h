@@ -25,3 +25,10 @@ struct TArchiveTouchResult : TTouchResult {
 };
 
 TArchiveTouchResult TouchArchive(const TTouchRequest& Request);
+
+// Its halves, for a batch that makes the changes of several archives between them
+// (TTouchBatch): the walk, which leaves its change in Pending (Before: the archive's time as
+// the walk found it), and, once the change is made and the archive closed, the message and
+// the archive's own time. A result with a message is already whole.
+TArchiveTouchResult WalkArchive(const TTouchRequest& Request, TPendingChange& Pending, std::optional<double>& Before);
+void EndArchiveTouch(const TTouchRequest& Request, std::optional<double> Before, TArchiveTouchResult& Result);

@@ -337,30 +337,28 @@ private:
   TPass& Pass;
 };
 
-// The journal's bytes into the archive, or back out again (a touch that changes nothing
-// still leaves its record, of no regions).
-void WriteJournal(TPass& Pass, TTouchResult& Result) {
-  const TTouchSettings& Settings = Pass.Plan.Settings;
-  size_t Spans = 0;
-  const uint64_t Size = Pass.Stream.Handle().SizeAtOpen();
-  const TChange Change = Pass.Change.Commit([&](uint64_t Offset) {
-    if (Settings.Progress && ++Spans % 256 == 0) Settings.Progress(Size + Offset, Pass.Plan.ProgressTotal);
+// What the write pass hears before each span: the progress, now and then, and whether to
+// stop.
+std::function<bool(uint64_t)> WriteProgress(const TTouchSettings& Settings, uint64_t Size, uint64_t Total) {
+  return [&Settings, Size, Total, Spans = size_t{0}](uint64_t Offset) mutable {
+    if (Settings.Progress && ++Spans % 256 == 0) Settings.Progress(Size + Offset, Total);
     return !IsCancelled(Settings);
-  });
-  if (Change.Outcome != TTouchOutcome::Completed)
-    Result = {.Outcome = Change.Outcome, .Reason = Change.Reason, .RolledBack = Result.RolledBack};
+  };
 }
 
-// One walk and its writes. None when the walk checked the directory as it read it and did
-// not settle (TRecordWalk::Settled): the touch is then walked again, checking first. Its
-// journal goes with it: nothing is written before a walk completes.
-std::optional<TTouchResult> TouchOnce(TFileStream& Stream, const std::string& ArchivePath, const TStampChoice& Stamp,
-                                      const TEntryChoice& Entries, const TTouchSettings& Settings, bool RolledBack,
-                                      TDirectoryCheck When) {
+// One walk, its change left in Pending for its writes. None when the walk checked the
+// directory as it read it and did not settle (TRecordWalk::Settled): the touch is then
+// walked again, checking first. Its journal goes with it: nothing is written before a walk
+// completes.
+std::optional<TTouchResult> TouchOnce(TPendingChange& Pending, const std::string& ArchivePath,
+                                      const TStampChoice& Stamp, const TEntryChoice& Entries,
+                                      const TTouchSettings& Settings, bool RolledBack, TDirectoryCheck When) {
+  TFileStream& Stream = Pending.Stream;
   TTouchResult Result{TTouchOutcome::ReadFailure};
   Result.RolledBack = RolledBack;
   // Not committed, it leaves the archive as it was and no journal.
-  TJournaledChange Change(ArchivePath, Stream.Handle(), PolicyOf(Settings), Settings.UndoFile, Settings.Sync);
+  TJournaledChange& Change =
+      Pending.Change.emplace(ArchivePath, Stream.Handle(), PolicyOf(Settings), Settings.UndoFile, Settings.Sync);
   try {
     const uint64_t Size = Stream.Handle().SizeAtOpen();
     const TTouchPlan Plan{.ArchivePath = ArchivePath,
@@ -391,10 +389,9 @@ std::optional<TTouchResult> TouchOnce(TFileStream& Stream, const std::string& Ar
     Result.Outcome = TTouchOutcome::Completed;
     Result.RolledBack = RolledBack;
     Result.UnnamedRecords = Walk.UnnamedRecords();
-    if (Writes(Settings.Mode)) WriteJournal(Pass, Result);
+    Pending.Progress = WriteProgress(Settings, Size, Plan.ProgressTotal);
   } catch (...) {
-    // Nothing throws but a failed allocation; it is no reason to crash. Thrown in the
-    // archive's writes, it puts the old bytes back.
+    // Nothing throws but a failed allocation; it is no reason to crash.
     Result = {.Outcome = Change.Abandon(TTouchOutcome::ReadFailure), .RolledBack = Result.RolledBack};
   }
   return Result;
@@ -402,14 +399,14 @@ std::optional<TTouchResult> TouchOnce(TFileStream& Stream, const std::string& Ar
 
 }  // namespace
 
-TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& Stamp, const TEntryChoice& Entries,
-                          const TTouchSettings& Settings) {
+TTouchResult WalkForChange(TPendingChange& Pending, const std::string& ArchivePath, const TStampChoice& Stamp,
+                           const TEntryChoice& Entries, const TTouchSettings& Settings) {
   // An unfinished touch goes back first. A dry run writes nothing, so it needs no more than
   // a reader (a read-only file will do): it looks on a handle of its own, and a rollback
   // that is due stops it.
   TRecovery Recovery = Writes(Settings.Mode) ? TRecovery{} : RecoverArchive(ArchivePath, false);
   if (StopsTouch(Recovery.State)) return {.Outcome = OutcomeOf(Recovery.State), .Reason = Recovery.Reason};
-  TFileStream Stream;
+  TFileStream& Stream = Pending.Stream;
   if (!Stream.Open(ArchivePath, Writes(Settings.Mode) ? TOpenMode::ReadWrite : TOpenMode::Read))
     return {.Outcome = TTouchOutcome::OpenFailure, .Reason = Stream.Error()};
   if (Writes(Settings.Mode)) Recovery = RecoverArchive(ArchivePath, Stream.Handle());
@@ -421,7 +418,38 @@ TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& St
   // not complete over a sound directory in order, once more with the directory checked
   // first, whose outcome and diagnosis are the touch's.
   if (std::optional<TTouchResult> Done =
-          TouchOnce(Stream, ArchivePath, Stamp, Entries, Settings, RolledBack, TDirectoryCheck::AsRead))
+          TouchOnce(Pending, ArchivePath, Stamp, Entries, Settings, RolledBack, TDirectoryCheck::AsRead))
     return std::move(*Done);
-  return *TouchOnce(Stream, ArchivePath, Stamp, Entries, Settings, RolledBack, TDirectoryCheck::First);
+  return *TouchOnce(Pending, ArchivePath, Stamp, Entries, Settings, RolledBack, TDirectoryCheck::First);
+}
+
+bool TPendingChange::HasWrites(const TTouchResult& Walked) const {
+  return Walked.Outcome == TTouchOutcome::Completed && Change && Change->Begun();
+}
+
+void TPendingChange::Close() {
+  Change.reset();
+  Progress = {};
+  Stream.Close();
+}
+
+void TakeChange(const TChange& Change, TTouchResult& Result) {
+  if (Change.Outcome != TTouchOutcome::Completed)
+    Result = {.Outcome = Change.Outcome, .Reason = Change.Reason, .RolledBack = Result.RolledBack};
+}
+
+TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& Stamp, const TEntryChoice& Entries,
+                          const TTouchSettings& Settings) {
+  TPendingChange Pending;
+  TTouchResult Result = WalkForChange(Pending, ArchivePath, Stamp, Entries, Settings);
+  // The journal's bytes into the archive, or back out again (a touch that changes nothing
+  // still leaves its record, of no regions).
+  if (Result.Outcome != TTouchOutcome::Completed || !Writes(Settings.Mode)) return Result;
+  try {
+    TakeChange(Pending.Change->Commit(Pending.Progress), Result);
+  } catch (...) {
+    // Thrown in the archive's writes, it puts the old bytes back.
+    Result = {.Outcome = Pending.Change->Abandon(TTouchOutcome::ReadFailure), .RolledBack = Result.RolledBack};
+  }
+  return Result;
 }

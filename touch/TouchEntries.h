@@ -13,7 +13,9 @@
 #include "archive/ArchiveDamage.h"
 #include "archive/EntryIdentity.h"
 #include "archive/ShownName.h"
+#include "platform/FileStream.h"
 #include "platform/SystemError.h"
+#include "touch/JournaledChange.h"
 #include "touch/StampComposition.h"
 #include "touch/TouchOutcome.h"
 #include "touch/WriteMode.h"
@@ -108,3 +110,24 @@ using TEntryChoice = std::variant<TAllEntries, TEntryIdentities, TNamedEntries>;
 // journal that puts it back at the next open.
 TTouchResult TouchEntries(const std::string& ArchivePath, const TStampChoice& Stamp, const TEntryChoice& Entries,
                           const TTouchSettings& Settings = {});
+
+// An archive walked and its change journaled, its writes not yet made: the archive held
+// open, so that a batch can make the changes of several archives together, their waits for
+// the disk shared (TTouchBatch). Made by WalkForChange.
+struct TPendingChange {
+  TFileStream Stream;
+  std::optional<TJournaledChange> Change;
+  std::function<bool(uint64_t Offset)> Progress;  // for the change's write pass
+  // Whether the walk left writes to make: completed, and with regions that change (or a
+  // record to keep).
+  bool HasWrites(const TTouchResult& Walked) const;
+  // The change left (its journal removed, if its writes never began) and the archive closed.
+  void Close();
+};
+
+// TouchEntries up to its writes, which it leaves in Pending. Settings stay until they are
+// made.
+TTouchResult WalkForChange(TPendingChange& Pending, const std::string& ArchivePath, const TStampChoice& Stamp,
+                           const TEntryChoice& Entries, const TTouchSettings& Settings);
+// What the change made of a walk's result: a change that did not complete is the outcome.
+void TakeChange(const TChange& Change, TTouchResult& Result);

@@ -339,6 +339,83 @@ TEST(ProgramJournal, EachChoiceWaitsForTheDiskAsItPromises) {
   EXPECT_FALSE(Exists(Journal));
 }
 
+// Of many archives, a batch's waits come together: its journals flushed, then its archives
+// (each one's writing started first, so that their flushes wait together), then its
+// journals removed and each of their folders flushed once; a touch is told done only after.
+TEST(ProgramJournal, ManyArchivesShareTheirWaitsForTheDisk) {
+  const std::string Strace = STAMPORA_STRACE_PROGRAM;
+  if (Strace.ends_with("NOTFOUND")) GTEST_SKIP() << "strace is not installed";
+  TTempDir Dir;
+  fs::create_directories(Dir.Path("one"));
+  fs::create_directories(Dir.Path("two"));
+  std::vector<std::string> Archives;
+  for (const char* Name : {"one/a.zip", "one/b.zip", "two/c.zip"})
+    Archives.push_back(ResolvedPathName(Dir.Write(Name, ManyEntries(3))));
+  const std::string Trace = Dir.Path("trace");
+  std::vector<std::string> Arguments = {"-E",
+                                        "ASAN_OPTIONS=detect_leaks=0",
+                                        "-f",
+                                        "-qq",
+                                        "-y",
+                                        "-o",
+                                        Trace,
+                                        "-e",
+                                        "trace=fsync,fdatasync,sync_file_range,unlink,unlinkat,write",
+                                        STAMPORA_CLI_PROGRAM,
+                                        "touch",
+                                        "-j",
+                                        "1",
+                                        "--date",
+                                        "2011-02-03",
+                                        "-r",
+                                        Dir.Path("one"),
+                                        Dir.Path("two")};
+  ASSERT_EQ(RunProgram(Strace, Arguments).ExitStatus, 0);
+  const TBytes Traced = ReadBytes(Trace);
+  std::vector<std::string> Seen;
+  for (const std::string& Line : Lines(std::string(Traced.begin(), Traced.end()))) {
+    // What is told: a line on the standard output. Each line of the trace begins with its
+    // process's id.
+    if (Line.find("write(1<") != std::string::npos) {
+      Seen.emplace_back("told");
+      continue;
+    }
+    const bool Removal = Line.find("unlink") != std::string::npos;
+    const char* Call = Removal ? "remove " : Line.find("sync_file_range") != std::string::npos ? "start " : "flush ";
+    const size_t Open = Line.find(Removal ? '"' : '<'), Close = Line.find(Removal ? '"' : '>', Open + 1);
+    if (Open == std::string::npos || Close == std::string::npos) continue;
+    const std::string Path = Line.substr(Open + 1, Close - Open - 1);
+    for (const std::string& A : Archives) {
+      const std::string Name = fs::path(A).filename().string();
+      if (Path == A) Seen.push_back(Call + Name);
+      else if (Path == JournalPathOf(A)) Seen.push_back(Call + Name + " journal");
+    }
+    for (const char* Folder : {"one", "two"})
+      if (Path == ResolvedPathName(Dir.Path(Folder))) Seen.push_back(Call + std::string(Folder));
+  }
+  const std::vector<std::string> Expected = {"start a.zip journal",
+                                             "start b.zip journal",
+                                             "start c.zip journal",
+                                             "flush a.zip journal",
+                                             "flush b.zip journal",
+                                             "flush c.zip journal",
+                                             "start a.zip",
+                                             "start b.zip",
+                                             "start c.zip",
+                                             "flush a.zip",
+                                             "flush b.zip",
+                                             "flush c.zip",
+                                             "remove a.zip journal",
+                                             "remove b.zip journal",
+                                             "remove c.zip journal",
+                                             "flush one",
+                                             "flush two",
+                                             "told",
+                                             "told",
+                                             "told"};
+  EXPECT_EQ(Seen, Expected);
+}
+
 // SIGINT, SIGTERM and SIGHUP during a touch stop it at its next header or span: the program
 // itself puts the archive back, removes the journal and exits with 128 and the signal's
 // number. Of many archives, those whose touch had ended stay touched, whole; so does one whose

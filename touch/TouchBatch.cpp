@@ -1,0 +1,81 @@
+#include "touch/TouchBatch.h"
+
+#include <set>
+
+#include "platform/Utf8Path.h"
+
+namespace {
+
+// Only the default guarantee waits for the disk: without it there is nothing to share.
+bool WaitsForDisk(const TTouchSettings& Settings) {
+  return Writes(Settings.Mode) && Settings.Journal && Settings.Sync && Settings.UndoFile.empty();
+}
+
+}  // namespace
+
+void TTouchBatch::Add(const TTouchRequest& Request, TArchiveTouchResult& Into) {
+  if (!WaitsForDisk(Request.Settings)) {
+    Into = TouchArchive(Request);
+    return;
+  }
+  // A second touch of a file waits for the first: its open would find the file held.
+  std::optional<TFileIdentity> Identity = FileIdentityOf(Request.ArchivePath);
+  for (const auto& Other : Waiting)
+    if (Identity && Other->Identity && Identity->SameFile(*Other->Identity)) {
+      Make();
+      break;
+    }
+  auto Touch = std::make_unique<TWaiting>(Request, Into, Identity);
+  Into = WalkArchive(Request, Touch->Pending, Touch->Before);
+  if (!Touch->Pending.HasWrites(Into) || Into.Message != TArchiveMessage::None) {
+    Touch->Pending.Close();
+    EndArchiveTouch(Request, Touch->Before, Into);
+    return;
+  }
+  Bytes += Touch->Pending.Stream.Handle().SizeAtOpen();
+  Waiting.push_back(std::move(Touch));
+}
+
+// Step(Change) of every change still under way; one that fails, or throws, ends it.
+template <typename TStep>
+void TTouchBatch::EachGoing(TStep Step) {
+  for (const auto& Touch : Waiting) {
+    if (!Touch->Going) continue;
+    TJournaledChange& Change = *Touch->Pending.Change;
+    try {
+      if (Step(Change, *Touch)) continue;
+      TakeChange(Change.Result(), Touch->Result);
+    } catch (...) {
+      // Nothing throws but a failed allocation: in the archive's writes, the old bytes go back.
+      Touch->Result = TArchiveTouchResult{
+          TTouchResult{.Outcome = Change.Abandon(TTouchOutcome::ReadFailure), .RolledBack = Touch->Result.RolledBack}};
+    }
+    Touch->Going = false;
+  }
+}
+
+void TTouchBatch::Make() {
+  if (Waiting.empty()) return;
+  EachGoing([](TJournaledChange& Change, TWaiting&) { return Change.FinishJournal(); });
+  EachGoing([](TJournaledChange& Change, TWaiting&) { return (Change.StartJournalFlush(), true); });
+  EachGoing([](TJournaledChange& Change, TWaiting&) { return Change.FlushJournal(); });
+  EachGoing([](TJournaledChange& Change, TWaiting& Touch) { return Change.WriteArchive(Touch.Pending.Progress); });
+  EachGoing([](TJournaledChange& Change, TWaiting&) { return (Change.StartArchiveFlush(), true); });
+  EachGoing([](TJournaledChange& Change, TWaiting&) { return Change.FlushArchive(); });
+  EachGoing(
+      [](TJournaledChange& Change, TWaiting&) { return Change.EndJournal(false).Outcome == TTouchOutcome::Completed; });
+  // Each journal's removal on the disk before its touch is reported done. A flush of the
+  // folder that fails leaves each change whole all the same, as a rename's does.
+  std::set<std::filesystem::path> Folders;
+  for (const auto& Touch : Waiting)
+    if (const std::string& Journal = Touch->Pending.Change->JournalLocation();
+        Touch->Going && Folders.insert(PathOf(Journal).parent_path()).second)
+      FlushFolderOf(Journal);
+  for (auto& Touch : Waiting) {
+    // Closed first: the archive's own time opens it again.
+    Touch->Pending.Close();
+    EndArchiveTouch(Touch->Request, Touch->Before, Touch->Result);
+  }
+  Waiting.clear();
+  Bytes = 0;
+}
