@@ -62,6 +62,7 @@ bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   }
   Handle = Fd;
   OpenSize = static_cast<uint64_t>(Info.st_size);
+  if (InstalledDiskLog) InstalledDiskLog->Opened(Handle, FileName, Mode == TOpenMode::Create);
   return true;
 }
 
@@ -79,6 +80,7 @@ bool TFileHandle::OpenTemporary() {
 }
 
 void TFileHandle::Close() {
+  if (Handle != Invalid && InstalledDiskLog) InstalledDiskLog->Closed(Handle);
   if (Handle != Invalid) ::close(static_cast<int>(Handle));
   Handle = Invalid;
 }
@@ -119,6 +121,7 @@ size_t TFileHandle::WriteAt(uint64_t Offset, const void* Buffer, size_t Count) {
     Done += static_cast<size_t>(N);
   }
   if (Done < Asked && !LastError) LastError = InjectedSystemError();
+  if (InstalledDiskLog) InstalledDiskLog->Wrote(Handle, Offset, Buffer, Done);
   return Done;
 }
 
@@ -130,7 +133,10 @@ bool TFileHandle::Size(uint64_t& Result) const {
 }
 
 bool TFileHandle::Flush() {
-  return FaultAllowsCall() ? (fdatasync(static_cast<int>(Handle)) == 0 || Failed()) : Injected();
+  if (!FaultAllowsCall()) return Injected();
+  if (fdatasync(static_cast<int>(Handle)) != 0) return Failed();
+  if (InstalledDiskLog) InstalledDiskLog->Flushed(Handle);
+  return true;
 }
 
 // Its failure is the flush's to tell.

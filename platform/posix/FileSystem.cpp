@@ -79,7 +79,11 @@ bool RemoveFile(const std::string& FileName, TSystemError& Error) {
     Error = InjectedSystemError();
     return false;
   }
-  if (unlink(FileName.c_str()) == 0 || errno == ENOENT) return true;
+  if (unlink(FileName.c_str()) == 0) {
+    if (InstalledDiskLog) InstalledDiskLog->Removed(FileName);
+    return true;
+  }
+  if (errno == ENOENT) return true;
   Error = LastSystemError();
   return false;
 }
@@ -94,11 +98,15 @@ bool FlushFolderOf(const std::string& FileName) {
   if (Fd < 0) return false;
   const bool Flushed = fsync(Fd) == 0;
   ::close(Fd);
+  if (Flushed && InstalledDiskLog) InstalledDiskLog->FolderFlushed(FileName);
   return Flushed;
 }
 
 bool MoveFileReplacing(const std::string& From, const std::string& To, TSystemError& Error) {
-  if (rename(From.c_str(), To.c_str()) == 0) return true;
+  if (rename(From.c_str(), To.c_str()) == 0) {
+    if (InstalledDiskLog) InstalledDiskLog->Renamed(From, To);
+    return true;
+  }
   if (errno != EXDEV) {
     Error = LastSystemError();
     return false;
