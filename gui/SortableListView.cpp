@@ -17,6 +17,11 @@ namespace {
 constexpr int HeaderMargins = 12;
 // Posted when the user has dragged a column's edge: it goes back out to its header's text.
 constexpr UINT WM_KEEPHEADERSSHOWN = WM_APP + 0x200;
+// Under Wine the control repaints each row whose selection it changes, a round trip to the
+// server for each of its two rectangles (about 100 microseconds a row); with its redraw off
+// it repaints none, and the redraw back on costs 15-20 ms with the list's repaint. Beyond
+// this many rows the second is the cheaper.
+constexpr int ManyRows = 500;
 
 int FormatOf(TColumnAlignment Alignment) {
   switch (Alignment) {
@@ -42,6 +47,7 @@ bool TSortableListView::Create(HWND Parent, int Id, int X, int Y, int W, int H) 
                            X, Y, W, H, Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
                            GetModuleHandleW(nullptr), nullptr);
   if (!Window) return false;
+  ControlProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(Window, GCLP_WNDPROC));
   // Our notification handling reads the UTF-16 forms, whatever the parent's window class.
   SendMessageW(Window, CCM_SETUNICODEFORMAT, TRUE, 0);
   return TSubclass<TSortableListView, &TSortableListView::ControlMessage>::Install(Window, *this);
@@ -67,10 +73,62 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
     for (int Column = 0; Column < ColumnCount(); ++Column) KeepHeaderShown(Column, HeaderWidth(Column));
     return true;
   }
-  return HandleMessage(Message, WParam, LParam, Result);
+  if (HandleMessage(Message, WParam, LParam, Result)) return true;
+  // The control's own click or key (a click after select all, Shift+End), one repaint.
+  if (!MayChangeManyRows(Message, WParam)) return false;
+  WithoutRedraw([&] { Result = DefSubclassProc(Window, Message, WParam, LParam); });
+  return true;
 }
 
 bool TSortableListView::HandleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+LRESULT TSortableListView::CallControl(UINT Message, WPARAM WParam, LPARAM LParam) const {
+  // Past the subclass chain, which under Wine costs some 140 microseconds a message (it looks
+  // itself up in a window property, in the server) and has nothing to say about these.
+  return CallWindowProcW(ControlProc, Window, Message, WParam, LParam);
+}
+
+bool TSortableListView::MayChangeManyRows(UINT Message, WPARAM WParam) const {
+  bool Extends = false;  // Shift: the rows from the selection's mark to the one reached
+  switch (Message) {
+    case WM_LBUTTONDOWN: Extends = WParam & MK_SHIFT; break;
+    case WM_LBUTTONUP:  // a click on a selected row leaves it alone selected as it ends
+    case WM_CHAR:       // typing a caption's start selects the row found, alone
+      break;
+    case WM_KEYDOWN:
+      switch (WParam) {
+        case VK_HOME:
+        case VK_END:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_SPACE: Extends = GetKeyState(VK_SHIFT) < 0; break;
+        default: return false;
+      }
+      break;
+    default: return false;
+  }
+  return (Extends ? RowCount() : SelectedCount()) > ManyRows;
+}
+
+void TSortableListView::WithoutRedraw(const std::function<void()>& Change) {
+  if (UpdateCount > 0 || RedrawHeld) return Change();
+  struct TRedrawBack {
+    TSortableListView& List;
+    ~TRedrawBack() {
+      SendMessageW(List.Window, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(List.Window, nullptr, TRUE);
+      List.RedrawHeld = false;
+    }
+  };
+  RedrawHeld = true;
+  SendMessageW(Window, WM_SETREDRAW, FALSE, 0);
+  const TRedrawBack Back{*this};
+  Change();
+}
 
 int TSortableListView::AddColumn(const std::string& Caption, int Width, TColumnAlignment Alignment) {
   std::wstring Text = WideFromUtf8(Caption);
@@ -165,25 +223,21 @@ void TSortableListView::FitWidestCells(const std::vector<int>& Columns) {
   // one row, and sizes the column with its own margins. Its count of rows changes, and
   // with it the selection, once for all the columns.
   const TSelection Selection = SavedSelection();
-  const bool Redrawing = UpdateCount == 0;
-  if (Redrawing) SendMessageW(Window, WM_SETREDRAW, FALSE, 0);
-  Notifying = false;
-  SendMessageW(Window, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  const TFontTextWidths TextWidths = CellTextWidths();
-  for (const int Column : Columns) {
-    MeasuredRow = std::max(RowSource->WidestRow(Column, TextWidths), 0);
-    SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
-  }
-  MeasuredRow = -1;
-  SyncItemCount();
-  Notifying = true;
-  std::vector<int> Unmoved(RowCount());
-  std::iota(Unmoved.begin(), Unmoved.end(), 0);
-  RestoreSelection(Selection, Unmoved);
-  if (Redrawing) {
-    SendMessageW(Window, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(Window, nullptr, TRUE);
-  }
+  WithoutRedraw([&] {
+    Notifying = false;
+    SendMessageW(Window, LVM_SETITEMCOUNT, 1, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    const TFontTextWidths TextWidths = CellTextWidths();
+    for (const int Column : Columns) {
+      MeasuredRow = std::max(RowSource->WidestRow(Column, TextWidths), 0);
+      SendMessageW(Window, LVM_SETCOLUMNWIDTH, Column, FitCells);
+    }
+    MeasuredRow = -1;
+    SyncItemCount();
+    Notifying = true;
+    std::vector<int> Unmoved(RowCount());
+    std::iota(Unmoved.begin(), Unmoved.end(), 0);
+    RestoreSelection(Selection, Unmoved);
+  });
 }
 
 TFontTextWidths TSortableListView::CellTextWidths() const { return TFontTextWidths::Of(Window); }
@@ -244,12 +298,10 @@ int TSortableListView::RowsWidth() const {
   return Client.right + (Shown ? Bar : 0) - (Needed ? Bar : 0);
 }
 
-int TSortableListView::SelectedCount() const {
-  return static_cast<int>(SendMessageW(Window, LVM_GETSELECTEDCOUNT, 0, 0));
-}
+int TSortableListView::SelectedCount() const { return static_cast<int>(CallControl(LVM_GETSELECTEDCOUNT, 0, 0)); }
 
 bool TSortableListView::IsSelected(int Row) const {
-  return SendMessageW(Window, LVM_GETITEMSTATE, Row, LVIS_SELECTED) & LVIS_SELECTED;
+  return CallControl(LVM_GETITEMSTATE, Row, LVIS_SELECTED) & LVIS_SELECTED;
 }
 
 void TSortableListView::SelectAll() {
@@ -263,7 +315,7 @@ void TSortableListView::Select(int Row, bool Selected) {
   LVITEMW Item{};
   Item.stateMask = LVIS_SELECTED;
   Item.state = Selected ? LVIS_SELECTED : 0;
-  SendMessageW(Window, LVM_SETITEMSTATE, Row, reinterpret_cast<LPARAM>(&Item));
+  CallControl(LVM_SETITEMSTATE, Row, reinterpret_cast<LPARAM>(&Item));
 }
 
 void TSortableListView::ShowRow(int Row) {
@@ -342,9 +394,8 @@ void TSortableListView::SortedBy(int Column, bool Ascending, const std::function
 }
 
 std::vector<int> TSortableListView::SelectedRows() const {
-  // Every row is the large case (select all): answered without asking the control row by
-  // row, each message costing more than the row's whole handling here.
-  const int Count = static_cast<int>(SendMessageW(Window, LVM_GETITEMCOUNT, 0, 0));
+  // Every row is the large case (select all): answered without asking the control row by row.
+  const int Count = static_cast<int>(CallControl(LVM_GETITEMCOUNT, 0, 0));
   std::vector<int> Rows;
   const int Selected = SelectedCount();
   // The control looks for a selected row through every row.
@@ -354,13 +405,12 @@ std::vector<int> TSortableListView::SelectedRows() const {
     std::iota(Rows.begin(), Rows.end(), 0);
     return Rows;
   }
-  for (int I = -1; (I = static_cast<int>(SendMessageW(Window, LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;)
-    Rows.push_back(I);
+  for (int I = -1; (I = static_cast<int>(CallControl(LVM_GETNEXTITEM, I, LVNI_SELECTED))) >= 0;) Rows.push_back(I);
   return Rows;
 }
 
 TSortableListView::TSelection TSortableListView::SavedSelection() const {
-  return {SelectedRows(), static_cast<int>(SendMessageW(Window, LVM_GETNEXTITEM, -1, LVNI_FOCUSED))};
+  return {SelectedRows(), static_cast<int>(CallControl(LVM_GETNEXTITEM, -1, LVNI_FOCUSED))};
 }
 
 bool TSortableListView::RestoreSelection(const TSelection& Selection, const std::vector<int>& Moves) {
@@ -370,19 +420,24 @@ bool TSortableListView::RestoreSelection(const TSelection& Selection, const std:
     if (Index < 0 || Index >= static_cast<int>(Moves.size())) return;
     LVITEMW Item{};
     Item.stateMask = Item.state = State;
-    SendMessageW(Window, LVM_SETITEMSTATE, Moves[Index], reinterpret_cast<LPARAM>(&Item));
+    CallControl(LVM_SETITEMSTATE, Moves[Index], reinterpret_cast<LPARAM>(&Item));
   };
-  Notifying = false;
-  LVITEMW None{}, All{};
-  None.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  All.stateMask = All.state = LVIS_SELECTED;
-  SendMessageW(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&None));
-  if (Selection.Selected.size() == Moves.size())
-    SendMessageW(Window, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&All));
-  else
-    for (int Index : Selection.Selected) Add(Index, LVIS_SELECTED);
-  Add(Selection.Focused, LVIS_FOCUSED);
-  Notifying = true;
+  const auto Restore = [&] {
+    Notifying = false;
+    LVITEMW None{}, All{};
+    None.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    All.stateMask = All.state = LVIS_SELECTED;
+    CallControl(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&None));
+    if (Selection.Selected.size() == Moves.size())
+      CallControl(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&All));
+    else
+      for (int Index : Selection.Selected) Add(Index, LVIS_SELECTED);
+    Add(Selection.Focused, LVIS_FOCUSED);
+    Notifying = true;
+  };
+  // Every selected row's place changes twice: once cleared, once set.
+  if (static_cast<int>(Selection.Selected.size()) > ManyRows) WithoutRedraw(Restore);
+  else Restore();
   return !Selection.Selected.empty();
 }
 

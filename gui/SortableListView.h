@@ -134,6 +134,14 @@ private:
 
   // Every message of the control, before HandleMessage sees it.
   bool ControlMessage(UINT Message, WPARAM WParam, LPARAM LParam, LRESULT& Result);
+  // Our own questions and changes of the rows' states, straight to the control's procedure.
+  LRESULT CallControl(UINT Message, WPARAM WParam, LPARAM LParam) const;
+  // Whether the control's own handling of this click or key may change the selection of
+  // many rows: a large selection it may clear, or a range that Shift extends.
+  bool MayChangeManyRows(UINT Message, WPARAM WParam) const;
+  // Change run with the control's redraw off (unless a bracket has it off already), then
+  // the list repainted once.
+  void WithoutRedraw(const std::function<void()>& Change);
   void Changed();
   // Each returns where every row went (old index -> new index); Resort returns nothing
   // when the sort waits for the bracket to close.
@@ -157,6 +165,7 @@ private:
   int FindCaption(int Start, UINT Flags, const std::string& Text) const;
 
   HWND Window = nullptr;
+  WNDPROC ControlProc = nullptr;  // the control's class procedure, below every subclass
   size_t Columns = 0;
   std::vector<std::string> Captions;
   bool Chosen = false;
@@ -168,6 +177,7 @@ private:
   bool RowsPending = false;
   bool ChangePending = false;
   bool Notifying = true;
+  bool RedrawHeld = false;  // inside WithoutRedraw
 
   int ColumnUpdateCount = 0;
   std::vector<std::pair<int, int>> PendingWidths;

@@ -5,6 +5,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
 #include "tests/win32/MainWindowFixture.h"
@@ -15,6 +19,13 @@ namespace {
 TBytes Entries(const std::vector<std::string>& Names) {
   TZipBuilder Builder;
   for (const std::string& Name : Names) Builder.Add({.Name = Name, .Data = BytesOf(Name)});
+  return Builder.Build();
+}
+
+// Names in the order of their numbers: 0.txt, 1.txt, ...
+TBytes NumberedEntries(int Count) {
+  TZipBuilder Builder;
+  for (int I = 0; I < Count; ++I) Builder.Add({.Name = std::to_string(I) + ".txt", .Data = BytesOf("x")});
   return Builder.Build();
 }
 
@@ -83,6 +94,34 @@ protected:
     PostMessageA(Form->lviewFiles.Handle(), WM_RBUTTONUP, 0, At);
     SendMessageA(Form->lviewFiles.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, At);
     Pump();
+  }
+
+  // A left click on Row's caption, as the mouse sends it, and the messages after it handled.
+  void ClickRow(int Row) {
+    RECT Label{LVIR_LABEL};
+    SendMessageA(Form->lviewFiles.Handle(), LVM_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&Label));
+    const LPARAM At = MAKELPARAM(Label.left + 4, (Label.top + Label.bottom) / 2);
+    SendMessageA(Form->lviewFiles.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At);
+    SendMessageA(Form->lviewFiles.Handle(), WM_LBUTTONUP, 0, At);
+    Pump();
+  }
+
+  // Whether the list as painted now shows Row selected: a row drawn as not selected shows
+  // only the list's background and text colours.
+  bool Marked(int Row) {
+    const HWND List = Form->lviewFiles.Handle();
+    RedrawWindow(List, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT Label{LVIR_LABEL};
+    SendMessageA(List, LVM_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&Label));
+    const HDC Canvas = GetDC(List);
+    int Others = 0;
+    for (int Y = Label.top; Y < Label.bottom; ++Y)
+      for (int X = Label.left; X < Label.right; ++X) {
+        const COLORREF Colour = GetPixel(Canvas, X, Y);
+        Others += Colour != GetSysColor(COLOR_WINDOW) && Colour != GetSysColor(COLOR_WINDOWTEXT);
+      }
+    ReleaseDC(List, Canvas);
+    return Others > 0;
   }
 };
 
@@ -280,23 +319,57 @@ TEST_F(WindowKeys, SelectionStaysVisibleWhenTheFocusMovesToTheDatePicker) {
   Click(W.chkDate);
   Press(W.dtpDate.Handle(), {});
   ASSERT_EQ(GetFocus(), W.dtpDate.Handle());
-  RedrawWindow(W.lviewFiles.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  // A row drawn as not selected shows only the list's background and text colours.
-  const auto Marked = [&](int Row) {
-    RECT Label{LVIR_LABEL};
-    SendMessageA(W.lviewFiles.Handle(), LVM_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&Label));
-    const HDC Canvas = GetDC(W.lviewFiles.Handle());
-    int Others = 0;
-    for (int Y = Label.top; Y < Label.bottom; ++Y)
-      for (int X = Label.left; X < Label.right; ++X) {
-        const COLORREF Colour = GetPixel(Canvas, X, Y);
-        Others += Colour != GetSysColor(COLOR_WINDOW) && Colour != GetSysColor(COLOR_WINDOWTEXT);
-      }
-    ReleaseDC(W.lviewFiles.Handle(), Canvas);
-    return Others > 0;
-  };
   EXPECT_TRUE(Marked(0));
   EXPECT_FALSE(Marked(1));
+}
+
+// Under Wine the list control repaints each row whose selection it changes, a tenth of a
+// millisecond a row: a click after select all took 8.4 s at 90,000 rows. The list holds
+// its redraw around such a gesture. Measured 0.1-0.3 s here (docs/benchmarks.md); the bound
+// leaves a busy machine its room.
+TEST_F(WindowKeys, ClickAfterSelectAllAndShiftEndAnswerAtOnceAtAHundredThousandRows) {
+  constexpr int Rows = 100'000;
+  constexpr double BoundMs = 1500;
+  TfrmMain& W = StartLoaded();
+  const HWND List = W.lviewFiles.Handle();
+  ASSERT_TRUE(DropOnto(List, {Dir.Write("numbered.zip", NumberedEntries(Rows))}));
+  Pump();
+  ASSERT_EQ(W.lviewFiles.RowCount(), Rows);
+  const auto Timed = [](const std::function<void()>& Gesture) {
+    const auto Start = std::chrono::steady_clock::now();
+    Gesture();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+  };
+  // What a Touch of the selected rows would touch, as rows.
+  const auto Chosen = [&] { return W.EntryRows.Entries().RowsOf(std::get<TEntryIdentities>(W.ChosenEntries(true))); };
+
+  const double SelectAll = Timed([&] { Press(List, {VK_CONTROL, 'A'}); });
+  ASSERT_EQ(W.lviewFiles.SelectedCount(), Rows);
+  const double Click = Timed([&] { ClickRow(2); });
+  EXPECT_EQ(W.lviewFiles.SelectedRows(), std::vector<int>{2});
+  EXPECT_EQ(Chosen(), std::vector<int>{2});
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "100,000 entries, 1 selected");
+  EXPECT_TRUE(Marked(2));
+  EXPECT_FALSE(Marked(1));
+  EXPECT_FALSE(Marked(3));
+
+  const double ShiftEnd = Timed([&] { Press(List, {VK_SHIFT, VK_END}); });
+  const std::vector<int> Selected = W.lviewFiles.SelectedRows();
+  ASSERT_EQ(Selected.size(), static_cast<size_t>(Rows - 2));
+  EXPECT_EQ(Selected.front(), 2);
+  EXPECT_EQ(Selected.back(), Rows - 1);
+  EXPECT_EQ(Chosen(), Selected);
+  EXPECT_EQ(W.sbStatus.Text(TfrmMain::StatusCountsPart), "100,000 entries, 99,998 selected");
+  EXPECT_EQ(SendMessageA(List, LVM_GETNEXTITEM, -1, LVNI_FOCUSED), Rows - 1);
+  const int Top = static_cast<int>(SendMessageA(List, LVM_GETTOPINDEX, 0, 0));
+  EXPECT_GT(Top + SendMessageA(List, LVM_GETCOUNTPERPAGE, 0, 0), Rows - 1);
+  EXPECT_TRUE(Marked(Rows - 1));
+  EXPECT_TRUE(Marked(Top));
+
+  std::printf("at %d rows: select all %.0f ms, a click after it %.0f ms, Shift+End %.0f ms\n", Rows, SelectAll, Click,
+              ShiftEnd);
+  EXPECT_LT(Click, BoundMs);
+  EXPECT_LT(ShiftEnd, BoundMs);
 }
 
 }  // namespace
