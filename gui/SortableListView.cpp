@@ -74,6 +74,7 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
     return true;
   }
   if (HandleMessage(Message, WParam, LParam, Result)) return true;
+  if (ClearsTheSelection(Message, WParam, LParam) && SelectedCount() == 1) ClearLoneRow();
   // The control's own click or key (a click after select all, Shift+End), one repaint.
   if (!MayChangeManyRows(Message, WParam)) return false;
   WithoutRedraw([&] { Result = DefSubclassProc(Window, Message, WParam, LParam); });
@@ -112,6 +113,38 @@ bool TSortableListView::MayChangeManyRows(UINT Message, WPARAM WParam) const {
     default: return false;
   }
   return (Extends ? RowCount() : SelectedCount()) > ManyRows;
+}
+
+bool TSortableListView::ClearsTheSelection(UINT Message, WPARAM WParam, LPARAM LParam) const {
+  if (Message == WM_LBUTTONDOWN) {
+    if (WParam & MK_CONTROL) return false;  // a row added or taken away, or a range added
+    LVHITTESTINFO Hit{};
+    Hit.pt = {static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};
+    const int Row = static_cast<int>(CallControl(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&Hit)));
+    // Beside the rows Shift does nothing; on a selected row the release decides.
+    if (Row < 0) return !(WParam & MK_SHIFT);
+    return (WParam & MK_SHIFT) || !IsSelected(Row);
+  }
+  if (Message != WM_KEYDOWN) return false;
+  // Ctrl alone moves the focus, or Space adds or takes away its row.
+  if (GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_SHIFT) >= 0) return false;
+  const int Focused = static_cast<int>(CallControl(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  if (Focused < 0) return false;
+  int Target = -1;
+  switch (WParam) {
+    case VK_SPACE: return true;  // the focused row alone, or the range to it
+    case VK_HOME: Target = 0; break;
+    case VK_END: Target = RowCount() - 1; break;
+    case VK_UP: Target = Focused - 1; break;
+    case VK_DOWN: Target = Focused + 1; break;
+    default: return false;
+  }
+  return Target >= 0 && Target < RowCount() && Target != Focused;
+}
+
+void TSortableListView::ClearLoneRow() {
+  const int Focused = static_cast<int>(CallControl(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  if (Focused >= 0 && IsSelected(Focused)) Select(Focused, false);
 }
 
 void TSortableListView::WithoutRedraw(const std::function<void()>& Change) {

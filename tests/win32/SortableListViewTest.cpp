@@ -296,6 +296,64 @@ TEST(SortableListView, SelectionFollowsItsRowsAndIsAnnounced) {
   EXPECT_GT(Changes, 0);
 }
 
+// From one selected row, the focused one, each click and key ends as the control alone ends
+// it, though the list clears that row first where the control is about to clear them all.
+TEST(SortableListView, ClicksAndKeysFromOneSelectedRowSelectAsTheControlDoes) {
+  constexpr int Beside = -1;  // a click below the last row
+  const struct TCase {
+    const char* What;
+    int ClickedRow;  // or, when no row is clicked:
+    WORD Key;
+    bool Shift, Ctrl;
+    std::vector<int> Selected;
+  } Cases[] = {
+      {"click on another row", 5, 0, false, false, {5}},
+      {"click on the selected row", 2, 0, false, false, {2}},
+      {"click beside the rows", Beside, 0, false, false, {}},
+      {"Shift+click beside the rows", Beside, 0, true, false, {2}},
+      {"Shift+click on another row", 5, 0, true, false, {2, 3, 4, 5}},
+      {"Ctrl+click on another row", 5, 0, false, true, {2, 5}},
+      {"Down", 0, VK_DOWN, false, false, {3}},
+      {"Up", 0, VK_UP, false, false, {1}},
+      {"Home", 0, VK_HOME, false, false, {0}},
+      {"End", 0, VK_END, false, false, {7}},
+      {"Shift+Down", 0, VK_DOWN, true, false, {2, 3}},
+      {"Ctrl+Down", 0, VK_DOWN, false, true, {2}},
+      {"Shift+Ctrl+Home", 0, VK_HOME, true, true, {0, 1, 2}},
+      {"Space", 0, VK_SPACE, false, false, {2}},
+      {"Ctrl+Space", 0, VK_SPACE, false, true, {}},
+  };
+  for (const TCase& Case : Cases) {
+    THost Host;
+    Host.AddColumns(1);
+    for (const char* Name : {"a", "b", "c", "d", "e", "f", "g", "h"}) Host.AddRow({Name});
+    Host.List->ShowRow(2);
+    Host.List->Select(2, true);
+    const HWND List = Host.List->Handle();
+    BYTE Keys[256];
+    GetKeyboardState(Keys);
+    Keys[VK_SHIFT] = Case.Shift ? 0x80 : 0;
+    Keys[VK_CONTROL] = Case.Ctrl ? 0x80 : 0;
+    SetKeyboardState(Keys);
+    if (Case.Key != 0) {
+      SendMessageA(List, WM_KEYDOWN, Case.Key, 0);
+    } else {
+      RECT Row{LVIR_LABEL};
+      SendMessageA(List, LVM_GETITEMRECT, Case.ClickedRow == Beside ? 7 : Case.ClickedRow,
+                   reinterpret_cast<LPARAM>(&Row));
+      const int Below = Case.ClickedRow == Beside ? 3 * (Row.bottom - Row.top) : 0;
+      const LPARAM At = MAKELPARAM(Row.left + 4, (Row.top + Row.bottom) / 2 + Below);
+      const WPARAM Buttons = (Case.Shift ? MK_SHIFT : 0) | (Case.Ctrl ? MK_CONTROL : 0);
+      SendMessageA(List, WM_LBUTTONDOWN, Buttons | MK_LBUTTON, At);
+      SendMessageA(List, WM_LBUTTONUP, Buttons, At);
+    }
+    Keys[VK_SHIFT] = Keys[VK_CONTROL] = 0;
+    SetKeyboardState(Keys);
+    Host.Pump();
+    EXPECT_EQ(Host.List->SelectedRows(), Case.Selected) << Case.What;
+  }
+}
+
 TEST(SortableListView, TypingJumpsToTheNextMatchingCaption) {
   struct TCase {
     const char* Typed;
