@@ -89,8 +89,9 @@ bench: deps
 
 # The window under Wine, in a win32 Release tree of its own: its load of 100,000 entries,
 # of 1,000,000 and 2,000,000 (names in order and shuffled) against the native Release
-# `stampora list`, its sorts of 1,000,000 by each column, and its answers during a touch of
-# 1,000,000 and the reload after it.
+# `stampora list`, the clicks and keys that change the selection of 100,000 and 1,000,000
+# rows, its sorts of 1,000,000 by each column, and its answers during a touch of 1,000,000
+# and the reload after it.
 bench-window: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DSTAMPORA_BENCH=ON
 	cmake --build $(BENCH) -j$(JOBS) --target stampora

@@ -9,7 +9,9 @@
 // "Touch only selected files" ticked, and times apart what the selection costs: selecting all (with the enabling rules
 // it sets off), gathering the chosen entries, and the walk over the archive with them against the walk over all
 // entries. A bare list control of as many rows, with nothing of the program's attached, shows what selecting all costs
-// the control itself.
+// the control itself. Last (alone after the first load when asked for the selection only), the gestures that change
+// the selection of almost every row: a click on a row after select all, a click on the next row, then Shift+End, in
+// the window and in the bare control, as it is and with its redraw held around each.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -57,9 +59,9 @@ double SelectAll(TfrmMain& Form) {
   return MillisecondsSince(Start);
 }
 
-// The same in a list control of the window's kind, place and row count that nothing
-// handles: the control's own share of selecting all.
-double BareSelectAll(HWND Parent, HWND Like, size_t Rows) {
+// A list control of the window's kind, place, first column and row count that nothing
+// handles: the control's own share.
+HWND BareList(HWND Parent, HWND Like, size_t Rows) {
   RECT Place;
   GetWindowRect(Like, &Place);
   MapWindowPoints(nullptr, Parent, reinterpret_cast<POINT*>(&Place), 2);
@@ -67,17 +69,90 @@ double BareSelectAll(HWND Parent, HWND Like, size_t Rows) {
                                     static_cast<DWORD>(GetWindowLongA(Like, GWL_STYLE)), Place.left, Place.top,
                                     Place.right - Place.left, Place.bottom - Place.top, Parent, nullptr,
                                     GetModuleHandleA(nullptr), nullptr);
+  LVCOLUMNA Column{};
+  Column.mask = LVCF_WIDTH;
+  Column.cx = static_cast<int>(SendMessageA(Like, LVM_GETCOLUMNWIDTH, 0, 0));
+  SendMessageA(List, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&Column));
   SendMessageA(List, LVM_SETITEMCOUNT, Rows, 0);
+  UpdateWindow(List);
+  return List;
+}
+
+// Every row of a bare list selected, in one change with its redraw off, as the window's list does it.
+void BareSelectEvery(HWND List) {
   LVITEMA Item{};
   Item.stateMask = Item.state = LVIS_SELECTED;
-  const TClock::time_point Start = TClock::now();
   SendMessageA(List, WM_SETREDRAW, FALSE, 0);
   SendMessageA(List, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&Item));
   SendMessageA(List, WM_SETREDRAW, TRUE, 0);
+}
+
+double BareSelectAll(HWND Parent, HWND Like, size_t Rows) {
+  const HWND List = BareList(Parent, Like, Rows);
+  const TClock::time_point Start = TClock::now();
+  BareSelectEvery(List);
   PumpMessages();
   const double Time = MillisecondsSince(Start);
   DestroyWindow(List);
   return Time;
+}
+
+// The mouse's press and release on Row's caption.
+void ClickRow(HWND List, int Row) {
+  RECT Label{LVIR_LABEL};
+  SendMessageA(List, LVM_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&Label));
+  const LPARAM At = MAKELPARAM(Label.left + 4, (Label.top + Label.bottom) / 2);
+  SendMessageA(List, WM_LBUTTONDOWN, MK_LBUTTON, At);
+  SendMessageA(List, WM_LBUTTONUP, 0, At);
+}
+
+// End pressed with Shift held, as the control reads the key's state.
+void ShiftEnd(HWND List) {
+  BYTE Keys[256];
+  GetKeyboardState(Keys);
+  Keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(Keys);
+  SendMessageA(List, WM_KEYDOWN, VK_END, 0);
+  Keys[VK_SHIFT] = 0;
+  SetKeyboardState(Keys);
+}
+
+struct TGestureTimes {
+  double Click = 0, NextClick = 0, ShiftEnd = 0;
+};
+
+// Every row selected, then a click on the third row, one on the fourth (one row selected
+// before it) and Shift+End from there, each timed
+// until its messages are handled and the list painted. Held: the redraw held off around
+// each gesture, as the window's list does.
+TGestureTimes SelectionGestures(HWND List, const std::function<void()>& SelectEvery, bool Held) {
+  SendMessageA(List, LVM_ENSUREVISIBLE, 0, FALSE);  // the row clicked in view
+  SelectEvery();
+  PumpMessages();
+  UpdateWindow(List);
+  const auto Timed = [&](const std::function<void()>& Gesture) {
+    const TClock::time_point Start = TClock::now();
+    if (Held) SendMessageA(List, WM_SETREDRAW, FALSE, 0);
+    Gesture();
+    if (Held) SendMessageA(List, WM_SETREDRAW, TRUE, 0);
+    PumpMessages();
+    UpdateWindow(List);
+    return MillisecondsSince(Start);
+  };
+  TGestureTimes Times;
+  Times.Click = Timed([&] { ClickRow(List, 2); });
+  Times.NextClick = Timed([&] { ClickRow(List, 3); });
+  Times.ShiftEnd = Timed([&] { ShiftEnd(List); });
+  return Times;
+}
+
+TGestureTimes BareSelectionGestures(HWND Parent, HWND Like, size_t Rows, bool Held) {
+  const HWND List = BareList(Parent, Like, Rows);
+  SetFocus(List);
+  const TGestureTimes Times = SelectionGestures(
+      List, [List] { BareSelectEvery(List); }, Held);
+  DestroyWindow(List);
+  return Times;
 }
 
 struct TMemory {
@@ -126,14 +201,55 @@ double TimeOf(const std::function<void()>& Task) {
   return MillisecondsSince(Start);
 }
 
+// The gestures that change the selection of almost every row, in the window and in a bare
+// control, Runs times; the bare control as it is (seconds a gesture) once, only up to
+// 100,000 rows.
+int SelectionFigures(TfrmMain& Form, size_t Entries, int Runs) {
+  const bool BareToo = Entries <= 100'000;
+  TGestureTimes Bare;
+  if (BareToo) Bare = BareSelectionGestures(Form.Handle(), Form.lviewFiles.Handle(), Entries, false);
+  std::vector<double> Clicks, NextClicks, ShiftEnds, HeldClicks, HeldNextClicks, HeldShiftEnds;
+  for (int Run = 0; Run < Runs; ++Run) {
+    const TGestureTimes Held = BareSelectionGestures(Form.Handle(), Form.lviewFiles.Handle(), Entries, true);
+    HeldClicks.push_back(Held.Click);
+    HeldNextClicks.push_back(Held.NextClick);
+    HeldShiftEnds.push_back(Held.ShiftEnd);
+    SetFocus(Form.lviewFiles.Handle());
+    const TGestureTimes Window = SelectionGestures(
+        Form.lviewFiles.Handle(), [&] { Form.lviewFiles.SelectAll(); }, false);
+    if (static_cast<size_t>(Form.lviewFiles.SelectedCount()) != Entries - 3) {
+      std::fprintf(stderr, "window_load_bench: %d rows selected after Shift+End\n", Form.lviewFiles.SelectedCount());
+      return 1;
+    }
+    Clicks.push_back(Window.Click);
+    NextClicks.push_back(Window.NextClick);
+    ShiftEnds.push_back(Window.ShiftEnd);
+  }
+  std::printf("At %zu rows: a click after select all, a click on the next row, then Shift+End, %d runs\n", Entries,
+              Runs);
+  Report("click, the window", Clicks);
+  Report("click, bare control held", HeldClicks);
+  Report("next click, the window", NextClicks);
+  Report("next click, bare held", HeldNextClicks);
+  Report("Shift+End, the window", ShiftEnds);
+  Report("Shift+End, bare control held", HeldShiftEnds);
+  if (BareToo) {
+    Report("click, bare control (1 run)", {Bare.Click});
+    Report("next click, bare (1 run)", {Bare.NextClick});
+    Report("Shift+End, bare (1 run)", {Bare.ShiftEnd});
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto Arguments = BenchArguments(argc, argv, "window_load_bench ARCHIVE [RUNS [loads [NATIVE_SCAN_MS]]]", 5);
+  const auto Arguments =
+      BenchArguments(argc, argv, "window_load_bench ARCHIVE [RUNS [loads [NATIVE_SCAN_MS] | selection]]", 5);
   if (!Arguments) return 2;
   const std::string& Archive = Arguments->Archive;
   const int Runs = Arguments->Runs;
-  const bool LoadsOnly = argc > 3 && std::string(argv[3]) == "loads";
+  const std::string Only = argc > 3 ? argv[3] : "";
   const double NativeScan = argc > 4 ? std::stod(argv[4]) : 0;
 
   TfrmMain Form({});
@@ -149,6 +265,7 @@ int main(int argc, char** argv) {
     PumpMessages();
   });
   const TMemory Loaded = MemoryNow();
+  if (Only == "selection") return SelectionFigures(Form, Form.lviewFiles.RowCount(), Runs);
 
   std::vector<double> Scans, Loads, Settled;
   size_t Entries = 0;
@@ -203,16 +320,20 @@ int main(int argc, char** argv) {
                                        PerEntry(Peak.WorkingSet, Empty.WorkingSet, Entries));
   std::printf("  target: a peak of at most 150 bytes an entry above the empty window: %.1f: %s\n", PeakPerEntry,
               Verdict(PeakPerEntry <= 150));
-  if (LoadsOnly) return 0;
+  if (Only == "loads") return 0;
 
   // Touch rewrites the file: a copy of it, kept beside the archive.
   const std::string Copy = Archive + ".touched.zip";
   if (!CopyFileA(Archive.c_str(), Copy.c_str(), FALSE)) return 1;
+  // The walks timed alone rewrite a copy of their own: the window would take a change of its
+  // archive for another program's and offer a reload first.
+  const std::string Walked = Archive + ".walked.zip";
+  if (!CopyFileA(Archive.c_str(), Walked.c_str(), FALSE)) return 1;
   Form.LoadArchive(Copy);
   WaitUntilIdle(Form);
   Click(Form.chkDate.Handle());
   Click(Form.chkOnlySelected.Handle());
-  TTouchRequest Request{.ArchivePath = Copy,
+  TTouchRequest Request{.ArchivePath = Walked,
                         .Stamp = TStampParts{.ModifyDate = true, .NewDate = Form.dtpDate.DateTime()}};
   std::vector<double> Selects, BareSelects, Gathers, ChosenWalks, AllWalks, Touches;
   for (int Run = 0; Run < Runs; ++Run) {
@@ -222,7 +343,7 @@ int main(int argc, char** argv) {
     Gathers.push_back(TimeOf([&] { Request.Entries = Form.ChosenEntries(true); }));
     if (std::get<TEntryIdentities>(Request.Entries).Size() != Entries) return 1;
     ChosenWalks.push_back(TimeOf([&] { TouchArchive(Request); }));
-    AllWalks.push_back(TimeOf([&] { TouchArchive({.ArchivePath = Copy, .Stamp = Request.Stamp}); }));
+    AllWalks.push_back(TimeOf([&] { TouchArchive({.ArchivePath = Walked, .Stamp = Request.Stamp}); }));
     // The button, as the user presses it: gathering, the walk and the reload.
     Touches.push_back(TimeOf([&] {
       Click(Form.sbtnTouch.Handle());
@@ -232,6 +353,7 @@ int main(int argc, char** argv) {
     PumpMessages();
   }
   DeleteFileA(Copy.c_str());
+  DeleteFileA(Walked.c_str());
   std::printf("Select all and Touch of the selected, %d runs\n", Runs);
   Report("select all", Selects);
   Report("select all, bare list control", BareSelects);
@@ -247,5 +369,5 @@ int main(int argc, char** argv) {
       Handling, Handling + Median(BareSelects));
   std::printf("  against the load: %.2fx of %.0f ms\n", Handling / Median(Loads), Median(Loads));
   std::printf("  target: the selection's handling under 100 ms: %s\n", Verdict(Handling < 100));
-  return 0;
+  return SelectionFigures(Form, Entries, Runs);
 }
