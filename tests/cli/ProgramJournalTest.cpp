@@ -416,6 +416,36 @@ TEST(ProgramJournal, ManyArchivesShareTheirWaitsForTheDisk) {
   EXPECT_EQ(Seen, Expected);
 }
 
+// Archives that fail inside a batch (no archive at all, read-only, cut short) fail alone:
+// the others are touched and told, in their order, as one by one; a second name of a file
+// already in the batch waits for the first's touch instead of finding the file held.
+TEST(ProgramJournal, AFailureInABatchTellsOnlyOfItsOwnArchive) {
+  TTempDir Dir;
+  const TBytes Zip = ManyEntries(3);
+  std::vector<std::string> Archives = {
+      Dir.Write("a.zip", Zip),  Dir.Write("bad.zip", BytesOf("PK\x03\x04 no more")),
+      Dir.Write("ro.zip", Zip), Dir.Write("cut.zip", TBytes(Zip.begin(), Zip.end() - 30)),
+      Dir.Write("c.zip", Zip),  Dir.Path("link.zip")};
+  fs::create_symlink(Archives[0], Archives[5]);
+  fs::permissions(Archives[2], fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> Arguments = {"touch", "-j", "1", "--date", "2011-02-03"};
+  Arguments.insert(Arguments.end(), Archives.begin(), Archives.end());
+  const auto Run = Stampora(Arguments);
+  EXPECT_EQ(Run.ExitStatus, 1);
+  EXPECT_EQ(Lines(Run.Out), (std::vector<std::string>{Archives[0] + ": 6 headers rewritten, 0 kept",
+                                                      Archives[4] + ": 6 headers rewritten, 0 kept",
+                                                      Archives[5] + ": 6 headers rewritten, 0 kept"}));
+  EXPECT_EQ(Lines(Run.Err),
+            (std::vector<std::string>{"stampora: " + Archives[1] + ": The archive is damaged or cut short.",
+                                      "stampora: " + Archives[2] + ": The file is read-only. (Permission denied)",
+                                      "stampora: " + Archives[3] + ": The archive is damaged or cut short."}));
+  const TBytes Touched = ReadBytes(Archives[0]);
+  EXPECT_NE(Touched, Zip);
+  EXPECT_EQ(ReadBytes(Archives[4]), Touched);
+  EXPECT_EQ(ReadBytes(Archives[2]), Zip);
+  for (const std::string& A : Archives) EXPECT_FALSE(Exists(JournalPathOf(A))) << A;
+}
+
 // SIGINT, SIGTERM and SIGHUP during a touch stop it at its next header or span: the program
 // itself puts the archive back, removes the journal and exits with 128 and the signal's
 // number. Of many archives, those whose touch had ended stay touched, whole; so does one whose
