@@ -171,15 +171,20 @@ std::vector<uint32_t> RanksOf(const std::vector<uint32_t>& Order, const std::vec
 // Sorts Order by the keys alone, stably, and gives its rank steps as RankSteps does; false,
 // and Order as it was, when Watch cancelled it. A sort that compares keys where they lie waits
 // on memory at every step once the texts are out of order: here each index's slot holds the
-// next 8 bytes of its key, slots are sorted by them where they lie together, and only the
-// slots that tie look at their keys again, 8 bytes further on. Once no range of ties is
+// next 7 bytes of its key, slots are sorted by them where they lie together, and only the
+// slots that tie look at their keys again, 7 bytes further on. Once no range of ties is
 // large, the ranges are sorted on several threads.
 bool SortByKeys(std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Ascending, const TSortWatch& Watch,
                 std::vector<uint8_t>& Steps) {
+  // The key's 7 bytes from the range's depth on, big-endian, zeros past its end, then how
+  // many of its bytes are left from there (8 for more than 7): zeros past a key's end tie
+  // with zeros inside a longer key, and the shorter comes first. Three words a slot, for
+  // a million of them.
+  constexpr size_t ChunkBytes = 7;
   struct TSlot {
-    uint64_t Chunk;     // the key's 8 bytes from the range's depth on, big-endian, zeros past its end
+    uint32_t High, Low;
     uint32_t Position;  // in Order: ties keep it
-    uint32_t Rest;      // the key's bytes from that depth on; 9 for more than 8
+    bool GoesOn() const { return (Low & 0xFF) > ChunkBytes; }
   };
   struct TRange {
     size_t First, Last, Depth;
@@ -187,13 +192,12 @@ bool SortByKeys(std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Asc
   std::vector<TSlot> Slots(Order.size());
   for (size_t I = 0; I < Slots.size(); ++I) Slots[I].Position = static_cast<uint32_t>(I);
   Steps.assign(Slots.size(), 0);
-  // Zeros past a key's end tie with zeros inside a longer one: the shorter, ending there, comes first.
   const auto Before = [Ascending](const TSlot& A, const TSlot& B) {
-    if (A.Chunk != B.Chunk) return Ascending == (A.Chunk < B.Chunk);
-    if (A.Rest != B.Rest) return Ascending == (A.Rest < B.Rest);
+    if (A.High != B.High) return Ascending == (A.High < B.High);
+    if (A.Low != B.Low) return Ascending == (A.Low < B.Low);
     return A.Position < B.Position;
   };
-  const auto Tie = [](const TSlot& A, const TSlot& B) { return A.Chunk == B.Chunk && A.Rest == B.Rest; };
+  const auto Tie = [](const TSlot& A, const TSlot& B) { return A.High == B.High && A.Low == B.Low; };
   // One range sorted by its chunks at its depth, on Threads; its runs of ties whose keys go
   // on, to Pending.
   const auto SortRange = [&](const TRange& Range, std::vector<TRange>& Pending, size_t Threads) {
@@ -203,10 +207,11 @@ bool SortByKeys(std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Asc
       const std::string_view Key = Cells.Key(Order[Slot->Position]);
       const size_t Rest = Key.size() > Range.Depth ? Key.size() - Range.Depth : 0;
       uint64_t Chunk = 0;
-      for (size_t I = 0; I < 8; ++I)
+      for (size_t I = 0; I < ChunkBytes; ++I)
         Chunk = Chunk << 8 | (I < Rest ? static_cast<unsigned char>(Key[Range.Depth + I]) : 0u);
-      Slot->Chunk = Chunk;
-      Slot->Rest = static_cast<uint32_t>(std::min<size_t>(Rest, 9));
+      Chunk = Chunk << 8 | std::min(Rest, ChunkBytes + 1);
+      Slot->High = static_cast<uint32_t>(Chunk >> 32);
+      Slot->Low = static_cast<uint32_t>(Chunk);
     }
     // Names often share their first characters: a range whose chunks all tie needs no sort.
     if (std::adjacent_find(First, Last, std::not_fn(Tie)) != Last) SortOnThreads(First, Last, Before, Threads);
@@ -215,7 +220,7 @@ bool SortByKeys(std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Asc
       const auto RunFirst = static_cast<size_t>(Run - Slots.begin()),
                  RunLast = static_cast<size_t>(End - Slots.begin());
       if (Run != First) Steps[RunFirst] = 1;
-      if (RunLast - RunFirst > 1 && Run->Rest > 8) Pending.push_back({RunFirst, RunLast, Range.Depth + 8});
+      if (RunLast - RunFirst > 1 && Run->GoesOn()) Pending.push_back({RunFirst, RunLast, Range.Depth + ChunkBytes});
       Run = End;
     }
   };
@@ -254,9 +259,9 @@ bool SortByKeys(std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Asc
     if (Failure) std::rethrow_exception(Failure);
   if (Watch.Cancelled()) return false;
 
-  // Each slot's index in its chunk first: Order is put in the new order where it lies.
-  for (TSlot& Slot : Slots) Slot.Chunk = Order[Slot.Position];
-  for (size_t I = 0; I < Slots.size(); ++I) Order[I] = static_cast<uint32_t>(Slots[I].Chunk);
+  // Each slot's index where its chunk was first: Order is put in the new order where it lies.
+  for (TSlot& Slot : Slots) Slot.High = Order[Slot.Position];
+  for (size_t I = 0; I < Slots.size(); ++I) Order[I] = Slots[I].High;
   return true;
 }
 
