@@ -51,6 +51,7 @@ public:
   bool Local(const TLocalHeader& Header, uint64_t Start) override {
     const bool Listed = IsListedHeader(Header);
     if (!Walk.Named()) return true;
+    if (!HasEntries && Options.Expect) Options.Expect(Walk.NamedEntries());
     HasEntries = true;
     if (!Listed && !Options.All) return true;
     const TEntrySizes& Sizes = Walk.EntrySizes();

@@ -69,6 +69,10 @@ struct TScanOptions {
   // Called now and then, on the scanning thread, with the bytes read so far and the file's
   // length.
   std::function<void(uint64_t Done, uint64_t Total)> Progress;
+  // Called once, before the first entry is handed over, with the number of entries the end
+  // records state (those the listing leaves out too; fewer where a plain end record's count
+  // wrapped past 65,535): room for them can be made at once.
+  std::function<void(uint64_t Entries)> Expect;
 };
 
 // What a scan found beside the entries.

@@ -65,6 +65,9 @@ public:
   bool Signed() const { return SignedApk; }
   // The bytes in front of the archive that its offsets do not count.
   uint64_t Prefix() const { return Directory.Place().Prefix(); }
+  // The number of entries the end records state, once Open has read them: the directory's,
+  // unless a plain end record's count wrapped past 65,535.
+  uint64_t NamedEntries() const { return Directory.Place().Entries; }
   // The headers the walk has met, those the directory does not name and those that did not
   // read included.
   size_t Headers() const { return HeaderCount; }

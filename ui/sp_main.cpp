@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -109,6 +110,9 @@ TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string F
   Options.Cancel = Worker.CancelFlag();
   Options.Progress = [&Worker](uint64_t Done, uint64_t Total) { Worker.Report(Done, Total); };
   TEntryRows Entries;
+  Options.Expect = [&Entries](uint64_t Count) {
+    Entries.Reserve(static_cast<size_t>(std::min<uint64_t>(Count, SIZE_MAX)));
+  };
   End.Load = LoadZIPFile(
       End.FullName, [&Entries](TZIPFile&& Entry) { Entries.Add(Entry); }, Options);
   End.State = ArchiveStateOf(End.FullName);

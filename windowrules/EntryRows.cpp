@@ -71,6 +71,11 @@ void TEntryRows::Add(const TZIPFile& Entry) {
   NameRanks.clear();
 }
 
+void TEntryRows::Reserve(size_t Count) {
+  Entries.reserve(Count);
+  Order.reserve(Count);
+}
+
 void TEntryRows::SetTypeName(size_t Type, std::string Name) {
   if (SortedBy && SortedBy->Column == ecType && Types[Type].Name != Name) SortedBy.reset();
   Types[Type].Name = std::move(Name);

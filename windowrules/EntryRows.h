@@ -38,6 +38,9 @@ public:
   // The scan's entry, after the rows added before it (file order). A folder's own entry
   // ("META-INF\\") shows the folder's name, in the folder's path.
   void Add(const TZIPFile& Entry);
+  // Room for Entries rows in all, made before they are added: a million rows grown by steps
+  // would hold their old room and the new for a moment.
+  void Reserve(size_t Entries);
   size_t Size() const { return Entries.size(); }
   bool Empty() const { return Entries.empty(); }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "archive/Archives.h"
 #include "tests/support/HeldFile.h"
 #include "tests/support/TempDir.h"
@@ -153,6 +156,24 @@ TEST(ReadZIPFile, ListingTestSkipsAllZeroHeadersUnlessAFlagIsSet) {
       EXPECT_EQ(List[0].PackedSize, 0u);
     }
   }
+}
+
+// The scan tells how many entries the directory names before it hands over the first, the
+// folders and empty files that the listing leaves out counted too.
+TEST(ReadZIPFile, ExpectsTheDirectorysEntriesBeforeTheFirst) {
+  const TTempDir Dir;
+  const std::string Path = Dir.Write("a.zip", TZipBuilder()
+                                                  .Add({.Name = "docs/"})
+                                                  .Add({.Name = "docs/a.txt", .Data = BytesOf("a")})
+                                                  .Add({.Name = "b.txt", .Data = BytesOf("b")})
+                                                  .Build());
+  std::vector<std::string> Calls;
+  TScanOptions Options;
+  Options.Expect = [&](uint64_t Entries) { Calls.push_back("expect " + std::to_string(Entries)); };
+  ASSERT_EQ(ReadZIPFile(
+                Path, [&](TZIPFile&& Entry) { Calls.push_back(Entry.FileName); }, nullptr, Options),
+            rrOK);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"expect 3", "docs\\a.txt", "b.txt"}));
 }
 
 // A long scan tells how far it is now and then, in bytes of the file, and stops when asked:
