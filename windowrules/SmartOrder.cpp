@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -63,7 +65,10 @@ public:
     // touch, and looked at where they are. Threads take the next piece as they finish one:
     // some run slower than others.
     const size_t Threads = ThreadsFor(Count);
-    PieceSize = std::max<size_t>((Count + Threads * PiecesPerThread - 1) / (Threads * PiecesPerThread), 1);
+    // A power of two: a text's piece and place in it are found without a division.
+    PieceBits =
+        std::bit_width(std::bit_ceil((Count + Threads * PiecesPerThread - 1) / (Threads * PiecesPerThread)) - 1);
+    const size_t PieceSize = size_t{1} << PieceBits;
     Pieces.resize((Count + PieceSize - 1) / PieceSize);
     std::vector<std::exception_ptr> Failures(Pieces.size());
     auto Read = [&](size_t Number) {
@@ -124,16 +129,16 @@ public:
   }
 
   std::string_view Key(uint32_t Index) const {
-    const TPiece& Piece = Pieces[Index / PieceSize];
-    const size_t I = Index % PieceSize;
+    const TPiece& Piece = Pieces[Index >> PieceBits];
+    const size_t I = Index & PlaceMask();
     return std::string_view(Piece.Keys).substr(Piece.Starts[I], Piece.Starts[I + 1] - Piece.Starts[I]);
   }
 
   // Negative, zero or positive.
   int Compare(uint32_t A, uint32_t B) const {
-    const TPiece &InA = Pieces[A / PieceSize], &InB = Pieces[B / PieceSize];
+    const TPiece &InA = Pieces[A >> PieceBits], &InB = Pieces[B >> PieceBits];
     if (!InA.Cells.empty() && !InB.Cells.empty())
-      if (const auto Smart = CompareSmartCells(InA.Cells[A % PieceSize], InB.Cells[B % PieceSize])) return *Smart;
+      if (const auto Smart = CompareSmartCells(InA.Cells[A & PlaceMask()], InB.Cells[B & PlaceMask()])) return *Smart;
     return CompareKeys(Key(A), Key(B));
   }
 
@@ -144,17 +149,25 @@ private:
     std::string Keys;              // one after the other
     std::vector<uint32_t> Starts;  // each text's in Keys, and the end of the last
   };
-  size_t PieceSize = 1;  // texts in a piece; the last may have fewer
+  size_t PieceBits = 0;  // 1 << PieceBits texts in a piece; the last may have fewer
+  size_t PlaceMask() const { return (size_t{1} << PieceBits) - 1; }
   std::vector<TPiece> Pieces;
   bool Complete = false;
 };
 
-// Where the ranks of the indexes in Order, sorted by Cells, go up: 1 at each index whose
-// text compares unequal to the one before it.
-std::vector<uint8_t> RankSteps(const std::vector<uint32_t>& Order, const TSmartCells& Cells) {
-  std::vector<uint8_t> Steps(Order.size());
-  for (size_t I = 1; I < Order.size(); ++I) Steps[I] = Cells.Compare(Order[I - 1], Order[I]) != 0;
-  return Steps;
+// Where the ranks of the indexes in Order go up as Cells compares them: 1 at each index whose
+// text compares unequal to the one before it. Given Sorted (ascending or not), false as soon
+// as two texts stand against that order, Steps unfinished: one pass finds out whether the
+// texts are in order already, as they often are, and their steps.
+bool RankSteps(const std::vector<uint32_t>& Order, const TSmartCells& Cells, std::vector<uint8_t>& Steps,
+               std::optional<bool> Sorted = {}) {
+  Steps.assign(Order.size(), 0);
+  for (size_t I = 1; I < Order.size(); ++I) {
+    const int Result = Cells.Compare(Order[I - 1], Order[I]);
+    if (Sorted && (*Sorted ? Result > 0 : Result < 0)) return false;
+    Steps[I] = Result != 0;
+  }
+  return true;
 }
 
 // The ranks of the indexes in Order, sorted either way, from its steps: ascending from 0,
@@ -278,19 +291,17 @@ bool SortBySmartCells(std::vector<uint32_t>& Order, const std::function<std::str
   {
     const TSmartCells Cells(Order.size(), TextOf, Reader, KeyOf, Watch);
     if (!Cells.Read()) return false;
-    const auto Less = [&](uint32_t A, uint32_t B) {
-      const int Result = Cells.Compare(A, B);
-      return Ascending ? Result < 0 : Result > 0;
-    };
     // Archives are often written in the order of their names.
-    if (std::is_sorted(Order.begin(), Order.end(), Less)) {
-      if (Ranks) Steps = RankSteps(Order, Cells);
-    } else if (Cells.KeysDecide()) {
+    const bool InOrder = RankSteps(Order, Cells, Steps, Ascending);
+    if (!InOrder && Cells.KeysDecide()) {
       if (!SortByKeys(Order, Cells, Ascending, Watch, Steps)) return false;
-    } else {
+    } else if (!InOrder) {
       // Stable, and safe with an order that mixes moments, numbers and text.
-      std::stable_sort(Order.begin(), Order.end(), Less);
-      if (Ranks) Steps = RankSteps(Order, Cells);
+      std::stable_sort(Order.begin(), Order.end(), [&](uint32_t A, uint32_t B) {
+        const int Result = Cells.Compare(A, B);
+        return Ascending ? Result < 0 : Result > 0;
+      });
+      RankSteps(Order, Cells, Steps);
     }
   }
   // The keys are let go first: they are the most memory of a sort.
