@@ -37,7 +37,8 @@ size_t DecimalLength(int64_t Value) {
 }  // namespace
 
 uint32_t TEntryRows::Intern(std::deque<std::string>& Texts, std::unordered_map<std::string_view, uint32_t>& Index,
-                            std::string_view Text) {
+                            std::string_view Text, uint32_t Recent) {
+  if (Recent < Texts.size() && Texts[Recent] == Text) return Recent;
   if (const auto Found = Index.find(Text); Found != Index.end()) return Found->second;
   const auto Number = static_cast<uint32_t>(Texts.size());
   Texts.emplace_back(Text);
@@ -58,12 +59,14 @@ void TEntryRows::Add(const TZIPFile& Entry) {
   Row.LocalHeaderOffset = Entry.Identity.LocalHeaderOffset;
   Row.FileDate = Entry.FileDate;
   Row.Name = Names.Add(NamePart);
-  Row.Path = Intern(Paths, PathIndex, Shown.substr(0, Split));
+  const TEntry* Before = Entries.empty() ? nullptr : &Entries.back();
+  Row.Path = Intern(Paths, PathIndex, Shown.substr(0, Split), Before ? Before->Path : 0);
   if (Row.Path == PathFirsts.size()) PathFirsts.push_back(Entries.size());
   if (ShownAsStored(Entry.FileName, Entry.Identity.StoredName)) Row.Flags |= StoredAsShownFlag;
   else Row.Stored = Names.Add(Entry.Identity.StoredName);
   if (Folder) Row.Flags |= FolderFlag;
-  Row.Type = Intern(TypeKeys, TypeKeyIndex, Folder ? std::string("\\") : FileTypeKey(NamePart));
+  Row.Type =
+      Intern(TypeKeys, TypeKeyIndex, Folder ? std::string("\\") : FileTypeKey(NamePart), Before ? Before->Type : 0);
   if (Row.Type == Types.size()) Types.push_back({std::string(NamePart) + (Folder ? "\\" : ""), {}, Entries.size()});
   Entries.push_back(Row);
   Order.push_back(static_cast<uint32_t>(Order.size()));

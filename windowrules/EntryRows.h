@@ -116,9 +116,10 @@ private:
 
   // The stored name, in Scratch when it is the shown one with its separators back.
   std::string_view StoredName(size_t Entry, std::string& Scratch) const;
-  // Distinct texts are kept once, in a deque that never moves them: the index looks them up.
+  // Distinct texts are kept once, in a deque that never moves them: the index looks them up,
+  // unless Text is the one numbered Recent (the entry before's: entries of a folder come together).
   static uint32_t Intern(std::deque<std::string>& Texts, std::unordered_map<std::string_view, uint32_t>& Index,
-                         std::string_view Text);
+                         std::string_view Text, uint32_t Recent);
   // Stable sort of the rows by an integer key of each entry.
   void SortByKey(const std::vector<uint64_t>& Keys, bool Ascending);
 
