@@ -622,30 +622,22 @@ void TfrmMain::UndoLastTouch() {
 
 void TfrmMain::btnCancelClick(HWND) {
   if (!Busy()) return;
-  // A sort cancelled is not started again; one asked for while other work runs goes with it.
-  SortWanted.reset();
+  Workflow.CancelAsked();
   Worker.Cancel();
   WorkProgress();
 }
 
 void TfrmMain::lviewFilesSortClick(int Column) {
-  // A click while a sort runs turns from the order that sort is making.
-  const TListSort Base = SortWanted.value_or(TListSort{lviewFiles.SortColumn(), lviewFiles.Ascending()});
-  SortWanted = TListSort{Column, Column == Base.Column ? !Base.Ascending : true};
   // Another sort stops and this one starts once it has; other work finishes first.
-  if (Busy()) {
-    if (Workflow.Work() == TWork::Sorting) Worker.Cancel();
-    return;
-  }
-  StartSort();
+  if (Workflow.SortClicked(Column, {lviewFiles.SortColumn(), lviewFiles.Ascending()})) Worker.Cancel();
+  if (const std::optional<TListSort> Due = Workflow.SortDue()) StartSort(*Due);
 }
 
-void TfrmMain::StartSort() {
-  const TListSort Wanted = *SortWanted;
+void TfrmMain::StartSort(const TListSort& Wanted) {
   // Fewer rows sort in less than a moment: here, at once.
   if (EntryRows.RowCount() < SortInPlaceRows) {
-    SortWanted.reset();
-    lviewFiles.SetSort(Wanted.Column, Wanted.Ascending);
+    Carry(Workflow.SortDone(Wanted, true),
+          [this, Wanted](const TShowResult&) { lviewFiles.SetSort(Wanted.Column, Wanted.Ascending); });
     return;
   }
   StartWork(TWork::Sorting, [this, Wanted]() -> TWorker::TFinish {
@@ -653,14 +645,10 @@ void TfrmMain::StartSort() {
     auto Sorted = std::make_shared<std::optional<TEntryRows::TSortedOrder>>(
         EntryRows.SortedOrder(Wanted.Column, Wanted.Ascending, Watch));
     return [this, Wanted, Sorted] {
-      // Shown only when it is still the one wanted: Cancel and another click leave the order.
-      if (*Sorted && SortWanted == Wanted) {
+      Carry(Workflow.SortDone(Wanted, Sorted->has_value()), [this, Wanted, Sorted](const TShowResult&) {
         lviewFiles.SortedBy(Wanted.Column, Wanted.Ascending,
                             [this, Sorted] { return EntryRows.TakeOrder(std::move(**Sorted)); });
-        SortWanted.reset();
-      } else if (!SortWanted) {
-        Carry(Workflow.SortCancelled());
-      }
+      });
     };
   });
 }
@@ -697,8 +685,8 @@ void TfrmMain::WorkDone() {
   Worker.Finish();
   if (Busy()) return;
   // A header clicked meanwhile: its sort comes next.
-  if (SortWanted && Workflow.CanStart()) {
-    StartSort();
+  if (const std::optional<TListSort> Due = Workflow.SortDue()) {
+    StartSort(*Due);
     if (Busy()) return;
   }
   RECT Client;
@@ -736,12 +724,13 @@ void TfrmMain::LoadArchive(const std::string& FileName) {
 }
 
 void TfrmMain::ShowArchive(TArchiveRead& Read) {
-  Carry(Workflow.ReadDone(Read.End, ArchiveName), &Read);
+  Carry(Workflow.ReadDone(Read.End, ArchiveName),
+        [this, &Read](const TShowResult& Shown) { ShowRows(Read, Shown.KeepSelection); });
   ApplyEnablingRules();
   ShowListingStatus();
 }
 
-void TfrmMain::Carry(const TWorkSteps& Steps, TArchiveRead* Read) {
+void TfrmMain::Carry(const TWorkSteps& Steps, const std::function<void(const TShowResult&)>& Show) {
   std::optional<TWaitCursor> Wait;
   if (Steps.WaitCursor) Wait.emplace();
   for (const TWorkStep& Step : Steps.Steps) {
@@ -749,8 +738,8 @@ void TfrmMain::Carry(const TWorkSteps& Steps, TArchiveRead* Read) {
       if (!ShowBox(*Box)) return;
     } else if (const auto* Status = std::get_if<TSetStatus>(&Step)) {
       sbStatus.SetText(StatusTouchPart, Status->Text);
-    } else if (const auto* Rows = std::get_if<TShowRows>(&Step)) {
-      if (Read) ShowRows(*Read, Rows->KeepSelection);
+    } else if (const auto* Result = std::get_if<TShowResult>(&Step)) {
+      Show(*Result);
     } else {
       LoadArchive(ArchiveName);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The main window: tool bar, option panel and the archive's entry list.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,8 +177,8 @@ private:
   // Work of this kind off the window's thread; false while other work runs or the window
   // is closing.
   bool StartWork(TWork Kind, TWorker::TWork Work);
-  // The sort SortWanted names: here for a few rows, else as work off the window's thread.
-  void StartSort();
+  // The sort Wanted: here for a few rows, else as work off the window's thread.
+  void StartSort(const TListSort& Wanted);
   // For the worker's messages.
   void WorkProgress() const;
   void WorkDone();
@@ -192,8 +193,8 @@ private:
   static TArchiveRead ReadArchive(std::string FileName, std::string FullName, const TListLook& Look, TWorker& Worker);
   // What a read found: its boxes, then its rows, or the list as it was.
   void ShowArchive(TArchiveRead& Read);
-  // The workflow's steps carried out, in order; Read is the read whose rows TShowRows shows.
-  void Carry(const TWorkSteps& Steps, TArchiveRead* Read = nullptr);
+  // The workflow's steps carried out, in order; Show shows the work's result.
+  void Carry(const TWorkSteps& Steps, const std::function<void(const TShowResult&)>& Show = nullptr);
   // The read's rows in place of those shown; the archive read, the one shown.
   void ShowRows(TArchiveRead& Read, bool KeepSelection);
   // False when it asked a question and the answer was No.
@@ -210,15 +211,8 @@ private:
   // Counts in the status bar, with the thousands separator the list's sizes have.
   static TCountText CountText();
 
-  struct TListSort {
-    int Column = 0;
-    bool Ascending = true;
-    bool operator==(const TListSort&) const = default;
-  };
   // Fewer rows than this sort on the window's thread: in less than a moment.
   static constexpr int SortInPlaceRows = 50'000;
-  // The sort the last header click asked for, until it is shown or cancelled.
-  std::optional<TListSort> SortWanted;
 
   std::vector<std::string> Arguments;
   bool InFormShow = false;

@@ -76,7 +76,7 @@ TWorkSteps TWindowWorkflow::ReadDone(const TReadEnd& Read, const std::string& Sh
   // reload after a Touch) keeps its selected entries selected.
   const bool Again = Read.FullName == ShownName;
   if (!Again) SetStatus(Steps, "");
-  Steps.Steps.emplace_back(TShowRows{Again});
+  Steps.Steps.emplace_back(TShowResult{Again});
   ListedState = Read.State;
   if (After) SetStatus(Steps, *After);
   return Steps;
@@ -120,8 +120,22 @@ TWorkSteps TWindowWorkflow::UndoDone(const TUndoResult& Result, const std::strin
   return Steps;
 }
 
-TWorkSteps TWindowWorkflow::SortCancelled() {
+bool TWindowWorkflow::SortClicked(int Column, const TListSort& Shown) {
+  const TListSort Base = SortWanted.value_or(Shown);
+  SortWanted = TListSort{Column, Column == Base.Column ? !Base.Ascending : true};
+  return Running == TWork::Sorting;
+}
+
+std::optional<TListSort> TWindowWorkflow::SortDue() const { return CanStart() ? SortWanted : std::nullopt; }
+
+TWorkSteps TWindowWorkflow::SortDone(const TListSort& Sorted, bool Complete) {
   TWorkSteps Steps;
-  SetStatus(Steps, SortCancelledText);
+  // Cancel and another click leave the order as it is.
+  if (Complete && SortWanted == Sorted) {
+    SortWanted.reset();
+    Steps.Steps.emplace_back(TShowResult{});
+  } else if (!SortWanted) {
+    SetStatus(Steps, SortCancelledText);
+  }
   return Steps;
 }

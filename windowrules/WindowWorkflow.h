@@ -1,9 +1,9 @@
 #pragma once
 // The main window's work as one state machine: which work runs off the window's thread (a
-// read, a sort, a touch, an undo), whether the window waits to close, and what each end of
-// the work means for the window: its boxes, the status bar's text, the rows shown, the
-// archive read again. Pure, so that the window only carries the steps out and a table can
-// check what they are.
+// read, a sort, a touch, an undo), the sort a header click asks for, whether the window
+// waits to close, and what each end of the work means for the window: its boxes, the status
+// bar's text, the rows or the order shown, the archive read again. Pure, so that the window
+// only carries the steps out and a table can check what they are.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,15 +28,16 @@ struct TShowBox {
 struct TSetStatus {
   std::string Text;
 };
-// The read's rows in place of those shown, the read's archive the one shown; the rows that
-// were selected stay selected when it is the same archive again.
-struct TShowRows {
+// The work's result shown: a read's rows in place of those shown, its archive the one
+// shown (the rows that were selected stay selected when it is the same archive again), or
+// a sort's order.
+struct TShowResult {
   bool KeepSelection = false;
 };
 // The archive shown, read again.
 struct TReload {};
 
-using TWorkStep = std::variant<TShowBox, TSetStatus, TShowRows, TReload>;
+using TWorkStep = std::variant<TShowBox, TSetStatus, TShowResult, TReload>;
 // Carried out in order; a question answered No ends them.
 struct TWorkSteps {
   std::vector<TWorkStep> Steps;
@@ -51,11 +52,16 @@ struct TReadEnd {
   std::optional<TArchiveState> State;  // the file as the read found it
 };
 
+// An order of the list: by a column, one way or the other.
+struct TListSort {
+  int Column = 0;
+  bool Ascending = true;
+  bool operator==(const TListSort&) const = default;
+};
+
 class TWindowWorkflow {
 public:
   bool Busy() const { return Running.has_value(); }
-  // The work under way; none when idle.
-  std::optional<TWork> Work() const { return Running; }
   // No new work while other work runs, nor once the window waits to close.
   bool CanStart() const { return !Busy() && !CloseWhenDone; }
   void Started(TWork Kind);
@@ -63,6 +69,9 @@ public:
   std::string ProgressText(uint64_t Done, uint64_t Total, bool Cancelled) const;
   // The work has returned, before its end is shown: the status as it was before the work.
   TWorkSteps Finished();
+  // Cancel: the work under way is asked to stop. A sort cancelled is not started again;
+  // one asked for while other work runs goes with it.
+  void CancelAsked() { SortWanted.reset(); }
   // The window asked to close: true when it may close now; otherwise it closes once the
   // work under way, which the window then cancels, is done (CloseDue).
   bool CloseAsked();
@@ -82,7 +91,15 @@ public:
                        bool Recorded, const TCountText& Number);
   // What the undo of the last touch from Record did to Archive.
   TWorkSteps UndoDone(const TUndoResult& Result, const std::string& Archive, const std::string& Record);
-  TWorkSteps SortCancelled();
+  // A header click on Column, the list in Shown's order: the order it asks for turns from
+  // the one still wanted, so a click while a sort runs turns from the order that sort is
+  // making. True when a sort runs: it is to stop, and this one follows it.
+  bool SortClicked(int Column, const TListSort& Shown);
+  // The sort to start now: the one wanted, while no work runs and no close waits.
+  std::optional<TListSort> SortDue() const;
+  // A sort to Sorted ended, Complete or stopped: its order is shown while it is still the one
+  // wanted; when none is wanted any more, the status says it was cancelled.
+  TWorkSteps SortDone(const TListSort& Sorted, bool Complete);
 
   // The last touch's record fits ArchiveName, the archive shown.
   bool CanUndo(const std::string& ArchiveName) const { return !UndoArchive.empty() && UndoArchive == ArchiveName; }
@@ -102,6 +119,8 @@ private:
   std::optional<int64_t> TouchedAt;
   // The archive shown as its read found it: Touch and Undo act only on that one.
   std::optional<TArchiveState> ListedState;
+  // The order the last header click asked for, until it is shown or cancelled.
+  std::optional<TListSort> SortWanted;
 
   void SetStatus(TWorkSteps& Steps, std::string Text);
 };

@@ -38,8 +38,8 @@ std::string Said(const TWorkSteps& Steps) {
       Add(std::string(Kinds[static_cast<int>(Box->Kind)]) + " " + Box->Caption + " " + MessageName(Box->Text));
     } else if (const auto* Status = std::get_if<TSetStatus>(&Step)) {
       Add("status '" + Status->Text + "'");
-    } else if (const auto* Rows = std::get_if<TShowRows>(&Step)) {
-      Add(Rows->KeepSelection ? "rows, selection kept" : "rows");
+    } else if (const auto* Shown = std::get_if<TShowResult>(&Step)) {
+      Add(Shown->KeepSelection ? "shown, selection kept" : "shown");
     } else {
       Add("reload");
     }
@@ -88,9 +88,9 @@ TEST(WindowWorkflow, AReadsEndShowsItsBoxesThenItsRowsOrKeepsTheList) {
     bool RolledBack;
     const char* Steps;
   } Cases[] = {
-      {"another archive", "C:\\Work\\b.zip", rrOK, false, "wait; status ''; rows"},
-      {"the same again", Archive, rrOK, false, "wait; rows, selection kept"},
-      {"rolled back first", "C:\\Work\\b.zip", rrOK, true, "wait; notice Open archive RolledBack; status ''; rows"},
+      {"another archive", "C:\\Work\\b.zip", rrOK, false, "wait; status ''; shown"},
+      {"the same again", Archive, rrOK, false, "wait; shown, selection kept"},
+      {"rolled back first", "C:\\Work\\b.zip", rrOK, true, "wait; notice Open archive RolledBack; status ''; shown"},
       {"not found", Archive, rrNotFound, false, "wait; error Open archive NotFound"},
       {"damaged", Archive, rrReadFailed, false, "wait; error Open archive ReadError"},
       {"journal mismatch", Archive, rrJournalMismatch, false, "wait; error Open archive JournalMismatch"},
@@ -170,7 +170,7 @@ TEST(WindowWorkflow, TheReloadAfterATouchOrAnUndoSaysWhatItDid) {
     // Said once: the next read is a read like any other.
     Flow.Started(TWork::Reading);
     Flow.Finished();
-    EXPECT_EQ(Said(Flow.ReadDone(ReadOf(Archive, rrOK), Archive)), "wait; rows, selection kept") << C.Case;
+    EXPECT_EQ(Said(Flow.ReadDone(ReadOf(Archive, rrOK), Archive)), "wait; shown, selection kept") << C.Case;
   }
   for (const bool TimeKept : {false, true}) {
     TWindowWorkflow Flow = Showing();
@@ -186,7 +186,7 @@ TEST(WindowWorkflow, TheReloadAfterATouchOrAnUndoSaysWhatItDid) {
     Flow.Started(TWork::Reading);
     Flow.Finished();
     EXPECT_EQ(Said(Flow.ReadDone(ReadOf(Archive, rrOK), Archive)),
-              "wait; rows, selection kept; status '" + std::string(TimeKept ? UndoneTimeKeptText : UndoneText) + "'");
+              "wait; shown, selection kept; status '" + std::string(TimeKept ? UndoneTimeKeptText : UndoneText) + "'");
   }
 }
 
@@ -252,7 +252,7 @@ TEST(WindowWorkflow, OneWorkAtATimeAndACloseWaitsForIt) {
   EXPECT_FALSE(Flow.CloseDue());
 
   Flow.Started(TWork::Sorting);
-  EXPECT_EQ(Flow.Work(), TWork::Sorting);
+  EXPECT_TRUE(Flow.Busy());
   EXPECT_FALSE(Flow.CanStart());
   EXPECT_EQ(Flow.ProgressText(1, 4, false), "Sorting the list... 25%");
   EXPECT_EQ(Flow.ProgressText(1, 4, true), CancellingText);
@@ -261,10 +261,73 @@ TEST(WindowWorkflow, OneWorkAtATimeAndACloseWaitsForIt) {
   // The status bar as before the work, once it is done; then no work starts, and the
   // window closes, once.
   EXPECT_EQ(Said(Flow.Finished()), "status 'Touch cancelled: the archive is as it was before'");
-  EXPECT_EQ(Flow.Work(), std::nullopt);
+  EXPECT_FALSE(Flow.Busy());
   EXPECT_FALSE(Flow.CanStart());
-  EXPECT_EQ(Said(Flow.SortCancelled()), "status 'Sorting cancelled: the list is in its order before'");
+  EXPECT_EQ(Said(Flow.SortDone({}, false)), "status 'Sorting cancelled: the list is in its order before'");
   EXPECT_TRUE(Flow.CloseDue());
   EXPECT_FALSE(Flow.CloseDue());
   EXPECT_TRUE(Flow.CanStart());
+}
+
+TEST(WindowWorkflow, AHeaderClickAsksForASortThatRunsWhenNoOtherWorkDoes) {
+  const TListSort ByName{0, true}, ByPath{6, true}, ByPathDown{6, false};
+  {
+    TWindowWorkflow Flow = Showing();
+    EXPECT_FALSE(Flow.SortClicked(6, ByName));
+    EXPECT_EQ(Flow.SortDue(), ByPath);
+    EXPECT_EQ(Said(Flow.SortDone(ByPath, true)), "shown");
+    EXPECT_EQ(Flow.SortDue(), std::nullopt);
+    // The same column again: the other way.
+    EXPECT_FALSE(Flow.SortClicked(6, ByPath));
+    EXPECT_EQ(Flow.SortDue(), ByPathDown);
+  }
+  {
+    // A click while a sort runs stops it and turns from the order it was making; the sort
+    // stopped shows nothing and says nothing, and the new one follows.
+    TWindowWorkflow Flow = Showing();
+    Flow.SortClicked(6, ByName);
+    Flow.Started(TWork::Sorting);
+    EXPECT_TRUE(Flow.SortClicked(6, ByName));
+    EXPECT_EQ(Flow.SortDue(), std::nullopt);
+    Flow.Finished();
+    EXPECT_EQ(Said(Flow.SortDone(ByPath, false)), "");
+    EXPECT_EQ(Flow.SortDue(), ByPathDown);
+  }
+  {
+    // A sort complete after another click is not shown either.
+    TWindowWorkflow Flow = Showing();
+    Flow.SortClicked(6, ByName);
+    Flow.Started(TWork::Sorting);
+    Flow.SortClicked(0, ByName);
+    Flow.Finished();
+    EXPECT_EQ(Said(Flow.SortDone(ByPath, true)), "");
+    EXPECT_EQ(Flow.SortDue(), ByName);
+  }
+  {
+    // Clicked during a read: it waits for it; Cancel takes it away with the read.
+    TWindowWorkflow Flow = Showing();
+    Flow.Started(TWork::Reading);
+    EXPECT_FALSE(Flow.SortClicked(6, ByName));
+    EXPECT_EQ(Flow.SortDue(), std::nullopt);
+    Flow.Finished();
+    EXPECT_EQ(Flow.SortDue(), ByPath);
+    Flow.Started(TWork::Reading);
+    Flow.CancelAsked();
+    Flow.Finished();
+    EXPECT_EQ(Flow.SortDue(), std::nullopt);
+  }
+  {
+    // A sort cancelled says so; one clicked before a close waits for no sort.
+    TWindowWorkflow Flow = Showing();
+    Flow.SortClicked(6, ByName);
+    Flow.Started(TWork::Sorting);
+    Flow.CancelAsked();
+    Flow.Finished();
+    EXPECT_EQ(Said(Flow.SortDone(ByPath, false)), "status 'Sorting cancelled: the list is in its order before'");
+    Flow.Started(TWork::Reading);
+    Flow.SortClicked(6, ByName);
+    EXPECT_FALSE(Flow.CloseAsked());
+    Flow.Finished();
+    EXPECT_EQ(Flow.SortDue(), std::nullopt);
+  }
 }
