@@ -74,7 +74,7 @@ bool TSortableListView::ControlMessage(UINT Message, WPARAM WParam, LPARAM LPara
     return true;
   }
   if (HandleMessage(Message, WParam, LParam, Result)) return true;
-  if (ClearsTheSelection(Message, WParam, LParam) && SelectedCount() == 1) ClearLoneRow();
+  if (ClearsTheSelection(Message, WParam, LParam)) ClearSelection();
   // The control's own click or key (a click after select all, Shift+End), one repaint.
   if (!MayChangeManyRows(Message, WParam)) return false;
   WithoutRedraw([&] { Result = DefSubclassProc(Window, Message, WParam, LParam); });
@@ -116,12 +116,16 @@ bool TSortableListView::MayChangeManyRows(UINT Message, WPARAM WParam) const {
 }
 
 bool TSortableListView::ClearsTheSelection(UINT Message, WPARAM WParam, LPARAM LParam) const {
-  if (Message == WM_LBUTTONDOWN) {
-    if (WParam & MK_CONTROL) return false;  // a row added or taken away, or a range added
+  if (Message == WM_LBUTTONDOWN || Message == WM_RBUTTONDOWN) {
+    const bool Right = Message == WM_RBUTTONDOWN;
     LVHITTESTINFO Hit{};
     Hit.pt = {static_cast<short>(LOWORD(LParam)), static_cast<short>(HIWORD(LParam))};
     const int Row = static_cast<int>(CallControl(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&Hit)));
-    // Beside the rows Shift does nothing; on a selected row the release decides.
+    // The right button beside the rows clears them whatever the keys, on a row only with none
+    // held; with the left button Ctrl adds or takes away a row or range, and Shift beside the
+    // rows does nothing. On a selected row the left button's release decides.
+    if (Right) return Row < 0 || (!(WParam & (MK_SHIFT | MK_CONTROL)) && !IsSelected(Row));
+    if (WParam & MK_CONTROL) return false;
     if (Row < 0) return !(WParam & MK_SHIFT);
     return (WParam & MK_SHIFT) || !IsSelected(Row);
   }
@@ -142,9 +146,14 @@ bool TSortableListView::ClearsTheSelection(UINT Message, WPARAM WParam, LPARAM L
   return Target >= 0 && Target < RowCount() && Target != Focused;
 }
 
-void TSortableListView::ClearLoneRow() {
+void TSortableListView::ClearSelection() {
+  const int Selected = SelectedCount();
+  if (Selected == 0) return;
   const int Focused = static_cast<int>(CallControl(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-  if (Focused >= 0 && IsSelected(Focused)) Select(Focused, false);
+  if (Selected == 1 && Focused >= 0 && IsSelected(Focused)) return Select(Focused, false);
+  const auto All = [this] { Select(-1, false); };
+  if (Selected > ManyRows) WithoutRedraw(All);
+  else All();
 }
 
 void TSortableListView::WithoutRedraw(const std::function<void()>& Change) {

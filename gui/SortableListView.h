@@ -139,11 +139,14 @@ private:
   // Whether the control's own handling of this click or key may change the selection of
   // many rows: a large selection it may clear, or a range that Shift extends.
   bool MayChangeManyRows(UINT Message, WPARAM WParam) const;
-  // Wine's control clears a selection by a walk over every row (265 ms at 1,000,000 rows),
-  // which it skips when none is selected: a lone selected row, the focused one as a click or
-  // a key leaves it, is cleared first when the control is about to clear the selection.
+  // Whether the control's own handling of this click or key starts by clearing the whole
+  // selection. Wine's control clears it by a pass over every row (265 ms at 1,000,000 rows),
+  // which it skips when none is selected, and repaints each row it clears; the list clears
+  // it first: a lone selected row, the focused one, without the pass; many with the redraw
+  // held, also for the right button, whose context menu the control runs inside its own
+  // handling.
   bool ClearsTheSelection(UINT Message, WPARAM WParam, LPARAM LParam) const;
-  void ClearLoneRow();
+  void ClearSelection();
   // Change run with the control's redraw off (unless a bracket has it off already), then
   // the list repainted once.
   void WithoutRedraw(const std::function<void()>& Change);

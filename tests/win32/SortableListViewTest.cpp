@@ -296,62 +296,74 @@ TEST(SortableListView, SelectionFollowsItsRowsAndIsAnnounced) {
   EXPECT_GT(Changes, 0);
 }
 
-// From one selected row, the focused one, each click and key ends as the control alone ends
-// it, though the list clears that row first where the control is about to clear them all.
-TEST(SortableListView, ClicksAndKeysFromOneSelectedRowSelectAsTheControlDoes) {
+// From one selected row, the focused one, and from many, each click and key ends as the
+// control alone ends it, though the list clears the selection first where the control is
+// about to clear it.
+TEST(SortableListView, ClicksAndKeysSelectAsTheControlDoes) {
   constexpr int Beside = -1;  // a click below the last row
+  constexpr UINT Left = WM_LBUTTONDOWN, Right = WM_RBUTTONDOWN, Key = WM_KEYDOWN;
   const struct TCase {
     const char* What;
-    int ClickedRow;  // or, when no row is clicked:
-    WORD Key;
+    UINT Press;
+    int RowOrKey;  // the row clicked, or the key pressed
     bool Shift, Ctrl;
-    std::vector<int> Selected;
+    std::vector<int> FromOne, FromMany;  // from row 2 alone selected; from rows 2, 4 and 6
   } Cases[] = {
-      {"click on another row", 5, 0, false, false, {5}},
-      {"click on the selected row", 2, 0, false, false, {2}},
-      {"click beside the rows", Beside, 0, false, false, {}},
-      {"Shift+click beside the rows", Beside, 0, true, false, {2}},
-      {"Shift+click on another row", 5, 0, true, false, {2, 3, 4, 5}},
-      {"Ctrl+click on another row", 5, 0, false, true, {2, 5}},
-      {"Down", 0, VK_DOWN, false, false, {3}},
-      {"Up", 0, VK_UP, false, false, {1}},
-      {"Home", 0, VK_HOME, false, false, {0}},
-      {"End", 0, VK_END, false, false, {7}},
-      {"Shift+Down", 0, VK_DOWN, true, false, {2, 3}},
-      {"Ctrl+Down", 0, VK_DOWN, false, true, {2}},
-      {"Shift+Ctrl+Home", 0, VK_HOME, true, true, {0, 1, 2}},
-      {"Space", 0, VK_SPACE, false, false, {2}},
-      {"Ctrl+Space", 0, VK_SPACE, false, true, {}},
+      {"click on another row", Left, 5, false, false, {5}, {5}},
+      {"click on a selected row", Left, 2, false, false, {2}, {2}},
+      {"click beside the rows", Left, Beside, false, false, {}, {}},
+      {"Shift+click beside the rows", Left, Beside, true, false, {2}, {2, 4, 6}},
+      {"Shift+click on another row", Left, 5, true, false, {2, 3, 4, 5}, {2, 3, 4, 5}},
+      {"Ctrl+click on another row", Left, 5, false, true, {2, 5}, {2, 4, 5, 6}},
+      {"right click on another row", Right, 5, false, false, {5}, {5}},
+      {"right click on a selected row", Right, 2, false, false, {2}, {2, 4, 6}},
+      {"right click beside the rows", Right, Beside, false, false, {}, {}},
+      {"Ctrl+right click beside the rows", Right, Beside, false, true, {}, {}},
+      {"Shift+right click on another row", Right, 5, true, false, {2}, {2, 4, 6}},
+      {"Down", Key, VK_DOWN, false, false, {3}, {3}},
+      {"Up", Key, VK_UP, false, false, {1}, {1}},
+      {"Home", Key, VK_HOME, false, false, {0}, {0}},
+      {"End", Key, VK_END, false, false, {7}, {7}},
+      {"Shift+Down", Key, VK_DOWN, true, false, {2, 3}, {2, 3}},
+      {"Ctrl+Down", Key, VK_DOWN, false, true, {2}, {2, 4, 6}},
+      {"Shift+Ctrl+Home", Key, VK_HOME, true, true, {0, 1, 2}, {0, 1, 2}},
+      {"Space", Key, VK_SPACE, false, false, {2}, {2}},
+      {"Ctrl+Space", Key, VK_SPACE, false, true, {}, {4, 6}},
   };
-  for (const TCase& Case : Cases) {
-    THost Host;
-    Host.AddColumns(1);
-    for (const char* Name : {"a", "b", "c", "d", "e", "f", "g", "h"}) Host.AddRow({Name});
-    Host.List->ShowRow(2);
-    Host.List->Select(2, true);
-    const HWND List = Host.List->Handle();
-    BYTE Keys[256];
-    GetKeyboardState(Keys);
-    Keys[VK_SHIFT] = Case.Shift ? 0x80 : 0;
-    Keys[VK_CONTROL] = Case.Ctrl ? 0x80 : 0;
-    SetKeyboardState(Keys);
-    if (Case.Key != 0) {
-      SendMessageA(List, WM_KEYDOWN, Case.Key, 0);
-    } else {
-      RECT Row{LVIR_LABEL};
-      SendMessageA(List, LVM_GETITEMRECT, Case.ClickedRow == Beside ? 7 : Case.ClickedRow,
-                   reinterpret_cast<LPARAM>(&Row));
-      const int Below = Case.ClickedRow == Beside ? 3 * (Row.bottom - Row.top) : 0;
-      const LPARAM At = MAKELPARAM(Row.left + 4, (Row.top + Row.bottom) / 2 + Below);
-      const WPARAM Buttons = (Case.Shift ? MK_SHIFT : 0) | (Case.Ctrl ? MK_CONTROL : 0);
-      SendMessageA(List, WM_LBUTTONDOWN, Buttons | MK_LBUTTON, At);
-      SendMessageA(List, WM_LBUTTONUP, Buttons, At);
+  for (const bool Many : {false, true})
+    for (const TCase& Case : Cases) {
+      const std::string What = std::string(Case.What) + (Many ? ", rows 2, 4 and 6 selected" : "");
+      THost Host;
+      Host.AddColumns(1);
+      for (const char* Name : {"a", "b", "c", "d", "e", "f", "g", "h"}) Host.AddRow({Name});
+      Host.List->ShowRow(2);
+      Host.List->Select(2, true);
+      if (Many) Host.List->Select(4, true), Host.List->Select(6, true);
+      const HWND List = Host.List->Handle();
+      BYTE Keys[256];
+      GetKeyboardState(Keys);
+      Keys[VK_SHIFT] = Case.Shift ? 0x80 : 0;
+      Keys[VK_CONTROL] = Case.Ctrl ? 0x80 : 0;
+      SetKeyboardState(Keys);
+      if (Case.Press == Key) {
+        SendMessageA(List, WM_KEYDOWN, Case.RowOrKey, 0);
+      } else {
+        RECT Row{LVIR_LABEL};
+        SendMessageA(List, LVM_GETITEMRECT, Case.RowOrKey == Beside ? 7 : Case.RowOrKey,
+                     reinterpret_cast<LPARAM>(&Row));
+        const int Below = Case.RowOrKey == Beside ? 3 * (Row.bottom - Row.top) : 0;
+        const LPARAM At = MAKELPARAM(Row.left + 4, (Row.top + Row.bottom) / 2 + Below);
+        const WPARAM Held = (Case.Shift ? MK_SHIFT : 0) | (Case.Ctrl ? MK_CONTROL : 0);
+        // The right button's release waits in the queue, where the control looks for it.
+        if (Case.Press == Right) PostMessageA(List, WM_RBUTTONUP, Held, At);
+        SendMessageA(List, Case.Press, Held | (Case.Press == Right ? MK_RBUTTON : MK_LBUTTON), At);
+        if (Case.Press == Left) SendMessageA(List, WM_LBUTTONUP, Held, At);
+      }
+      Keys[VK_SHIFT] = Keys[VK_CONTROL] = 0;
+      SetKeyboardState(Keys);
+      Host.Pump();
+      EXPECT_EQ(Host.List->SelectedRows(), Many ? Case.FromMany : Case.FromOne) << What;
     }
-    Keys[VK_SHIFT] = Keys[VK_CONTROL] = 0;
-    SetKeyboardState(Keys);
-    Host.Pump();
-    EXPECT_EQ(Host.List->SelectedRows(), Case.Selected) << Case.What;
-  }
 }
 
 TEST(SortableListView, TypingJumpsToTheNextMatchingCaption) {

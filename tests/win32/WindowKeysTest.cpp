@@ -85,24 +85,28 @@ protected:
     WaitUntilIdle(*Form, [this](MSG& Message) { return Form->TranslateKeys(Message); });
   }
 
-  // A right click on the list's first row, as the mouse sends it.
-  void RightClickFirstRow() {
-    RECT Row{LVIR_LABEL};
-    SendMessageA(Form->lviewFiles.Handle(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&Row));
-    const LPARAM At = MAKELPARAM(Row.left + 4, (Row.top + Row.bottom) / 2);
+  // Where a click on Row's caption lands.
+  LPARAM CaptionOf(int Row) {
+    RECT Label{LVIR_LABEL};
+    SendMessageA(Form->lviewFiles.Handle(), LVM_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&Label));
+    return MAKELPARAM(Label.left + 4, (Label.top + Label.bottom) / 2);
+  }
+
+  // A right click on a row (the first unless told), as the mouse sends it.
+  void RightClickRow(int Row = 0) {
+    const LPARAM At = CaptionOf(Row);
     // The release waits in the queue, where the list looks for it after the press.
     PostMessageA(Form->lviewFiles.Handle(), WM_RBUTTONUP, 0, At);
     SendMessageA(Form->lviewFiles.Handle(), WM_RBUTTONDOWN, MK_RBUTTON, At);
     Pump();
   }
 
-  // A left click on Row's caption, as the mouse sends it, and the messages after it handled.
-  void ClickRow(int Row) {
-    RECT Label{LVIR_LABEL};
-    SendMessageA(Form->lviewFiles.Handle(), LVM_GETITEMRECT, Row, reinterpret_cast<LPARAM>(&Label));
-    const LPARAM At = MAKELPARAM(Label.left + 4, (Label.top + Label.bottom) / 2);
-    SendMessageA(Form->lviewFiles.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, At);
-    SendMessageA(Form->lviewFiles.Handle(), WM_LBUTTONUP, 0, At);
+  // A left click on Row's caption, with the keys Held (MK_CONTROL, MK_SHIFT), as the mouse
+  // sends it, and the messages after it handled.
+  void ClickRow(int Row, WPARAM Held = 0) {
+    const LPARAM At = CaptionOf(Row);
+    SendMessageA(Form->lviewFiles.Handle(), WM_LBUTTONDOWN, Held | MK_LBUTTON, At);
+    SendMessageA(Form->lviewFiles.Handle(), WM_LBUTTONUP, Held, At);
     Pump();
   }
 
@@ -239,9 +243,9 @@ TEST_F(WindowKeys, RightClickShowsTheMenuWithTheButtonsRules) {
   TfrmMain& W = StartLoaded();
   {
     TMenuWatch Watch(W.Handle(), VK_ESCAPE);
-    RightClickFirstRow();  // the click also selects the row
+    RightClickRow();  // the click also selects the row
     Click(W.chkDate);
-    RightClickFirstRow();
+    RightClickRow();
     ASSERT_EQ(Watch.Shown.size(), 2u);
     EXPECT_EQ(Watch.Shown[0], (TMenuItems{"&Touch selected (greyed)", "Select &all", "&Copy names",
                                           "&Undo touch (greyed)", "&Open archive..."}));
@@ -267,7 +271,7 @@ TEST_F(WindowKeys, UndoTouchInTheMenuPutsTheArchiveBack) {
   WaitUntilIdle(W);
   ASSERT_NE(ReadBytes(Archive), Before);
   TMenuWatch Watch(W.Handle(), 'u');
-  RightClickFirstRow();
+  RightClickRow();
   ASSERT_EQ(Watch.Shown.size(), 1u);
   EXPECT_EQ(Watch.Shown[0][3], "&Undo touch");
   EXPECT_EQ(ReadBytes(Archive), Before);
@@ -289,7 +293,7 @@ TEST_F(WindowKeys, CopyNamesPutsTheSelectedRowsShownNamesOnTheClipboard) {
   W.lviewFiles.Select(0, true);  // a.gif
   W.lviewFiles.Select(2, true);  // readme.txt
   TMenuWatch Watch(W.Handle(), 'c');
-  RightClickFirstRow();  // on a selected row: the selection stays
+  RightClickRow();  // on a selected row: the selection stays
   ASSERT_EQ(Watch.Shown.size(), 1u);
   EXPECT_EQ(ClipboardText(), std::optional<std::string>("docs\\img\\a.gif\r\nreadme.txt\r\n"));
 }
@@ -300,7 +304,7 @@ TEST_F(WindowKeys, TouchSelectedTouchesTheSelectedRowsAndKeepsTheTick) {
   SetPickerTime(W.dtpDate, At(2011, 11, 11, 0, 0, 0));
   const TBytes Before = ReadBytes(Archive);
   TMenuWatch Watch(W.Handle(), 't');
-  RightClickFirstRow();  // a.gif only
+  RightClickRow();  // a.gif only
   EXPECT_FALSE(W.chkOnlySelected.Checked());
   const TBytes After = ReadBytes(Archive);
   ASSERT_EQ(After.size(), Before.size());
@@ -323,11 +327,12 @@ TEST_F(WindowKeys, SelectionStaysVisibleWhenTheFocusMovesToTheDatePicker) {
   EXPECT_FALSE(Marked(1));
 }
 
-// Under Wine the list control repaints each row whose selection it changes, a tenth of a
-// millisecond a row: a click after select all took 8.4 s at 90,000 rows. The list holds
-// its redraw around such a gesture. Measured 0.1-0.3 s here (docs/benchmarks.md); the bound
-// leaves a busy machine its room.
-TEST_F(WindowKeys, ClickAfterSelectAllAndShiftEndAnswerAtOnceAtAHundredThousandRows) {
+// Under Wine the list control repaints each row whose selection it changes, up to a tenth
+// of a millisecond a row: a click after select all took 8.4 s at 90,000 rows. The list holds
+// its redraw around such a gesture, or clears the selection itself first, redraw held, as
+// for the right button, whose menu the control shows inside its own handling. Measured
+// 50-110 ms each here (docs/benchmarks.md); the bound leaves a busy machine its room.
+TEST_F(WindowKeys, ClickAfterSelectAllShiftEndAndRightClickAnswerAtOnceAtAHundredThousandRows) {
   constexpr int Rows = 100'000;
   constexpr double BoundMs = 1500;
   TfrmMain& W = StartLoaded();
@@ -366,10 +371,23 @@ TEST_F(WindowKeys, ClickAfterSelectAllAndShiftEndAnswerAtOnceAtAHundredThousandR
   EXPECT_TRUE(Marked(Rows - 1));
   EXPECT_TRUE(Marked(Top));
 
-  std::printf("at %d rows: select all %.0f ms, a click after it %.0f ms, Shift+End %.0f ms\n", Rows, SelectAll, Click,
-              ShiftEnd);
+  // A right click on the one row left out of all: the control clears the others, then shows
+  // the list's menu.
+  Press(List, {VK_CONTROL, 'A'});
+  ClickRow(Top, MK_CONTROL);
+  ASSERT_EQ(W.lviewFiles.SelectedCount(), Rows - 1);
+  TMenuWatch Menus(W.Handle(), VK_ESCAPE);
+  const double RightClick = Timed([&] { RightClickRow(Top); });
+  EXPECT_EQ(Menus.Shown.size(), 1u);
+  EXPECT_EQ(Chosen(), std::vector<int>{Top});
+  EXPECT_TRUE(Marked(Top));
+  EXPECT_FALSE(Marked(Top + 1));
+
+  std::printf("at %d rows: select all %.0f ms, a click after it %.0f ms, Shift+End %.0f ms, a right click %.0f ms\n",
+              Rows, SelectAll, Click, ShiftEnd, RightClick);
   EXPECT_LT(Click, BoundMs);
   EXPECT_LT(ShiftEnd, BoundMs);
+  EXPECT_LT(RightClick, BoundMs);
 }
 
 }  // namespace
