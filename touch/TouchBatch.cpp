@@ -6,12 +6,22 @@
 
 namespace {
 
+// The pending changes of the batches made on this thread, closed and kept for the next: the
+// walks' buffers are then the same memory again, not new pages for every archive (which
+// cost a batch of small archives more than its walks).
+thread_local std::vector<std::unique_ptr<TPendingChange>> Spares;
+
 // Only the default guarantee waits for the disk: without it there is nothing to share.
 bool WaitsForDisk(const TTouchSettings& Settings) {
   return Writes(Settings.Mode) && Settings.Journal && Settings.Sync && Settings.UndoFile.empty();
 }
 
 }  // namespace
+
+void TTouchBatch::Spare(std::unique_ptr<TPendingChange> Pending) const {
+  Pending->Close();
+  if (Spares.size() < MostArchives) Spares.push_back(std::move(Pending));
+}
 
 void TTouchBatch::Add(const TTouchRequest& Request, TArchiveTouchResult& Into) {
   if (!WaitsForDisk(Request.Settings)) {
@@ -25,14 +35,20 @@ void TTouchBatch::Add(const TTouchRequest& Request, TArchiveTouchResult& Into) {
       Make();
       break;
     }
-  auto Touch = std::make_unique<TWaiting>(Request, Into, Identity);
-  Into = WalkArchive(Request, Touch->Pending, Touch->Before);
-  if (!Touch->Pending.HasWrites(Into) || Into.Message != TArchiveMessage::None) {
-    Touch->Pending.Close();
+  std::unique_ptr<TPendingChange> Pending;
+  if (Spares.empty()) Pending = std::make_unique<TPendingChange>();
+  else {
+    Pending = std::move(Spares.back());
+    Spares.pop_back();
+  }
+  auto Touch = std::make_unique<TWaiting>(Request, Into, Identity, std::move(Pending));
+  Into = WalkArchive(Request, *Touch->Pending, Touch->Before);
+  if (!Touch->Pending->HasWrites(Into) || Into.Message != TArchiveMessage::None) {
+    Spare(std::move(Touch->Pending));
     EndArchiveTouch(Request, Touch->Before, Into);
     return;
   }
-  Bytes += Touch->Pending.Stream.Handle().SizeAtOpen();
+  Bytes += Touch->Pending->Stream.Handle().SizeAtOpen();
   Waiting.push_back(std::move(Touch));
 }
 
@@ -41,7 +57,7 @@ template <typename TStep>
 void TTouchBatch::EachGoing(TStep Step) {
   for (const auto& Touch : Waiting) {
     if (!Touch->Going) continue;
-    TJournaledChange& Change = *Touch->Pending.Change;
+    TJournaledChange& Change = *Touch->Pending->Change;
     try {
       if (Step(Change, *Touch)) continue;
       TakeChange(Change.Result(), Touch->Result);
@@ -59,7 +75,7 @@ void TTouchBatch::Make() {
   EachGoing([](TJournaledChange& Change, TWaiting&) { return Change.FinishJournal(); });
   EachGoing([](TJournaledChange& Change, TWaiting&) { return (Change.StartJournalFlush(), true); });
   EachGoing([](TJournaledChange& Change, TWaiting&) { return Change.FlushJournal(); });
-  EachGoing([](TJournaledChange& Change, TWaiting& Touch) { return Change.WriteArchive(Touch.Pending.Progress); });
+  EachGoing([](TJournaledChange& Change, TWaiting& Touch) { return Change.WriteArchive(Touch.Pending->Progress); });
   EachGoing([](TJournaledChange& Change, TWaiting&) { return (Change.StartArchiveFlush(), true); });
   EachGoing([](TJournaledChange& Change, TWaiting&) { return Change.FlushArchive(); });
   EachGoing(
@@ -68,12 +84,12 @@ void TTouchBatch::Make() {
   // folder that fails leaves each change whole all the same, as a rename's does.
   std::set<std::filesystem::path> Folders;
   for (const auto& Touch : Waiting)
-    if (const std::string& Journal = Touch->Pending.Change->JournalLocation();
+    if (const std::string& Journal = Touch->Pending->Change->JournalLocation();
         Touch->Going && Folders.insert(PathOf(Journal).parent_path()).second)
       FlushFolderOf(Journal);
   for (auto& Touch : Waiting) {
     // Closed first: the archive's own time opens it again.
-    Touch->Pending.Close();
+    Spare(std::move(Touch->Pending));
     EndArchiveTouch(Touch->Request, Touch->Before, Touch->Result);
   }
   Waiting.clear();

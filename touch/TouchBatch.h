@@ -33,13 +33,14 @@ public:
 
 private:
   struct TWaiting {
-    TWaiting(const TTouchRequest& Request, TArchiveTouchResult& Result, std::optional<TFileIdentity> Identity)
-        : Request(Request), Result(Result), Identity(Identity) {}
+    TWaiting(const TTouchRequest& Request, TArchiveTouchResult& Result, std::optional<TFileIdentity> Identity,
+             std::unique_ptr<TPendingChange> Pending)
+        : Request(Request), Result(Result), Identity(Identity), Pending(std::move(Pending)) {}
     const TTouchRequest& Request;
     TArchiveTouchResult& Result;
     std::optional<TFileIdentity> Identity;
     std::optional<double> Before;
-    TPendingChange Pending;
+    std::unique_ptr<TPendingChange> Pending;
     bool Going = true;  // the change under way, none of its steps failed
   };
   const size_t MostArchives;
@@ -49,4 +50,5 @@ private:
 
   template <typename TStep>
   void EachGoing(TStep Step);
+  void Spare(std::unique_ptr<TPendingChange> Pending) const;
 };
