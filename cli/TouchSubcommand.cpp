@@ -12,6 +12,7 @@
 #include "cli/Report.h"
 #include "cli/SideBySide.h"
 #include "cli/TerminalText.h"
+#include "platform/FileSystem.h"
 #include "platform/Interruption.h"
 #include "platform/Terminal.h"
 #include "touch/Journal.h"
@@ -69,9 +70,9 @@ struct TArchiveAsk {
 };
 
 // How many archives in a row a worker takes and makes together (TTouchBatch): of those that
-// wait for the disk, a worker's share of the run, as many as the open files and the memory
-// allow. One where nothing waits, and where a file is named twice: its second touch waits
-// for the first, wherever that is.
+// wait for the disk, a worker's share of the run, as many as the open files (room made for
+// them before the workers start) and the memory allow. One where nothing waits, and where a
+// file is named twice: its second touch waits for the first, wherever that is.
 size_t ArchivesABatch(const TCommandLine& Line, const std::vector<size_t>& Before) {
   const size_t Count = Before.size();
   bool Repeated = false;
@@ -80,7 +81,8 @@ size_t ArchivesABatch(const TCommandLine& Line, const std::vector<size_t>& Befor
       !Line.UndoFile.empty())
     return 1;
   const size_t Workers = std::min<size_t>(WorkerCount(Line.Jobs), Count);
-  return std::max<size_t>(1, std::min({BatchArchives, HeldArchives / Workers, (Count + Workers - 1) / Workers}));
+  const size_t Held = RoomForOpenFiles(2 * HeldArchives) / 2;
+  return std::max<size_t>(1, std::min({BatchArchives, Held / Workers, (Count + Workers - 1) / Workers}));
 }
 
 }  // namespace

@@ -49,5 +49,10 @@ bool FlushFolderOf(const std::string& FileName);
 // its name starting with Prefix; empty when none can be made.
 std::string NewTemporaryFile(const std::string& Prefix);
 
+// Room for up to Count files open at once, made while one thread runs: how many may be
+// open, after the system's limit for the process. (A POSIX system grows a process's table
+// of descriptors by waiting for all its threads, some milliseconds each time.)
+size_t RoomForOpenFiles(size_t Count);
+
 // Renames From to To, replacing To; across volumes, a copy and a removal.
 bool MoveFileReplacing(const std::string& From, const std::string& To, TSystemError& Error);

@@ -8,7 +8,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "platform/posix/LocalTime.h"
@@ -100,6 +102,22 @@ bool FlushFolderOf(const std::string& FileName) {
   ::close(Fd);
   if (Flushed && InstalledDiskLog) InstalledDiskLog->FolderFlushed(FileName);
   return Flushed;
+}
+
+// The descriptors the process already holds, and those the program opens besides.
+constexpr size_t SpareDescriptors = 64;
+
+size_t RoomForOpenFiles(size_t Count) {
+  struct rlimit Limit {};
+  if (getrlimit(RLIMIT_NOFILE, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY)
+    Count = std::min<size_t>(Count, Limit.rlim_cur > 2 * SpareDescriptors ? Limit.rlim_cur - 2 * SpareDescriptors : 0);
+  // A descriptor as high as the files will reach grows the table once, now.
+  if (const int Probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC); Probe >= 0) {
+    if (const int High = fcntl(Probe, F_DUPFD_CLOEXEC, static_cast<int>(Count + SpareDescriptors)); High >= 0)
+      ::close(High);
+    ::close(Probe);
+  }
+  return Count;
 }
 
 bool MoveFileReplacing(const std::string& From, const std::string& To, TSystemError& Error) {

@@ -109,6 +109,9 @@ bool RemoveFile(const std::string& FileName, TSystemError& Error) {
 }
 
 // NTFS keeps its folders' changes in its own journal: nothing to flush by hand.
+// Handles have no table to grow, nor a limit a touch reaches.
+size_t RoomForOpenFiles(size_t Count) { return Count; }
+
 bool FlushFolderOf(const std::string&) {
   if (FaultAllowsCall()) return true;
   SetLastError(ERROR_IO_DEVICE);
