@@ -239,8 +239,10 @@ def report(times, flushes, journals, arrangement):
                 cells.append("-")
         met.append([f"{work}: {what}"] + cells)
     text += "\n\n" + table(["target", *places], met)
-    text += "\n\n" + table(["flush calls, 2,000 jars on disk", *FLUSHES, "all"], [
-        [name] + [calls.get(f, 0) for f in FLUSHES] + [sum(calls.values())] for name, calls in flushes.items()])
+    # sync_file_range only starts the writeback: the others wait for the disk.
+    text += "\n\n" + table(["flush calls, 2,000 jars on disk", *FLUSHES, "calls that wait"], [
+        [name] + [calls.get(f, 0) for f in FLUSHES] + [sum(calls.values()) - calls.get("sync_file_range", 0)]
+        for name, calls in flushes.items()])
     text += "\n\n" + table(["journal kept by --undo-file", "bytes", "headers", "bytes a header",
                               "durablefloor's bytes a header"], journals)
     return text
