@@ -23,8 +23,10 @@
 namespace {
 
 // Archives held open at once by the batches of all workers (each with its journal: two
-// files), and the lengths of their archives, whose walks' buffers a batch keeps.
-constexpr size_t HeldArchives = 256;
+// files), and the lengths of their archives, whose walks' buffers a batch keeps. More held
+// at once saves no wait and costs memory traffic: of the 2,000 jars in memory at the
+// default -j, batches of 4 took 0.09 s, of 16 0.15 s.
+constexpr size_t HeldArchives = 64;
 constexpr uint64_t HeldBytes = uint64_t{64} << 20;
 // More in a batch saves little: its waits are already few.
 constexpr size_t BatchArchives = 64;
