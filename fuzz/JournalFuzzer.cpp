@@ -1,7 +1,9 @@
-// The journal reader on any file at a journal's name: it never reads out of bounds, a
-// journal it calls complete hands over exactly the regions it counted, each inside the
-// archive its head describes and no longer than the widest time, and the rollback of such a
-// journal into an archive of another length writes nothing outside its regions.
+// The journal reader on any file at a journal's name, of either version: it never reads out
+// of bounds, a journal it calls complete hands over exactly the regions it counted, each
+// inside the archive its head describes and no longer than the widest time, the same
+// whether read from the file or from memory (as the write pass reads it), and the rollback
+// of such a journal into an archive of another length writes nothing outside its regions.
+#include <algorithm>
 #include <cstdlib>
 
 #include "fuzz/MemoryFile.h"
@@ -36,15 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return 0;
   }
   const TJournalHead Head = Journal.Head();
-  TJournalRegion Region;
+  TJournalReader InMemory(Data, Size);
+  InMemory.Rewind();
+  TJournalRegion Region, FromMemory;
   uint64_t Count = 0, End = 0;
   while (Journal.Next(Region)) {
     Check(Region.Length >= 1 && Region.Length <= MaxRegionLength);
     Check(Region.Offset >= End && Region.Offset + Region.Length <= Head.ArchiveLength);
+    Check(InMemory.Next(FromMemory) && FromMemory.Offset == Region.Offset && FromMemory.Length == Region.Length &&
+          std::equal(Region.Old.begin(), Region.Old.begin() + Region.Length, FromMemory.Old.begin()) &&
+          std::equal(Region.New.begin(), Region.New.begin() + Region.Length, FromMemory.New.begin()));
     End = Region.Offset + Region.Length;
     ++Count;
   }
-  Check(Journal.AtEnd() && Count == Journal.Regions());
+  Check(Journal.AtEnd() && Count == Journal.Regions() && !InMemory.Next(FromMemory) && InMemory.AtEnd());
 
   const TFuzzBytes Zeros(static_cast<size_t>(std::min<uint64_t>(Head.ArchiveLength, ArchiveLimit)));
   ArchiveFile.Fill(Zeros);

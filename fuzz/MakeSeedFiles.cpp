@@ -167,7 +167,8 @@ std::vector<TConversionFields> ConversionSeeds() {
 }
 
 // Journals as touches write them: no region; a few stamps; runs of equal stamps with NTFS
-// times and single bytes between, and a gap past 32 bits.
+// times and single bytes between, and a gap past 32 bits; a new date for files two seconds
+// apart. And one of version 1.
 void SaveJournalSeeds(const fs::path& Folder) {
   struct TRegion {
     uint64_t Offset;
@@ -181,6 +182,15 @@ void SaveJournalSeeds(const fs::path& Folder) {
     if (I % 11 == 0) Runs.push_back({At + 40, {static_cast<uint8_t>(I)}, {0}});
   }
   Journals.push_back(Runs);
+  // A new date for files two seconds apart, their extra field's times taking turns with the
+  // stamps: old bytes that step, new ones shifted by as much.
+  const auto Le32 = [](uint32_t V) { return TBytes{uint8_t(V), uint8_t(V >> 8), uint8_t(V >> 16), uint8_t(V >> 24)}; };
+  std::vector<TRegion> Rising;
+  for (uint32_t I = 0, At = 10; I < 100; ++I, At += 70) {
+    Rising.push_back({At, Le32(0x50215000 + I), Le32(0x3E215000 + I)});
+    Rising.push_back({At + 30, Le32(1'600'000'000 + 2 * I), Le32(1'300'000'000 + 2 * I)});
+  }
+  Journals.push_back(Rising);
   int Variant = 0;
   for (const auto& Regions : Journals) {
     const fs::path Path = Folder / ("seed-" + std::to_string(Variant++));
@@ -192,6 +202,20 @@ void SaveJournalSeeds(const fs::path& Folder) {
     for (const TRegion& R : Regions) Writer.Add(R.Offset, R.Old.data(), R.New.data(), R.Old.size());
     Writer.Finish(false);
   }
+  // One as version 1 wrote it, which is still read: bytes as the previous region's.
+  TBytes First = BytesOf("STAMPJNL");
+  PutLE32(First, 1);
+  PutLE64(First, 200);
+  PutLE64(First, 1'700'000'000'000'000'000);
+  PutLE16(First, 0);
+  for (const TBytes& Record :
+       {TBytes{0x04, 10, 1, 2, 3, 4, 5, 6, 7, 8}, TBytes{0xC4, 60},
+        TBytes{0x08, 2, 9, 9, 9, 9, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, TBytes{0x88, 0, 7, 7, 7, 7, 7, 7, 7, 7}})
+    First.insert(First.end(), Record.begin(), Record.end());
+  First.push_back(0);
+  PutLE64(First, 4);
+  PutLE32(First, Crc32(First));
+  Save(Folder / ("seed-" + std::to_string(Variant)), First);
 }
 
 // Moments each extra field is tried with: one every field holds, one before 1970 and one

@@ -46,7 +46,10 @@ bool TFileStream::Fill(size_t Asked) {
   }
   // A small file comes in whole from its first byte, wherever it is first read: its end
   // records and its directory, read first, then serve its headers too.
-  BufferStart = File.SizeAtOpen() <= SmallFile && Pos < Capacity ? 0 : Pos;
+  const bool Small = File.SizeAtOpen() <= SmallFile;
+  BufferStart = Small && Pos < Capacity ? 0 : Pos;
+  // No more of a small file than it holds: a read past its end would cost a call of its own.
+  if (Small && BufferStart < File.SizeAtOpen()) Want = std::min<size_t>(Want, File.SizeAtOpen() - BufferStart);
   BufferLength = ReadAt(BufferStart, Buffer.get(), Want);
   return BufferLength > Pos - BufferStart;
 }

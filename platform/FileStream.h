@@ -62,6 +62,14 @@ public:
   bool Size(uint64_t& Result) const { return File.Size(Result); }
   // The file under the stream, for the writes of a touch.
   TFileHandle& Handle() { return File; }
+  // The bytes the buffer holds from Offset on, Count of them, as the file held them when
+  // they were read (writes through Handle() since are not in them); null where it holds
+  // none, and under a fault plan, whose reads must go to the file.
+  const uint8_t* HeldAt(uint64_t Offset, size_t& Count) const {
+    if (FaultsPlanned() || !Buffered(Offset, 1)) return nullptr;
+    Count = BufferLength - static_cast<size_t>(Offset - BufferStart);
+    return Buffer.get() + (Offset - BufferStart);
+  }
   // The system's reason for the first read that failed since Open; none when the reads
   // only ran into the end of the file. A fault plan's failure stands for an I/O error.
   TSystemError Error() const { return Failure; }

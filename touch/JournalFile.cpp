@@ -8,8 +8,9 @@ bool TJournalFile::Create(const std::string& ArchivePath, TFileHandle& Archive, 
   LastWriteBefore = Head.LastWrite;
   IsSynced = Beside && Synced;
   Path = Beside ? JournalPathOf(ArchivePath) : std::string();
-  if (!(Beside ? File.Open(Path, TOpenMode::Create) : File.OpenTemporary())) return Failed(File.Error());
-  Writer.emplace(File, Head);
+  // A temporary one is made only for a journal too large to keep in memory.
+  if (Beside && !File.Open(Path, TOpenMode::Create)) return Failed(File.Error());
+  Writer.emplace(File, Head, !Beside);
   return true;
 }
 
@@ -40,7 +41,9 @@ bool HasOtherNames(const std::string& ArchivePath) {
 // of the folder would cost as much again for every archive.
 bool TJournalFile::Finish(bool Wait) { return Writer->Finish(IsSynced && Wait) || Failed(Writer->Error()); }
 
+// From memory while it holds the whole journal; else read back from the file.
 TJournalReader& TJournalFile::Reader() {
+  if (!Read && Writer->Kept()) Read.emplace(Writer->Bytes().data(), Writer->Bytes().size());
   if (!Read) Read.emplace(File);
   Read->Rewind();
   return *Read;

@@ -1,8 +1,8 @@
 #pragma once
 // The journal of one change to an archive, as a file: beside the archive and flushed to the
 // disk (or, asked not to wait for the disk, left to the system's cache), or, where the user
-// turned the journal off, a temporary file that serves the write pass alone and survives no
-// kill.
+// turned the journal off, kept in memory (past a bound, a temporary file) to serve the write
+// pass alone, surviving no kill.
 #include <optional>
 #include <string>
 
@@ -25,7 +25,6 @@ public:
   // archive, or a temporary one; Synced: each step waits for the disk (its flush, the
   // archive's, its removal's), which a temporary one never does.
   bool Create(const std::string& ArchivePath, TFileHandle& Archive, uint64_t Length, bool Beside, bool Synced);
-  bool IsOpen() const { return File.IsOpen(); }
   bool Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length) {
     return Writer->Add(Offset, Old, New, Length) || Failed(Writer->Error());
   }

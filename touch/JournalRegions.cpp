@@ -49,18 +49,58 @@ bool HoldsOld(const std::vector<TJournalRegion>& Regions, uint64_t Start, const 
 
 }  // namespace
 
-bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, const std::function<bool(uint64_t)>& Progress) {
-  TSpanBytes Bytes = SpanBytes();
-  return ForEachSpan(Journal, [&](uint64_t Start, const std::vector<TJournalRegion>& Regions) {
-    if (Progress && !Progress(Start)) return false;
-    if (Regions.size() == 1)
-      return Archive.WriteAt(Start, Regions[0].New.data(), Regions[0].Length) == Regions[0].Length;
-    // The bytes between the regions go back as they are.
-    if (!ReadSpan(Archive, Start, Regions, Bytes)) return false;
-    for (const TJournalRegion& R : Regions) std::memcpy(Bytes.get() + (R.Offset - Start), R.New.data(), R.Length);
-    const size_t Length = static_cast<size_t>(SpanEnd(Regions) - Start);
-    return Archive.WriteAt(Start, Bytes.get(), Length) == Length;
-  });
+// As the regions come, without a list: a span's bytes are taken when its second region
+// comes (a lone region is written alone, and costs no read), as far as a span may reach,
+// and laid out in Room as far as its last region.
+bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal, const std::function<bool(uint64_t)>& Progress,
+                  const THeldBytes& Held) {
+  TSpanBytes Room = SpanBytes();
+  const uint8_t* Source = nullptr;  // the archive's bytes from Start: Held's, or read into Room
+  uint64_t Start = 0, End = 0;      // the span so far; none when End is 0
+  size_t Taken = 0;                 // the bytes at Source
+  TJournalRegion First, Region;
+  const auto Take = [&] {
+    Source = Held ? Held(Start, Taken) : nullptr;
+    Taken = std::min<size_t>(Source ? Taken : 0, SpanLimit);
+    if (Source) return;
+    Taken = Archive.ReadAt(Start, Room.get(), SpanLimit);
+    Source = Room.get();
+  };
+  const auto Patch = [&](const TJournalRegion& R) {
+    const size_t At = static_cast<size_t>(R.Offset - Start), Filled = static_cast<size_t>(End - Start);
+    if (At + R.Length > Taken) return false;
+    if (Source != Room.get()) std::memcpy(Room.get() + Filled, Source + Filled, At - Filled);
+    std::memcpy(Room.get() + At, R.New.data(), R.Length);
+    End = R.Offset + R.Length;
+    return true;
+  };
+  const auto WriteSpan = [&] {
+    const size_t Length = static_cast<size_t>(End - Start);
+    return Archive.WriteAt(Start, Source ? Room.get() : First.New.data(), Length) == Length;
+  };
+  bool Open = false;
+  while (Journal.Next(Region)) {
+    if (Open && Region.Offset + Region.Length - Start > SpanLimit) {
+      if (!WriteSpan()) return false;
+      Open = false;
+    }
+    if (!Open) {
+      if (Progress && !Progress(Region.Offset)) return false;
+      Open = true;
+      Start = Region.Offset;
+      End = Start + Region.Length;
+      First = Region;
+      Source = nullptr;
+      continue;
+    }
+    if (!Source) {
+      Take();
+      End = Start;
+      if (!Patch(First)) return false;
+    }
+    if (!Patch(Region)) return false;
+  }
+  return Journal.AtEnd() && (!Open || WriteSpan());
 }
 
 bool RestoreRegions(TFileHandle& Archive, TJournalReader& Journal) {

@@ -7,11 +7,17 @@
 
 #include "touch/Journal.h"
 
+// The archive's bytes from Offset on, where a reader that has them at hand still holds them
+// as the file does (Count says how many); null elsewhere, and they are read from the file.
+using THeldBytes = std::function<const uint8_t*(uint64_t Offset, size_t& Count)>;
+
 // Writes every region's new bytes, in the journal's order, from where the journal stands;
-// Progress hears each span's offset and may stop the writes. False when a write, a read or
-// the journal failed (Archive.Error() or Journal.Error() tells why), or Progress stopped.
+// Progress hears each span's offset and may stop the writes. The bytes between the regions
+// of a span go back as they are: from Held where it has them, else read. False when a
+// write, a read or the journal failed (Archive.Error() or Journal.Error() tells why), or
+// Progress stopped.
 bool WriteRegions(TFileHandle& Archive, TJournalReader& Journal,
-                  const std::function<bool(uint64_t Offset)>& Progress = {});
+                  const std::function<bool(uint64_t Offset)>& Progress = {}, const THeldBytes& Held = {});
 
 // Puts the old bytes back wherever the archive holds others, from where the journal stands.
 // A span that already holds them is not written: the regions a failed touch never reached

@@ -157,7 +157,9 @@ bool TJournaledChange::WriteArchive(const std::function<bool(uint64_t)>& Progres
   bool Stopped = false;
   const auto Step = [&](uint64_t Offset) { return !Progress || !(Stopped = !Progress(Offset)); };
   TJournalReader& Regions = Journal.Reader();
-  if (WriteRegions(Archive, Regions, Step)) return true;
+  THeldBytes Held;
+  if (Walk) Held = [this](uint64_t Offset, size_t& Count) { return Walk->HeldAt(Offset, Count); };
+  if (WriteRegions(Archive, Regions, Step, Held)) return true;
   if (Stopped) return PutBack({TTouchOutcome::Cancelled});
   // The archive's reason first: a journal that cannot be read back failed by its own.
   return PutBack({TTouchOutcome::WriteFailure, Archive.Error() ? Archive.Error() : Regions.Error()});

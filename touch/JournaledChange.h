@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/FileStream.h"
 #include "touch/JournalFile.h"
 #include "touch/TouchOutcome.h"
 
@@ -92,6 +93,9 @@ public:
   // journal cannot be written (Error says why).
   bool Add(uint64_t Offset, const uint8_t* Old, const uint8_t* New, size_t Length);
   bool Begun() const { return Stage != TStage::Idle; }
+  // The stream the change's regions were found with, over the same file: the bytes it still
+  // holds serve the writes, which then need not read them again.
+  void ReadBy(const TFileStream& Stream) { Walk = &Stream; }
   TSystemError Error() const { return Journal.Error(); }
   // The change made, once. Progress hears the offset of each span before it is written, and
   // may ask to stop.
@@ -136,6 +140,7 @@ private:
   TJournalFile Journal;
   TStage Stage = TStage::Idle;
   TChange Ended;
+  const TFileStream* Walk = nullptr;
 
   bool PutBack(TChange Failure);
   bool JournalFailed();

@@ -359,6 +359,7 @@ std::optional<TTouchResult> TouchOnce(TPendingChange& Pending, const std::string
   // Not committed, it leaves the archive as it was and no journal.
   TJournaledChange& Change =
       Pending.Change.emplace(ArchivePath, Stream.Handle(), PolicyOf(Settings), Settings.UndoFile, Settings.Sync);
+  Change.ReadBy(Stream);
   try {
     const uint64_t Size = Stream.Handle().SizeAtOpen();
     const TTouchPlan Plan{.ArchivePath = ArchivePath,

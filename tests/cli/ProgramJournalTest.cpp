@@ -249,6 +249,29 @@ int SignalAtRandom(pid_t Child, int Signal, std::chrono::microseconds Limit, std
   return Status;
 }
 
+// The calls of the system the program makes with Arguments, Calls of them (strace's -e
+// trace=), one a line, each descriptor shown with its path.
+std::vector<std::string> TracedCalls(const TTempDir& Dir, const std::string& Calls,
+                                     const std::vector<std::string>& Arguments,
+                                     const std::vector<TEnvironmentChange>& Environment = {}) {
+  const std::string Trace = Dir.Path("trace");
+  // A sanitized program's leak check cannot run under a tracer: off there.
+  std::vector<std::string> Words = {"-E",
+                                    "ASAN_OPTIONS=detect_leaks=0",
+                                    "-f",
+                                    "-qq",
+                                    "-y",
+                                    "-o",
+                                    Trace,
+                                    "-e",
+                                    "trace=" + Calls,
+                                    STAMPORA_CLI_PROGRAM};
+  Words.insert(Words.end(), Arguments.begin(), Arguments.end());
+  EXPECT_EQ(RunProgram(STAMPORA_STRACE_PROGRAM, Words, Environment).ExitStatus, 0);
+  const TBytes Traced = ReadBytes(Trace);
+  return Lines(std::string(Traced.begin(), Traced.end()));
+}
+
 std::chrono::microseconds TimeOf(const std::vector<std::string>& Arguments) {
   const auto Start = std::chrono::steady_clock::now();
   EXPECT_EQ(Stampora(Arguments).ExitStatus, 0);
@@ -304,22 +327,14 @@ TEST(ProgramJournal, EachChoiceWaitsForTheDiskAsItPromises) {
   TTempDir Dir;
   const std::string Archive = ResolvedPathName(Dir.Write("a.zip", ManyEntries(3)));
   const std::string Journal = JournalPathOf(Archive), Folder = fs::path(Archive).parent_path().string();
-  const std::string Trace = Dir.Path("trace");
   // Each call as "flush journal", "remove journal", ...: strace -y shows the path of a descriptor.
   // A date of its own each time: every touch changes every header.
   const auto Calls = [&](const char* Date, const std::vector<std::string>& Options) {
-    std::vector<std::string> Arguments = {
-        "-f",    "-qq",     "-y",     "-o", Trace, "-e", "trace=fsync,fdatasync,unlink,unlinkat", STAMPORA_CLI_PROGRAM,
-        "touch", "--quiet", "--date", Date};
-    // A sanitized program's leak check cannot run under a tracer: off there.
-    Arguments.insert(Arguments.begin(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
+    std::vector<std::string> Arguments = {"touch", "--quiet", "--date", Date};
     Arguments.insert(Arguments.end(), Options.begin(), Options.end());
     Arguments.push_back(Archive);
-    EXPECT_EQ(RunProgram(Strace, Arguments).ExitStatus, 0);
-    const TBytes Traced = ReadBytes(Trace);
-    const std::string Text(Traced.begin(), Traced.end());
     std::vector<std::string> Seen;
-    for (const std::string& Line : Lines(Text)) {
+    for (const std::string& Line : TracedCalls(Dir, "fsync,fdatasync,unlink,unlinkat", Arguments)) {
       const bool Removal = Line.find("unlink") != std::string::npos;
       const size_t Open = Line.find(Removal ? '"' : '<'), Close = Line.find(Removal ? '"' : '>', Open + 1);
       if (Open == std::string::npos || Close == std::string::npos) continue;
@@ -446,6 +461,38 @@ TEST(ProgramJournal, AFailureInABatchTellsOnlyOfItsOwnArchive) {
   for (const std::string& A : Archives) EXPECT_FALSE(Exists(JournalPathOf(A))) << A;
 }
 
+// The write pass takes what it writes from memory: the journal's regions as they were
+// written (the journal is never read back), the bytes between them from the walk's buffer,
+// which holds a small archive whole. So a small archive is read once, and without a journal
+// beside it no file at all is made for the regions.
+TEST(ProgramJournal, ATouchOfASmallArchiveReadsItOnceAndNeverItsJournal) {
+  const std::string Strace = STAMPORA_STRACE_PROGRAM;
+  if (Strace.ends_with("NOTFOUND")) GTEST_SKIP() << "strace is not installed";
+  TTempDir Dir;
+  const std::string Archive = ResolvedPathName(Dir.Write("a.zip", ManyEntries(500)));
+  const std::string Journal = JournalPathOf(Archive), Temporary = ResolvedPathName(Dir.Folder("tmp"));
+  ASSERT_LT(ReadBytes(Archive).size(), 256u * 1024);
+  const char* Dates[] = {"2011-02-03", "2012-02-03"};
+  for (const bool Beside : {true, false}) {
+    SCOPED_TRACE(Beside);
+    std::vector<std::string> Arguments = {"touch", "--quiet", "--date", Dates[Beside]};
+    if (!Beside) Arguments.push_back("--no-journal");
+    Arguments.push_back(Archive);
+    size_t ArchiveReads = 0, JournalReads = 0, Temporaries = 0;
+    for (const std::string& Line :
+         TracedCalls(Dir, "read,pread64,readv,preadv,open,openat", Arguments, {{"TMPDIR", Temporary}})) {
+      const bool Read = Line.find("read") < Line.find('(');
+      ArchiveReads += Read && Line.find("<" + Archive + ">") != std::string::npos;
+      JournalReads += Read && Line.find("<" + Journal + ">") != std::string::npos;
+      Temporaries += Line.find(Temporary) != std::string::npos;
+    }
+    EXPECT_EQ(ArchiveReads, 1u);
+    EXPECT_EQ(JournalReads, 0u);
+    EXPECT_EQ(Temporaries, 0u);
+    EXPECT_EQ(Stampora({"list", Archive}).ExitStatus, 0);
+  }
+}
+
 // SIGINT, SIGTERM and SIGHUP during a touch stop it at its next header or span: the program
 // itself puts the archive back, removes the journal and exits with 128 and the signal's
 // number. Of many archives, those whose touch had ended stay touched, whole; so does one whose
@@ -540,8 +587,9 @@ TEST(ProgramJournal, NoJournalBesideTheArchiveIsAFailureUnlessTurnedOff) {
   EXPECT_NE(ReadBytes(Archive), Original);
 }
 
-// A journal too large for a file size limit fails with the reason, however far it got; one
-// kept in the folder for temporary files is named so.
+// A journal too large for a file size limit fails with the reason, however far it got. With
+// --no-journal the regions stay in memory, so the archive's own writes meet the limit: that
+// failure is named, and the headers written go back.
 TEST(ProgramJournal, AJournalThatCannotBeWrittenFailsWithItsReasonAtAnySize) {
   TTempDir Dir;
   const TBytes Original = ManyEntries(100'000);
@@ -553,8 +601,8 @@ TEST(ProgramJournal, AJournalThatCannotBeWrittenFailsWithItsReasonAtAnySize) {
     Arguments.push_back(Archive);
     const auto Run = RunProgram("/usr/bin/prlimit", Arguments, {{"TMPDIR", Dir.Folder("tmp")}});
     EXPECT_EQ(Run.ExitStatus, 1);
-    EXPECT_EQ(Run.Err, MessageLine(Beside ? TArchiveMessage::JournalError : TArchiveMessage::TemporaryJournalError,
-                                   Archive, std::strerror(EFBIG)) +
+    EXPECT_EQ(Run.Err, MessageLine(Beside ? TArchiveMessage::JournalError : TArchiveMessage::WriteError, Archive,
+                                   std::strerror(EFBIG)) +
                            "\n");
     EXPECT_EQ(ReadBytes(Archive), Original);
     EXPECT_FALSE(Exists(JournalPathOf(Archive)));

@@ -157,13 +157,95 @@ TEST(Journal, ReadsBackWhatWasWrittenAndOnlyWhenWhole) {
   }
 }
 
-TEST(Journal, NeighboursThatShareTheirStampsCostTwoBytesEach) {
+// Headers as touches meet them: one stamp for all, or the extra field's times taking turns
+// with the stamps, each entry two seconds younger than the one before, given one new time
+// or a new date that keeps each time of day. A region costs a byte, whatever the kinds.
+TEST(Journal, NeighbouringHeadersCostAByteARegionWhateverTheirKindsTakeTurns) {
+  const auto Le = [](uint64_t Value, size_t Length) {
+    std::vector<uint8_t> Bytes(Length);
+    for (auto& B : Bytes) B = static_cast<uint8_t>(Value), Value >>= 8;
+    return Bytes;
+  };
+  const struct {
+    const char* What;
+    std::vector<size_t> Widths;  // the regions of a header, a stamp first
+    bool KeepsTimeOfDay;
+  } Cases[] = {{"one stamp for all", {4}, false},
+               {"stamps and UT times", {4, 4}, false},
+               {"stamps and UT times, a new date", {4, 4}, true},
+               {"stamps, UT times and access times, a new date", {4, 4, 4}, true},
+               {"stamps and NTFS times", {4, 8, 8, 8}, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTempDir Dir;
+    const std::string Path = Dir.Path("j");
+    std::vector<TJournalRegion> Run;
+    const size_t Headers = 100'000;
+    const bool Rising = C.Widths.size() > 1;
+    for (uint64_t I = 0, At = 0; I < Headers; ++I, At += 70)
+      for (size_t K = 0; K < C.Widths.size(); ++K) {
+        const uint64_t Old = (K == 0 ? 0x50215000 : 1'600'000'000 + K) + (Rising ? 2 * I : 0);
+        const uint64_t New = C.KeepsTimeOfDay ? Old + 86'400 : 0x3E210000 + K;
+        Run.push_back(Region(K == 0 ? At : At + 20 + 8 * K, Le(Old, C.Widths[K]), Le(New, C.Widths[K])));
+      }
+    WriteJournal(Path, Run);
+    EXPECT_LE(std::filesystem::file_size(PathOf(Path)), 1.01 * static_cast<double>(Run.size()) + 100);
+  }
+}
+
+// Where no journal is kept beside the archive, its regions stay in memory; past the limit
+// they go to a temporary file, whose failure is the writer's, with the system's reason.
+TEST(Journal, WithoutAJournalBesideTheArchiveTheRegionsStayInMemoryUpToTheLimit) {
   TTempDir Dir;
-  const std::string Path = Dir.Path("j");
-  std::vector<TJournalRegion> Run;
-  for (uint64_t At = 0; At < 100'000 * 64; At += 64) Run.push_back(Region(At, {1, 2, 3, 4}, {5, 6, 7, 8}));
-  WriteJournal(Path, Run);
-  EXPECT_LE(std::filesystem::file_size(PathOf(Path)), 2 * Run.size() + 100);
+  // Regions that share nothing: each costs its bytes in full.
+  uint64_t Seed = 1;
+  const auto Next = [&] {
+    Seed = Seed * 6364136223846793005u + 1442695040888963407u;
+    TJournalRegion R{0, 8};
+    for (auto& B : R.Old) B = static_cast<uint8_t>(Seed >> 56), Seed = Seed * 31 + 7;
+    for (auto& B : R.New) B = static_cast<uint8_t>(Seed >> 48), Seed = Seed * 31 + 7;
+    return R;
+  };
+  const size_t PastLimit = KeptJournalLimit / 16 + 1000;
+  const char* Before = std::getenv("TMPDIR");
+  const std::string Saved = Before ? Before : "";
+  for (const bool Usable : {true, false}) {
+    SCOPED_TRACE(Usable);
+    setenv("TMPDIR", Usable ? Dir.Folder("tmp").c_str() : Dir.Path("missing").c_str(), 1);
+    TFileHandle File;
+    TJournalWriter Writer(File, Head(), true);
+    std::vector<TJournalRegion> Written;
+    for (size_t I = 0; I < PastLimit; ++I) {
+      TJournalRegion R = Next();
+      R.Offset = 20 * I;
+      if (!Writer.Add(R.Offset, R.Old.data(), R.New.data(), R.Length)) break;
+      Written.push_back(R);
+      if (I == 1000) {
+        EXPECT_FALSE(File.IsOpen());
+        EXPECT_TRUE(Writer.Kept());
+      }
+    }
+    if (!Usable) {
+      EXPECT_GT(Written.size(), KeptJournalLimit / 18);
+      EXPECT_LT(Written.size(), PastLimit);
+      EXPECT_EQ(Writer.Error().Code, ENOENT);
+      continue;
+    }
+    ASSERT_TRUE(Writer.Finish(false));
+    EXPECT_TRUE(File.IsOpen());
+    EXPECT_FALSE(Writer.Kept());
+    TJournalReader Reader(File);
+    TJournalReader::TState State;
+    ASSERT_TRUE(Reader.Check(State));
+    ASSERT_EQ(State, TJournalReader::TState::Complete);
+    TJournalRegion Read;
+    for (const auto& R : Written) {
+      ASSERT_TRUE(Reader.Next(Read));
+      ASSERT_TRUE(SameRegion(Read, R)) << R.Offset;
+    }
+  }
+  if (Before) setenv("TMPDIR", Saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 TEST(Journal, TheNextOpenPutsBackAnUnfinishedTouchOnlyIntoTheArchiveItWasWrittenFor) {
@@ -278,9 +360,10 @@ namespace {
 
 // A journal's bytes laid out by hand: the head, the records as given, the end record with
 // Count, and the CRC-32 of all before it.
-TBytes HandJournal(uint64_t ArchiveLength, int64_t LastWrite, const TBytes& Records, uint64_t Count) {
+TBytes HandJournal(uint64_t ArchiveLength, int64_t LastWrite, const TBytes& Records, uint64_t Count,
+                   uint32_t Version = 1) {
   TBytes J = BytesOf("STAMPJNL");
-  PutLE32(J, 1);
+  PutLE32(J, Version);
   PutLE64(J, ArchiveLength);
   PutLE64(J, static_cast<uint64_t>(LastWrite));
   PutLE16(J, 1);
@@ -296,6 +379,37 @@ TBytes HandJournal(uint64_t ArchiveLength, int64_t LastWrite, const TBytes& Reco
 TBytes Record(uint8_t Tag, const TBytes& Gap, size_t Length) { return TBytes(1, Tag) + Gap + TBytes(2 * Length, 0x5A); }
 
 }  // namespace
+
+// A touch's journal as version 1 wrote it, which users may still hold as a record or find
+// left by a kill: bytes as the previous region's, of the same length, or as they are.
+TEST(Journal, AJournalOfTheFirstVersionReadsAsItWasWritten) {
+  const TBytes Records = TBytes{0x04, 10, 1, 2, 3, 4, 5, 6, 7, 8} + TBytes{0xC4, 60} +
+                         TBytes{0x08, 2, 9, 9, 9, 9, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8} +
+                         TBytes{0x48, 0, 8, 7, 6, 5, 4, 3, 2, 1} + TBytes{0x88, 0, 7, 7, 7, 7, 7, 7, 7, 7} +
+                         TBytes{0x04, 1, 4, 3, 2, 1, 4, 3, 2, 1};
+  const std::vector<TJournalRegion> Expected{Region(10, {1, 2, 3, 4}, {5, 6, 7, 8}),
+                                             Region(74, {1, 2, 3, 4}, {5, 6, 7, 8}),
+                                             Region(80, {9, 9, 9, 9, 0, 0, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8}),
+                                             Region(88, {9, 9, 9, 9, 0, 0, 0, 0}, {8, 7, 6, 5, 4, 3, 2, 1}),
+                                             Region(96, {7, 7, 7, 7, 7, 7, 7, 7}, {8, 7, 6, 5, 4, 3, 2, 1}),
+                                             Region(105, {4, 3, 2, 1}, {4, 3, 2, 1})};
+  TTempDir Dir;
+  const std::string Path = Dir.Write("j", HandJournal(1000, 5, Records, Expected.size()));
+  TFileHandle File;
+  ASSERT_TRUE(File.Open(Path, TOpenMode::Read));
+  TJournalReader Reader(File);
+  TJournalReader::TState State;
+  ASSERT_TRUE(Reader.Check(State));
+  ASSERT_EQ(State, TJournalReader::TState::Complete);
+  EXPECT_EQ(Reader.Head().ArchiveLength, 1000u);
+  TJournalRegion Read;
+  for (const auto& R : Expected) {
+    ASSERT_TRUE(Reader.Next(Read));
+    EXPECT_TRUE(SameRegion(Read, R)) << R.Offset;
+  }
+  EXPECT_FALSE(Reader.Next(Read));
+  EXPECT_TRUE(Reader.AtEnd());
+}
 
 // Whatever lies at the journal's name, beside the archive as the touch found it, half
 // written or wholly written: nothing crashes, and the next open either makes the archive
@@ -350,6 +464,15 @@ TEST(Journal, NoFileAtTheJournalsNameMakesAHalfWrittenArchivePassForWhole) {
                 {"a gap of eleven bytes", HandJournal(Length, Time, Record(4, TBytes(10, 0x80) + TBytes{0}, 4), 1)},
                 {"as before with nothing before", HandJournal(Length, Time, TBytes{0xC4, 10}, 1)},
                 {"a tag of no length", HandJournal(Length, Time, TBytes{0x40}, 0)},
+                {"a version to come", HandJournal(Length, Time, {}, 0, 3)},
+                {"a reference with nothing before", HandJournal(Length, Time, TBytes{0x09, 10, 1, 2, 3, 4}, 1, 2)},
+                {"a reference past the regions before",
+                 HandJournal(Length, Time, Record(0x08, {10}, 1) + Record(0x08, {1}, 1) + TBytes{0x03, 1}, 3, 2)},
+                {"new bytes in no form there is",
+                 HandJournal(Length, Time, Record(0x20, {10}, 4) + TBytes{0x61, 1, 1, 2, 3, 4}, 2, 2)},
+                {"a region of 9 bytes without a reference", HandJournal(Length, Time, Record(0x48, {10}, 9), 1, 2)},
+                {"a difference wider than the region",
+                 HandJournal(Length, Time, Record(0x08, {10}, 1) + TBytes{0x39, 0, 0x80, 0x02}, 2, 2)},
                 {"one region more than counted", HandJournal(Length, Time, Record(4, {10}, 4), 0)},
                 {"one region fewer than counted", HandJournal(Length, Time, Record(4, {10}, 4), 2)},
                 {"the count past 64 bits", HandJournal(Length, Time, {}, UINT64_MAX)},
