@@ -1,12 +1,13 @@
 #include "platform/posix/LocalTime.h"
 
 #include <array>
-#include <cstdlib>
+#include <atomic>
+#include <ctime>
 #include <limits>
 #include <mutex>
-#include <string>
 
 #include "platform/Calendar.h"
+#include "platform/ZoneRules.h"
 
 std::optional<double> UnixTimeToLocalDateTime(time_t Seconds, long Milliseconds) {
   struct tm Local {};
@@ -27,7 +28,8 @@ std::optional<double> UnixTimeToLocalDateTime(time_t Seconds, long Milliseconds)
 // time), and a touch converts a value for nearly every header. Away from a change of the
 // rules the offset from UTC stays the same for a whole local hour, so each thread keeps the
 // offsets of the hours it has met and asks mktime only for new hours, and for every value of
-// an hour in which the offset changes.
+// an hour in which the offset changes. The zone (TZ) is the run's: it is not looked up again
+// for each conversion, only when FollowZoneSetting says it changed.
 //
 // In a repeated hour mktime picks whichever moment lies nearer its previous answer; here
 // it always gets an answer of the hour before first, so the earlier moment comes out,
@@ -65,17 +67,17 @@ struct THourOffset {
   int64_t Offset = 0;   // local minus UTC, when Steady
 };
 
+// Bumped when the zone is to be looked up again (FollowZoneSetting).
+std::atomic<unsigned> ZoneSetting{1};
+
 struct TZoneCache {
-  bool Known = false;
-  std::string Zone;  // TZ as it was when the offsets were found
+  unsigned Seen = 0;  // the ZoneSetting the offsets were found under
   std::array<THourOffset, 256> Hours;
 
-  // Forgets everything when TZ has changed since.
-  void Follow(const char* Now) {
-    const bool Same = Known && (Now ? Zone == Now : Zone.empty());
-    if (Same) return;
-    Known = true;
-    Zone = Now ? Now : "";
+  void Follow() {
+    const unsigned Now = ZoneSetting.load(std::memory_order_acquire);
+    if (Seen == Now) return;
+    Seen = Now;
     Hours.fill({});
   }
 };
@@ -102,10 +104,15 @@ std::optional<time_t> LocalDateTimeToUnixTime(double Value) {
   const int64_t Hour = FloorDiv(Local, SecondsPerHour);
 
   thread_local TZoneCache Cache;
-  Cache.Follow(std::getenv("TZ"));
+  Cache.Follow();
   THourOffset& Slot = Cache.Hours[static_cast<size_t>(Hour) % Cache.Hours.size()];
   if (Slot.Hour != Hour) Slot = FindHourOffset(Hour);
   if (Slot.Steady) return static_cast<time_t>(Local - Slot.Offset);
   std::lock_guard<std::mutex> Guard(MktimeLock);
   return MktimeAfterHourBefore(Local);
+}
+
+void FollowZoneSetting() {
+  tzset();
+  ZoneSetting.fetch_add(1, std::memory_order_acq_rel);
 }

@@ -1,7 +1,8 @@
 #include "tests/support/FixedZone.h"
 
 #include <cstdlib>
-#include <ctime>
+
+#include "platform/ZoneRules.h"
 
 #ifdef _WIN32
 TFixedZone::TFixedZone(const char*) {}
@@ -10,12 +11,12 @@ TFixedZone::~TFixedZone() {}
 TFixedZone::TFixedZone(const char* Rule) {
   if (const char* Old = std::getenv("TZ")) Saved = Old;
   setenv("TZ", Rule, 1);
-  tzset();
+  FollowZoneSetting();
 }
 
 TFixedZone::~TFixedZone() {
   if (Saved) setenv("TZ", Saved->c_str(), 1);
   else unsetenv("TZ");
-  tzset();
+  FollowZoneSetting();
 }
 #endif
