@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 #include "tests/support/DateTimes.h"
 #include "tests/support/ExtraFields.h"
@@ -196,22 +197,20 @@ TEST(Journal, NeighbouringHeadersCostAByteARegionWhateverTheirKindsTakeTurns) {
 // Where no journal is kept beside the archive, its regions stay in memory; past the limit
 // they go to a temporary file, whose failure is the writer's, with the system's reason.
 TEST(Journal, WithoutAJournalBesideTheArchiveTheRegionsStayInMemoryUpToTheLimit) {
-  TTempDir Dir;
   // Regions that share nothing: each costs its bytes in full.
   uint64_t Seed = 1;
   const auto Next = [&] {
-    Seed = Seed * 6364136223846793005u + 1442695040888963407u;
     TJournalRegion R{0, 8};
-    for (auto& B : R.Old) B = static_cast<uint8_t>(Seed >> 56), Seed = Seed * 31 + 7;
-    for (auto& B : R.New) B = static_cast<uint8_t>(Seed >> 48), Seed = Seed * 31 + 7;
+    for (auto& B : R.Old) B = static_cast<uint8_t>(Seed >> 56), Seed = Seed * 6364136223846793005u + 1;
+    for (auto& B : R.New) B = static_cast<uint8_t>(Seed >> 56), Seed = Seed * 6364136223846793005u + 1;
     return R;
   };
   const size_t PastLimit = KeptJournalLimit / 16 + 1000;
-  const char* Before = std::getenv("TMPDIR");
-  const std::string Saved = Before ? Before : "";
   for (const bool Usable : {true, false}) {
     SCOPED_TRACE(Usable);
-    setenv("TMPDIR", Usable ? Dir.Folder("tmp").c_str() : Dir.Path("missing").c_str(), 1);
+    // The temporary file cannot be made: its open is the first call to the system.
+    TFaultPlan Plan{.FaultAt = Usable ? 0u : 1u, .Layer = TFaultLayer::System};
+    TFaultInjection Faults(Plan);
     TFileHandle File;
     TJournalWriter Writer(File, Head(), true);
     std::vector<TJournalRegion> Written;
@@ -223,12 +222,13 @@ TEST(Journal, WithoutAJournalBesideTheArchiveTheRegionsStayInMemoryUpToTheLimit)
       if (I == 1000) {
         EXPECT_FALSE(File.IsOpen());
         EXPECT_TRUE(Writer.Kept());
+        EXPECT_EQ(Plan.Calls, 0u);
       }
     }
     if (!Usable) {
       EXPECT_GT(Written.size(), KeptJournalLimit / 18);
       EXPECT_LT(Written.size(), PastLimit);
-      EXPECT_EQ(Writer.Error().Code, ENOENT);
+      EXPECT_EQ(Writer.Error().Code, InjectedSystemError().Code);
       continue;
     }
     ASSERT_TRUE(Writer.Finish(false));
@@ -244,8 +244,6 @@ TEST(Journal, WithoutAJournalBesideTheArchiveTheRegionsStayInMemoryUpToTheLimit)
       ASSERT_TRUE(SameRegion(Read, R)) << R.Offset;
     }
   }
-  if (Before) setenv("TMPDIR", Saved.c_str(), 1);
-  else unsetenv("TMPDIR");
 }
 
 TEST(Journal, TheNextOpenPutsBackAnUnfinishedTouchOnlyIntoTheArchiveItWasWrittenFor) {
