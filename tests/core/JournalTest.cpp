@@ -309,7 +309,7 @@ TEST(Journal, AJournalCutShortWhileItWasWrittenIsRemovedAndTheArchiveLeft) {
   T.Unfinished(T.Before);
   const std::string Journal = JournalPathOf(T.Archive);
   TBytes Cut = ReadBytes(Journal);
-  Cut.resize(Cut.size() - 3);
+  Cut.erase(Cut.end() - 3, Cut.end());
   WriteBytes(Journal, Cut);
   EXPECT_EQ(RecoverArchive(T.Archive).State, TRecoveryState::Clean);
   EXPECT_FALSE(Exists(Journal));
