@@ -69,7 +69,7 @@ TWorkSteps TWindowWorkflow::ReadDone(const TReadEnd& Read, const std::string& Sh
   if (Failure != TArchiveMessage::None) {
     Steps.Steps.emplace_back(::Failure(OpenArchiveCaption, Failure, Read.FileName, Load.Read.Damage));
     // After a touch or an undo, the list stays as it was before them.
-    if (After) SetStatus(Steps, ReadCancelledText(*After));
+    if (After) SetStatus(Steps, ReadFailedText(*After));
     return Steps;
   }
   // What a touch did is told of its own archive only; the same archive again (Reload, the

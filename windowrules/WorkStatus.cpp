@@ -19,10 +19,24 @@ std::string WorkText(TWork Work, uint64_t Done, uint64_t Total) {
   return std::string(What) + " " + std::to_string(WorkPercent(Done, Total)) + "%";
 }
 
+namespace {
+
+// After Before (maybe nothing): how a read that left the list as it was ended, said once.
+std::string ListKeptText(const std::string& Before, std::string_view Said) {
+  // Its first letter is a capital when it is all there is.
+  if (Before.ends_with(Said.substr(1))) return Before;
+  if (!Before.empty()) return Before + "; " + std::string(Said);
+  std::string Text(Said);
+  Text[0] = static_cast<char>(Text[0] - 'a' + 'A');
+  return Text;
+}
+
+}  // namespace
+
 std::string ReadCancelledText(const std::string& Before) {
-  constexpr std::string_view Said = "eading cancelled: the list is as it was";
-  if (Before.empty()) return "R" + std::string(Said);
-  // Cancelled once more: said once.
-  if (Before.ends_with(Said)) return Before;
-  return Before + "; r" + std::string(Said);
+  return ListKeptText(Before, "reading cancelled: the list is as it was");
+}
+
+std::string ReadFailedText(const std::string& Before) {
+  return ListKeptText(Before, "reading failed: the list is as it was");
 }

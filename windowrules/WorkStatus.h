@@ -20,3 +20,5 @@ inline constexpr char UndoneTimeKeptText[] =
 inline constexpr char SortCancelledText[] = "Sorting cancelled: the list is in its order before";
 // After Before (what the status said, maybe nothing): a read that was cancelled, said once.
 std::string ReadCancelledText(const std::string& Before);
+// The same for a read that failed (its box says why).
+std::string ReadFailedText(const std::string& Before);

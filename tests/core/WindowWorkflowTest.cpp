@@ -156,7 +156,7 @@ TEST(WindowWorkflow, TheReloadAfterATouchOrAnUndoSaysWhatItDid) {
   } Touches[] = {
       {"shown", false, rrOK, Touched},
       {"cancelled", false, rrCancelled, std::string(Touched) + "; reading cancelled: the list is as it was"},
-      {"failed", false, rrNotFound, std::string(Touched) + "; reading cancelled: the list is as it was"},
+      {"failed", false, rrNotFound, std::string(Touched) + "; reading failed: the list is as it was"},
   };
   for (const auto& C : Touches) {
     TWindowWorkflow Flow = Showing();

@@ -32,4 +32,7 @@ TEST(WorkStatus, TextsAndShares) {
             "2 entries touched, 4 headers; reading cancelled: the list is as it was");
   EXPECT_EQ(ReadCancelledText(ReadCancelledText("Done")), "Done; reading cancelled: the list is as it was");
   EXPECT_EQ(ReadCancelledText(ReadCancelledText("")), "Reading cancelled: the list is as it was");
+  EXPECT_EQ(ReadFailedText(""), "Reading failed: the list is as it was");
+  EXPECT_EQ(ReadFailedText("2 entries touched, 4 headers"),
+            "2 entries touched, 4 headers; reading failed: the list is as it was");
 }
