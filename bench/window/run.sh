@@ -4,8 +4,8 @@
 # the selection and the gestures that change it; the loads of 1,000,000 and 2,000,000
 # entries, names in order and shuffled, each against the native `stampora list` of the
 # same archive timed just before it; the gestures that change the selection at 1,000,000;
-# the sorts of 1,000,000 by each column; then how the window answers during a touch of
-# 1,000,000 and the reload after it.
+# the sorts of 1,000,000 by each column, names in order and shuffled; then how the window
+# answers during a touch of 1,000,000 and the reload after it.
 # Usage: run.sh BUILD_DIR NATIVE_BUILD_DIR (a win32 tree with the window's benchmarks built,
 # a native one with stampora)
 set -euo pipefail
@@ -26,4 +26,5 @@ for archive in "${loads[@]}"; do
 done
 window window_load_bench "Z:$archives/tiny-1000000.zip" 3 selection
 window window_sort_bench "Z:$archives/tiny-1000000.zip" 2
+window window_sort_bench "Z:$archives/shuffled-1000000.zip" 2
 window window_response_bench "Z:$archives/tiny-1000000.zip" 3
