@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "platform/WideText.h"
 
@@ -62,9 +65,11 @@ TRegionalFormats UserRegionalFormats() {
   return Formats;
 }
 
-void AppendLocaleSortKey(std::string_view Text, std::string& Keys) {
-  // The order CompareStringEx gives in the user's locale, as bytes that compare in it. A
-  // sort asks this for every row, on several threads: a short text takes no allocation.
+namespace {
+
+// The locale's own key of Text, appended to Keys.
+void AppendLocaleKey(std::string_view Text, std::string& Keys) {
+  // A sort asks this for every row, on several threads: a short text takes no allocation.
   wchar_t Short[256];
   std::wstring Long;
   const wchar_t* Wide = Short;
@@ -91,6 +96,89 @@ void AppendLocaleSortKey(std::string_view Text, std::string& Keys) {
   Keys.resize(Start + Size);
   MapInto(reinterpret_cast<BYTE*>(Keys.data() + Start), Size);
   Keys.pop_back();
+}
+
+std::string LocaleKey(std::string_view Text) {
+  std::string Key;
+  AppendLocaleKey(Text, Key);
+  return Key;
+}
+
+// The keys of texts of printable ASCII characters made from each character's own: its
+// primary weights one after the other, then its case weights (the default ones at the end
+// left out), in the frame of a single character's key. A locale's key costs a microsecond
+// a name under Wine; this, some tens of nanoseconds. Used only where it gives the locale's own key,
+// byte for byte, for every such character and every pair of them (where a locale joins two
+// letters into one, a pair differs) and for texts of the kinds archives hold.
+class TAsciiKeys {
+public:
+  TAsciiKeys() : Locale(GetUserDefaultLCID()) {
+    std::string Frame;
+    for (char C = First; C <= Last; ++C) {
+      // A single character's key: its primary weights, a separator, no diacritic weights,
+      // a separator, its case weight if not the default, then the frame's end.
+      const std::string Key = LocaleKey(std::string_view(&C, 1));
+      const size_t Primary = Key.find(Separator);
+      if (Primary == 0 || Primary == std::string::npos || Key.compare(Primary, 2, "\x01\x01") != 0) continue;
+      size_t End = Primary + 2;
+      uint8_t Case = DefaultCase;
+      if (End < Key.size() && Key[End] != Separator) Case = static_cast<uint8_t>(Key[End++]);
+      if (Frame.empty()) Frame = Key.substr(End);
+      if (Key.substr(End) != Frame || Frame.empty()) continue;
+      Weights[Index(C)] = {Key.substr(0, Primary), Case};
+    }
+    After = Frame;
+    Usable = !After.empty() && Checked();
+  }
+
+  // False, and Keys as they were, unless this makes Text's key in the user's locale.
+  bool Append(std::string_view Text, std::string& Keys) const {
+    if (!Usable || Text.empty() || GetUserDefaultLCID() != Locale) return false;
+    for (const char C : Text)
+      if (C < First || C > Last || Weights[Index(C)].Primary.empty()) return false;
+    for (const char C : Text) Keys += Weights[Index(C)].Primary;
+    Keys += "\x01\x01";
+    size_t Cased = Text.size();
+    while (Cased > 0 && Weights[Index(Text[Cased - 1])].Case == DefaultCase) --Cased;
+    for (const char C : Text.substr(0, Cased)) Keys += static_cast<char>(Weights[Index(C)].Case);
+    Keys += After;
+    return true;
+  }
+
+private:
+  static constexpr char First = ' ', Last = '~', Separator = '\x01';
+  static constexpr uint8_t DefaultCase = 0x02;
+  static size_t Index(char C) { return static_cast<size_t>(C - First); }
+
+  bool Checked() const {
+    std::vector<std::string> Texts = {"File0123456.TXT", "readme.txt", "IMG_20230101_120000.jpg", "a b c", "Zz9.Aa"};
+    for (char C = First; C <= Last; ++C)
+      for (char D = First; D <= Last; ++D) Texts.push_back({C, D});
+    std::string Made;
+    for (const std::string& Text : Texts) {
+      Made.clear();
+      // A text with a character left out goes to the locale anyway.
+      if (Append(Text, Made) && Made != LocaleKey(Text)) return false;
+    }
+    return true;
+  }
+
+  struct TWeights {
+    std::string Primary;  // empty: the locale's key for any text with this character
+    uint8_t Case = DefaultCase;
+  };
+  std::array<TWeights, Last - First + 1> Weights;
+  std::string After;
+  LCID Locale;
+  bool Usable = true;  // while checking
+};
+
+}  // namespace
+
+void AppendLocaleSortKey(std::string_view Text, std::string& Keys) {
+  // The order CompareStringEx gives in the user's locale, as bytes that compare in it.
+  static const TAsciiKeys Ascii;
+  if (!Ascii.Append(Text, Keys)) AppendLocaleKey(Text, Keys);
 }
 
 bool LocaleStartsWith(std::string_view Text, const std::string& Start, bool Whole) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <string>
 
 #include "gui/Registry.h"
 #include "gui/SortableListView.h"
@@ -620,4 +622,23 @@ TEST(AppendLocaleSortKey, OrdersAsCompareStringExInTheUserLocale) {
       AppendLocaleSortKey(B, KeyB);
       EXPECT_EQ(Sign(KeyA.compare(KeyB)), Sign(ByText)) << A << " vs " << B;
     }
+}
+
+// Texts of printable ASCII characters get their keys without the locale's call, made from
+// each character's: byte for byte the locale's own, whatever the characters and their case.
+TEST(AppendLocaleSortKey, AsciiTextsGetTheLocalesOwnKey) {
+  std::mt19937 Random(11);
+  for (int I = 0; I < 20'000; ++I) {
+    std::string Text;
+    for (size_t Length = Random() % 24; Length > 0; --Length) Text += static_cast<char>(' ' + Random() % 95);
+    const std::wstring Wide = WideFromUtf8(Text);
+    std::string Expected(4 * Wide.size() + 64, '\0');
+    const int Size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY, Wide.c_str(), static_cast<int>(Wide.size()),
+                                   reinterpret_cast<LPWSTR>(Expected.data()), static_cast<int>(Expected.size()),
+                                   nullptr, nullptr, 0);
+    Expected.resize(Text.empty() ? 0 : static_cast<size_t>(Size) - 1);
+    std::string Key = "before";
+    AppendLocaleSortKey(Text, Key);
+    ASSERT_EQ(Key, "before" + Expected) << Text;
+  }
 }
