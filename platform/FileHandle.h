@@ -1,7 +1,9 @@
 #pragma once
-// The operating system's open file, owned once; one backend per OS. A call that fails keeps
-// the system's reason (Error); a read or a write clears it first, so that after a short
-// read it tells a failure from the end of the file.
+// The operating system's open file, owned once. A call that fails keeps the system's reason
+// (Error); a read or a write clears it first, so that after a short read it tells a failure
+// from the end of the file. The rules are the same on every system and kept here once (the
+// fault seam's turn before a call, the retry of a transfer until it is whole, a short write
+// as a failure, the disk log); each backend gives the system calls under them, one a call.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -69,4 +71,23 @@ private:
     LastError = InjectedSystemError();
     return false;
   }
+
+  // The backend's calls, each one call of the system (an open with the checks that keep
+  // only a regular file): each tells whether it succeeded, a failure with the system's
+  // reason in LastError.
+  bool SystemOpen(const std::string& FileName, TOpenMode Mode);  // sets Handle and OpenSize
+  bool SystemOpenTemporary();
+  void SystemClose();
+  // One transfer at Offset: the bytes it moved (none at the file's end), or a failure, or
+  // a signal that came before any byte moved (asked again). A write that moves nothing
+  // without a reason fails as a full disk.
+  struct TTransfer {
+    size_t Bytes = 0;
+    bool Failed = false;
+    bool Interrupted = false;
+  };
+  TTransfer SystemRead(uint64_t Offset, void* Buffer, size_t Count);
+  TTransfer SystemWrite(uint64_t Offset, const void* Buffer, size_t Count);
+  bool SystemFlush();
+  bool SystemSetLastWriteTime(int64_t Nanoseconds);
 };

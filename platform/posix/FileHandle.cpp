@@ -1,7 +1,5 @@
 #include "platform/FileHandle.h"
 
-#include "platform/FaultInjection.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -28,11 +26,7 @@ static int OpenFlags(TOpenMode Mode) {
   return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
 }
 
-TFileHandle::~TFileHandle() { Close(); }
-
-bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
-  Close();
-  if (!FaultAllowsCall()) return Injected();
+bool TFileHandle::SystemOpen(const std::string& FileName, TOpenMode Mode) {
   // Without blocking: opening a pipe would wait for its writer. Only a regular file is
   // kept, told before a byte is read.
   const int Fd = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
@@ -62,13 +56,10 @@ bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   }
   Handle = Fd;
   OpenSize = static_cast<uint64_t>(Info.st_size);
-  if (InstalledDiskLog) InstalledDiskLog->Opened(Handle, FileName, Mode == TOpenMode::Create);
   return true;
 }
 
-bool TFileHandle::OpenTemporary() {
-  Close();
-  if (!FaultAllowsCall()) return Injected();
+bool TFileHandle::SystemOpenTemporary() {
   const char* Folder = std::getenv("TMPDIR");
   std::string Pattern = std::string(Folder && *Folder ? Folder : "/tmp") + "/stampora-XXXXXX";
   const int Fd = mkostemp(Pattern.data(), O_CLOEXEC);
@@ -79,50 +70,26 @@ bool TFileHandle::OpenTemporary() {
   return true;
 }
 
-void TFileHandle::Close() {
-  if (Handle != Invalid && InstalledDiskLog) InstalledDiskLog->Closed(Handle);
-  if (Handle != Invalid) ::close(static_cast<int>(Handle));
-  Handle = Invalid;
+void TFileHandle::SystemClose() { ::close(static_cast<int>(Handle)); }
+
+TFileHandle::TTransfer TFileHandle::SystemRead(uint64_t Offset, void* Buffer, size_t Count) {
+  const ssize_t N = ::pread(static_cast<int>(Handle), Buffer, Count, static_cast<off_t>(Offset));
+  if (N < 0 && errno == EINTR) return {.Interrupted = true};
+  if (N < 0) {
+    Failed();
+    return {.Failed = true};
+  }
+  return {.Bytes = static_cast<size_t>(N)};
 }
 
-size_t TFileHandle::ReadAt(uint64_t Offset, void* Buffer, size_t Count) {
-  LastError = {};
-  if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) {
-    LastError = InjectedSystemError();
-    Count = Allowed;
-  }
-  size_t Done = 0;
-  while (Done < Count) {
-    const ssize_t N = ::pread(static_cast<int>(Handle), static_cast<char*>(Buffer) + Done, Count - Done,
-                              static_cast<off_t>(Offset + Done));
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) Failed();
-    if (N <= 0) break;
-    Done += static_cast<size_t>(N);
-  }
-  return Done;
-}
-
-size_t TFileHandle::WriteAt(uint64_t Offset, const void* Buffer, size_t Count) {
-  LastError = {};
-  const size_t Asked = Count;
-  if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) Count = Allowed;
-  size_t Done = 0;
-  while (Done < Count) {
-    const ssize_t N = ::pwrite(static_cast<int>(Handle), static_cast<const char*>(Buffer) + Done, Count - Done,
-                               static_cast<off_t>(Offset + Done));
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      // A write that moves nothing without an error is a full disk by another name.
-      if (N == 0) errno = ENOSPC;
-      Failed();
-      break;
-    }
-    Done += static_cast<size_t>(N);
-  }
-  if (Done < Asked && !LastError) LastError = InjectedSystemError();
-  if (InstalledDiskLog) InstalledDiskLog->Wrote(Handle, Offset, Buffer, Done);
-  return Done;
+TFileHandle::TTransfer TFileHandle::SystemWrite(uint64_t Offset, const void* Buffer, size_t Count) {
+  const ssize_t N = ::pwrite(static_cast<int>(Handle), Buffer, Count, static_cast<off_t>(Offset));
+  if (N < 0 && errno == EINTR) return {.Interrupted = true};
+  if (N > 0) return {.Bytes = static_cast<size_t>(N)};
+  // A write that moves nothing without an error is a full disk by another name.
+  if (N == 0) errno = ENOSPC;
+  Failed();
+  return {.Failed = true};
 }
 
 bool TFileHandle::Size(uint64_t& Result) const {
@@ -132,12 +99,7 @@ bool TFileHandle::Size(uint64_t& Result) const {
   return true;
 }
 
-bool TFileHandle::Flush() {
-  if (!FaultAllowsCall()) return Injected();
-  if (fdatasync(static_cast<int>(Handle)) != 0) return Failed();
-  if (InstalledDiskLog) InstalledDiskLog->Flushed(Handle);
-  return true;
-}
+bool TFileHandle::SystemFlush() { return fdatasync(static_cast<int>(Handle)) == 0 || Failed(); }
 
 // Its failure is the flush's to tell.
 void TFileHandle::StartFlush() { sync_file_range(static_cast<int>(Handle), 0, 0, SYNC_FILE_RANGE_WRITE); }
@@ -151,8 +113,7 @@ std::optional<int64_t> TFileHandle::LastWriteTime() {
   return static_cast<int64_t>(Info.st_mtim.tv_sec) * 1'000'000'000 + Info.st_mtim.tv_nsec;
 }
 
-bool TFileHandle::SetLastWriteTime(int64_t Nanoseconds) {
-  if (!FaultAllowsCall()) return Injected();
+bool TFileHandle::SystemSetLastWriteTime(int64_t Nanoseconds) {
   const int64_t Seconds =
       Nanoseconds >= 0 ? Nanoseconds / 1'000'000'000 : -((-Nanoseconds + 999'999'999) / 1'000'000'000);
   const struct timespec Times[2] = {

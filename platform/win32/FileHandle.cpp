@@ -1,7 +1,5 @@
 #include "platform/FileHandle.h"
 
-#include "platform/FaultInjection.h"
-
 #include <windows.h>
 
 #include "platform/win32/WidePath.h"
@@ -11,11 +9,7 @@ static HANDLE AsHandle(intptr_t Value) { return reinterpret_cast<HANDLE>(Value);
 // FILETIME counts 100 ns from 1601; the stream's times count nanoseconds from 1970.
 static constexpr int64_t FileTimeAt1970 = 116444736000000000;
 
-TFileHandle::~TFileHandle() { Close(); }
-
-bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
-  Close();
-  if (!FaultAllowsCall()) return Injected();
+bool TFileHandle::SystemOpen(const std::string& FileName, TOpenMode Mode) {
   const DWORD Access = Mode == TOpenMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
   const DWORD Disposition = Mode == TOpenMode::Create ? CREATE_NEW : OPEN_EXISTING;
   const HANDLE H = CreateFileW(WidePath(FileName).c_str(), Access, FILE_SHARE_READ, nullptr, Disposition,
@@ -41,9 +35,7 @@ bool TFileHandle::Open(const std::string& FileName, TOpenMode Mode) {
   return true;
 }
 
-bool TFileHandle::OpenTemporary() {
-  Close();
-  if (!FaultAllowsCall()) return Injected();
+bool TFileHandle::SystemOpenTemporary() {
   wchar_t Folder[MAX_PATH + 1], Name[MAX_PATH + 1];
   if (!GetTempPathW(MAX_PATH + 1, Folder) || !GetTempFileNameW(Folder, L"stp", 0, Name)) return Failed();
   const HANDLE H = CreateFileW(Name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -58,10 +50,7 @@ bool TFileHandle::OpenTemporary() {
   return true;
 }
 
-void TFileHandle::Close() {
-  if (Handle != Invalid) CloseHandle(AsHandle(Handle));
-  Handle = Invalid;
-}
+void TFileHandle::SystemClose() { CloseHandle(AsHandle(Handle)); }
 
 // The offset travels in an OVERLAPPED: on a handle opened without FILE_FLAG_OVERLAPPED the
 // call still completes before it returns, and no seek goes before it.
@@ -74,45 +63,23 @@ static OVERLAPPED At(uint64_t Offset) {
 
 static DWORD Ask(size_t Left) { return static_cast<DWORD>(Left > 0x40000000 ? 0x40000000 : Left); }
 
-size_t TFileHandle::ReadAt(uint64_t Offset, void* Buffer, size_t Count) {
-  LastError = {};
-  if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) {
-    LastError = InjectedSystemError();
-    Count = Allowed;
-  }
-  size_t Done = 0;
-  while (Done < Count) {
-    DWORD N = 0;
-    OVERLAPPED Where = At(Offset + Done);
-    if (!ReadFile(AsHandle(Handle), static_cast<char*>(Buffer) + Done, Ask(Count - Done), &N, &Where)) {
-      // The end of the file is no error: the read is short.
-      if (GetLastError() != ERROR_HANDLE_EOF) Failed();
-      break;
-    }
-    if (N == 0) break;
-    Done += N;
-  }
-  return Done;
+TFileHandle::TTransfer TFileHandle::SystemRead(uint64_t Offset, void* Buffer, size_t Count) {
+  DWORD N = 0;
+  OVERLAPPED Where = At(Offset);
+  if (ReadFile(AsHandle(Handle), Buffer, Ask(Count), &N, &Where)) return {.Bytes = N};
+  // The end of the file is no error: the read is short.
+  if (GetLastError() == ERROR_HANDLE_EOF) return {};
+  Failed();
+  return {.Failed = true};
 }
 
-size_t TFileHandle::WriteAt(uint64_t Offset, const void* Buffer, size_t Count) {
-  LastError = {};
-  const size_t Asked = Count;
-  if (const size_t Allowed = FaultLimit(Count, TFaultLayer::System); Allowed < Count) Count = Allowed;
-  size_t Done = 0;
-  while (Done < Count) {
-    DWORD N = 0;
-    OVERLAPPED Where = At(Offset + Done);
-    if (!WriteFile(AsHandle(Handle), static_cast<const char*>(Buffer) + Done, Ask(Count - Done), &N, &Where) ||
-        N == 0) {
-      if (N == 0 && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
-      Failed();
-      break;
-    }
-    Done += N;
-  }
-  if (Done < Asked && !LastError) LastError = InjectedSystemError();
-  return Done;
+TFileHandle::TTransfer TFileHandle::SystemWrite(uint64_t Offset, const void* Buffer, size_t Count) {
+  DWORD N = 0;
+  OVERLAPPED Where = At(Offset);
+  if (WriteFile(AsHandle(Handle), Buffer, Ask(Count), &N, &Where) && N > 0) return {.Bytes = N};
+  if (N == 0 && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
+  Failed();
+  return {.Failed = true};
 }
 
 bool TFileHandle::Size(uint64_t& Result) const {
@@ -125,7 +92,7 @@ bool TFileHandle::Size(uint64_t& Result) const {
 // FlushFileBuffers alone, one file after the other.
 void TFileHandle::StartFlush() {}
 
-bool TFileHandle::Flush() { return FaultAllowsCall() ? (FlushFileBuffers(AsHandle(Handle)) || Failed()) : Injected(); }
+bool TFileHandle::SystemFlush() { return FlushFileBuffers(AsHandle(Handle)) || Failed(); }
 
 std::optional<int64_t> TFileHandle::LastWriteTime() {
   FILETIME LastWrite;
@@ -138,8 +105,7 @@ std::optional<int64_t> TFileHandle::LastWriteTime() {
   return (Ticks - FileTimeAt1970) * 100;
 }
 
-bool TFileHandle::SetLastWriteTime(int64_t Nanoseconds) {
-  if (!FaultAllowsCall()) return Injected();
+bool TFileHandle::SystemSetLastWriteTime(int64_t Nanoseconds) {
   const uint64_t Ticks = static_cast<uint64_t>(Nanoseconds / 100 + FileTimeAt1970);
   const FILETIME LastWrite{static_cast<DWORD>(Ticks), static_cast<DWORD>(Ticks >> 32)};
   return SetFileTime(AsHandle(Handle), nullptr, nullptr, &LastWrite) || Failed();
