@@ -10,6 +10,7 @@ bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
   Pos = 0;
   Failure = {};
   BufferStart = BufferLength = 0;
+  SetInlineBytes();
   if (!File.Open(FileName, Mode)) {
     Failure = File.Error();
     return false;
@@ -24,6 +25,17 @@ bool TFileStream::Open(const std::string& FileName, TOpenMode Mode) {
 void TFileStream::Close() {
   File.Close();
   BufferLength = 0;
+  SetInlineBytes();
+}
+
+void TFileStream::SetInlineBytes() {
+  if (FaultsPlanned()) {
+    InlineStart = 1;
+    InlineEnd = 0;
+  } else {
+    InlineStart = BufferStart;
+    InlineEnd = BufferStart + BufferLength;
+  }
 }
 
 size_t TFileStream::ReadAt(uint64_t Offset, void* Data, size_t Count) {
@@ -51,10 +63,12 @@ bool TFileStream::Fill(size_t Asked) {
   // No more of a small file than it holds: a read past its end would cost a call of its own.
   if (Small && BufferStart < File.SizeAtOpen()) Want = std::min<size_t>(Want, File.SizeAtOpen() - BufferStart);
   BufferLength = ReadAt(BufferStart, Buffer.get(), Want);
+  SetInlineBytes();
   return BufferLength > Pos - BufferStart;
 }
 
 size_t TFileStream::ReadPastBuffer(void* Data, size_t Count) {
+  SetInlineBytes();
   const size_t Allowed = FaultLimit(Count);
   if (Allowed < Count && !Failure) Failure = InjectedSystemError();
   Count = Allowed;
@@ -81,6 +95,7 @@ size_t TFileStream::ReadPastBuffer(void* Data, size_t Count) {
 }
 
 size_t TFileStream::ReadElsewhere(uint64_t Offset, void* Data, size_t Count) {
+  SetInlineBytes();
   const size_t Allowed = FaultLimit(Count);
   if (Allowed < Count && !Failure) Failure = InjectedSystemError();
   // What the buffer holds comes from there: a small file's tail is read with its start.
@@ -91,8 +106,36 @@ size_t TFileStream::ReadElsewhere(uint64_t Offset, void* Data, size_t Count) {
   return ReadAt(Offset, Data, Allowed);
 }
 
+bool TFileStream::MovePastBuffer(int64_t Delta) {
+  SetInlineBytes();
+  if (!FaultAllowsMove()) return false;
+  if (Delta < 0 && static_cast<uint64_t>(-Delta) > Pos) return false;
+  return Reposition(Pos + static_cast<uint64_t>(Delta));
+}
+
+bool TFileStream::MoveToPastBuffer(uint64_t Offset) {
+  SetInlineBytes();
+  return FaultAllowsMove() && Reposition(Offset);
+}
+
+bool TFileStream::Reposition(uint64_t Offset) {
+  if (Offset > static_cast<uint64_t>(INT64_MAX)) return false;
+  // Well back before the buffer, or past it over more than a few headers' worth.
+  if (Offset + ExactReads < BufferStart || (Offset > BufferStart + BufferLength && Offset > Pos + ExactReads))
+    DropBuffer(Offset);
+  Pos = Offset;
+  return true;
+}
+
+const uint8_t* TFileStream::HeldAt(uint64_t Offset, size_t& Count) const {
+  if (FaultsPlanned() || !Buffered(Offset, 1)) return nullptr;
+  Count = BufferLength - static_cast<size_t>(Offset - BufferStart);
+  return Buffer.get() + (Offset - BufferStart);
+}
+
 void TFileStream::DropBuffer(uint64_t Offset) {
   BufferStart = Offset;
   BufferLength = 0;
   Exact = File.SizeAtOpen() > SmallFile;
+  SetInlineBytes();
 }

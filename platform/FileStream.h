@@ -9,10 +9,15 @@
 // buffer's end (over an entry's data) or back before its start, the buffer takes a few
 // headers' worth (or the bytes asked for or announced, when more), then reads ahead again:
 // large entries then cost the bytes of their headers, not of their data.
+//
+// The reads and moves that the buffer serves are inline and consult nothing else; the fault
+// seam is consulted on the way out of line (an open, a read or a move past the buffer, a
+// refill), and while a plan is installed no read or move is served inline, so the plan
+// counts every one. (A plan installed while a stream is open applies from that stream's next
+// call out of line.)
 #include <cstring>
 #include <memory>
 
-#include "platform/FaultInjection.h"
 #include "platform/FileHandle.h"
 
 class TFileStream {
@@ -36,7 +41,7 @@ public:
   // out-of-line way, to the library's copy: inline, the compiler makes it a string move,
   // whose start costs more than a name's bytes.
   size_t Read(void* Data, size_t Count) {
-    if (FaultsPlanned() || !Buffered(Pos, Count) || !__builtin_constant_p(Count)) return ReadPastBuffer(Data, Count);
+    if (!Inline(Pos, Count) || !__builtin_constant_p(Count)) return ReadPastBuffer(Data, Count);
     std::memcpy(Data, Buffer.get() + (Pos - BufferStart), Count);
     Pos += Count;
     return Count;
@@ -51,13 +56,19 @@ public:
     AnnouncedEnd = Pos + Count;
   }
   // Moves by Delta from the current position; false when the result would lie before 0.
-  // Inline, as most moves stay near the buffer and cost no call.
+  // Inline, as most moves stay within the buffer and cost no call.
   bool Move(int64_t Delta) {
-    if (!FaultAllowsMove()) return false;
-    if (Delta < 0 && static_cast<uint64_t>(-Delta) > Pos) return false;
-    return Reposition(Pos + static_cast<uint64_t>(Delta));
+    // One before 0 wraps around to past any file's end, out of the buffer.
+    const uint64_t Target = Pos + static_cast<uint64_t>(Delta);
+    if (!Inline(Target, 0)) return MovePastBuffer(Delta);
+    Pos = Target;
+    return true;
   }
-  bool MoveTo(uint64_t Offset) { return FaultAllowsMove() && Reposition(Offset); }
+  bool MoveTo(uint64_t Offset) {
+    if (!Inline(Offset, 0)) return MoveToPastBuffer(Offset);
+    Pos = Offset;
+    return true;
+  }
   uint64_t Position() const { return Pos; }
   bool Size(uint64_t& Result) const { return File.Size(Result); }
   // The file under the stream, for the writes of a touch.
@@ -65,11 +76,7 @@ public:
   // The bytes the buffer holds from Offset on, Count of them, as the file held them when
   // they were read (writes through Handle() since are not in them); null where it holds
   // none, and under a fault plan, whose reads must go to the file.
-  const uint8_t* HeldAt(uint64_t Offset, size_t& Count) const {
-    if (FaultsPlanned() || !Buffered(Offset, 1)) return nullptr;
-    Count = BufferLength - static_cast<size_t>(Offset - BufferStart);
-    return Buffer.get() + (Offset - BufferStart);
-  }
+  const uint8_t* HeldAt(uint64_t Offset, size_t& Count) const;
   // The system's reason for the first read that failed since Open; none when the reads
   // only ran into the end of the file. A fault plan's failure stands for an I/O error.
   TSystemError Error() const { return Failure; }
@@ -87,6 +94,15 @@ private:
   bool Exact = true;  // the next fill takes a few headers' worth, not a whole buffer
   uint64_t AnnouncedStart = 0, AnnouncedEnd = 0;
   TSystemError Failure;
+  // The bytes that the inline reads and moves serve: the buffer's, none while a fault plan
+  // is installed (then InlineStart > InlineEnd). Set again wherever the stream goes out of
+  // line.
+  uint64_t InlineStart = 1, InlineEnd = 0;
+
+  bool Inline(uint64_t Offset, size_t Count) const {
+    return Offset >= InlineStart && Offset <= InlineEnd && Count <= InlineEnd - Offset;
+  }
+  void SetInlineBytes();
 
   bool Buffered(uint64_t Offset, size_t Count) const {
     return Offset >= BufferStart && Offset - BufferStart <= BufferLength &&
@@ -95,17 +111,13 @@ private:
   // Read's general way: a read the buffer does not hold whole, one of a size known only at
   // run time, or any read under a fault plan (applied here).
   size_t ReadPastBuffer(void* Data, size_t Count);
+  // The moves' general way, likewise.
+  bool MovePastBuffer(int64_t Delta);
+  bool MoveToPastBuffer(uint64_t Offset);
   // Refills the buffer from the position; Asked bytes are the least it is to bring.
   bool Fill(size_t Asked);
   size_t ReadAt(uint64_t Offset, void* Data, size_t Count);
-  bool Reposition(uint64_t Offset) {
-    if (Offset > static_cast<uint64_t>(INT64_MAX)) return false;
-    // Well back before the buffer, or past it over more than a few headers' worth.
-    if (Offset + ExactReads < BufferStart || (Offset > BufferStart + BufferLength && Offset > Pos + ExactReads))
-      DropBuffer(Offset);
-    Pos = Offset;
-    return true;
-  }
+  bool Reposition(uint64_t Offset);
   // Empties the buffer at Offset, where the reads take only what they ask for again.
   void DropBuffer(uint64_t Offset);
 };
