@@ -125,13 +125,9 @@ int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TRead
   TFileStream Stream;
   TReadReport Found;
   int Result = rrOpenFailed;
-  if (Stream.Open(FileName, TOpenMode::Read)) {
-    try {
-      Result = ScanRecords(Stream, OnEntry, Options, Found);
-    } catch (...) {
-      Result = rrReadFailed;
-    }
-  }
+  // What OnEntry throws, or a failed allocation, is no fault of the archive: it goes on to
+  // the caller as it was thrown.
+  if (Stream.Open(FileName, TOpenMode::Read)) Result = ScanRecords(Stream, OnEntry, Options, Found);
   if (Result != rrOK) Found.Reason = Stream.Error();
   if (Report) *Report = std::move(Found);
   return Result;

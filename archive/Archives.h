@@ -87,7 +87,7 @@ struct TReadReport {
 
 // Hands each listed entry to OnEntry as soon as its header is read, in file order; OnEntry
 // may move from it. Entries handed over before a failure stay handed over. Report, when
-// given, gets what the scan found beside them.
+// given, gets what the scan found beside them. What OnEntry throws leaves the scan as thrown.
 using TEntryVisitor = std::function<void(TZIPFile&& Entry)>;
 int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TReadReport* Report = nullptr,
                 const TScanOptions& Options = {});

@@ -2,12 +2,15 @@
 // One piece of work at a time off a window's thread, so that the window keeps painting and
 // answering. The work runs on a thread of its own and returns what the window is to do with
 // its result (its finish); the finish runs on the window's thread, from the message that
-// says the work is done. The thread is always joined, never left to run on its own.
+// says the work is done. A failure that escapes the work, or the finish, shows its box
+// (ReportException's) when the finish would run. The thread is always joined, never left to
+// run on its own.
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <thread>
 
@@ -27,7 +30,8 @@ public:
   bool Start(HWND Window, TWork Work);
   // From the work's start until its finish has run.
   bool Busy() const { return Running; }
-  // For DoneMessage: waits for the thread, which has returned, then runs the finish.
+  // For DoneMessage: waits for the thread, which has returned, then runs the finish or
+  // shows the work's failure.
   void Finish();
 
   // Asks the work to stop: it looks at CancelFlag where it can.
@@ -47,7 +51,9 @@ private:
   const UINT DoneMessage, ProgressMessage;
   HWND Window = nullptr;
   std::thread Thread;
-  TFinish Finishing;  // written by the work's thread before DoneMessage, read after it
+  // Written by the work's thread before DoneMessage, read after it.
+  TFinish Finishing;
+  std::exception_ptr Failure;
   bool Running = false;
   std::atomic<bool> Stop = false;
   std::atomic<uint64_t> FDone = 0, FTotal = 0;

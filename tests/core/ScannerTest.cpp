@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -207,4 +209,28 @@ TEST(ReadZIPFile, TellsItsProgressAndStopsWhenCancelled) {
                 Path, [&](TZIPFile&&) { ++Entries; }, nullptr, Options),
             rrCancelled);
   EXPECT_EQ(Entries, 4095u);
+}
+
+// A failure of the caller's own, or of the memory, is none of the archive's: it reaches the
+// caller as thrown, not as an archive that may be damaged.
+TEST(ReadZIPFile, WhatTheCallerThrowsReachesItAsThrown) {
+  const TTempDir Dir;
+  const std::string Path = Dir.Write("a.zip", ThreeFiles());
+  struct TCallersOwn : std::runtime_error {
+    TCallersOwn() : std::runtime_error("the caller's own") {}
+  };
+  std::vector<std::string> Names;
+  const auto ThrowAtSecond = [&](TZIPFile&& Entry) {
+    Names.push_back(Entry.FileName);
+    if (Names.size() == 2) throw TCallersOwn();
+  };
+  EXPECT_THROW(ReadZIPFile(Path, ThrowAtSecond), TCallersOwn);
+  EXPECT_EQ(Names, (std::vector<std::string>{"readme.txt", "dir\\sub\\file.txt"}));
+
+  EXPECT_THROW(ReadZIPFile(Path, [](TZIPFile&&) { throw std::bad_alloc(); }), std::bad_alloc);
+  TScanOptions Options;
+  Options.Expect = [](uint64_t) { throw std::bad_alloc(); };
+  EXPECT_THROW(ReadZIPFile(
+                   Path, [](TZIPFile&&) {}, nullptr, Options),
+               std::bad_alloc);
 }
