@@ -80,8 +80,8 @@ struct TJournalHead {
 std::string JournalPathOf(const std::string& ArchivePath);
 
 // A journal is kept in memory as it is written, up to this many bytes (a touch of a million
-// headers takes about half): the write pass then reads its regions from there, not back from
-// the file. A larger one is read back in pieces, and memory stays flat.
+// entries with extended times takes about half): the write pass then reads its regions from
+// there, not back from the file. A larger one is read back in pieces, and memory stays flat.
 constexpr size_t KeptJournalLimit = 8 * 1024 * 1024;
 
 class TJournalWriter {
