@@ -27,8 +27,8 @@ bool WaitForDone(HWND Window) {
 }  // namespace
 
 TEST(Worker, AFailureInTheWorkOrItsFinishShowsItsBoxAndTheWorkerGoesOn) {
-  const HWND Window = CreateWindowExW(0, L"STATIC", L"Worker", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                                      nullptr, nullptr, nullptr);
+  const HWND Window =
+      CreateWindowExW(0, L"STATIC", L"Worker", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(Window, nullptr);
   TWorker Worker(WM_DONE, WM_PROGRESS);
   const struct {
