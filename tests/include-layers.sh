@@ -25,8 +25,14 @@ declare -A allowed=(
   [tests]='tests ui components gui windowrules cli touch archive platform'
 )
 # The libraries, each one folder; only platform/'s own sources see its backends' headers
-# (and the tests of a backend, beside its folder name under tests/).
+# (and the tests of a backend, in its folder under tests/platform/).
 libraries='platform archive touch windowrules gui components ui cli'
+# The tests of a library lie in tests/ under its folder's name and may include what the
+# library may, the helpers of those libraries' tests, and the support.
+for library in $libraries; do
+  allowed[tests/$library]="tests/support"
+  for entry in ${allowed[$library]}; do allowed[tests/$library]+=" $entry tests/$entry"; done
+done
 # The layers that build for every system: they reach the system through platform/ alone.
 # Resource scripts are Windows' own and are not among them.
 portable='archive touch windowrules cli'
@@ -61,7 +67,7 @@ while IFS=: read -r file line text; do
   if [[ $path == *..* || $path == ./* ]]; then
     echo "$file:$line: \"$path\" climbs out of its folder; include from the root"
     broken=1
-  elif [[ $path =~ $backend && $rule != platform && $file != tests/${BASH_REMATCH[1]}/* ]]; then
+  elif [[ $path =~ $backend && $rule != platform && $file != tests/platform/${BASH_REMATCH[1]}/* ]]; then
     echo "$file:$line: \"$path\" is the platform's own; include its interface in platform/"
     broken=1
   elif [[ $path =~ $ours ]] && ! allows "$rule" "$path"; then

@@ -47,7 +47,13 @@ PLANTS = [
     ("cli/Progress.cpp", '#include "platform/posix/LocalTime.h"', True),
     ("fuzz/TouchFuzzer.cpp", '#include "platform/posix/LocalTime.h"', True),
     ("bench/TouchBench.cpp", '#include "platform/posix/LocalTime.h"', True),
-    ("tests/core/JournalTest.cpp", '#include "platform/posix/LocalTime.h"', True),
+    ("tests/touch/JournalTest.cpp", '#include "platform/posix/LocalTime.h"', True),
+    ("tests/platform/posix/CodePageTablesTest.cpp", '#include "platform/win32/WidePath.h"', True),
+    # A library's tests reach what the library may, those libraries' test helpers and the
+    # support (every test program has tests/ on its path, so only the check sees a helper).
+    ("tests/archive/RatioTest.cpp", '#include "touch/TouchOutcome.h"', True),
+    ("tests/windowrules/WorkStatusTest.cpp", '#include "gui/Registry.h"', True),
+    ("tests/gui/RegistryTest.cpp", '#include "tests/ui/ListingRows.h"', False),
     # The portable layers reach the system through platform/ alone, whatever the spelling.
     ("archive/Crc32.cpp", "#include <windows.h>", False),
     ("archive/RecordWalk.cpp", '#include "WINDOWS.H"', False),

@@ -1,4 +1,4 @@
-#include "tests/win32/WindowTesting.h"
+#include "tests/support/WindowTesting.h"
 
 #include <dlgs.h>
 #include <shlobj.h>

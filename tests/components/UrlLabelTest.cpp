@@ -10,8 +10,8 @@
 #include "components/UrlLabel.h"
 #include "gui/Form.h"
 #include "gui/ScreenCursor.h"
-#include "tests/win32/ShellRecorder.h"
-#include "tests/win32/WindowTesting.h"
+#include "tests/components/ShellRecorder.h"
+#include "tests/support/WindowTesting.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
-#include "tests/win32/MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 #include "ui/sp_about.h"
 
 namespace {

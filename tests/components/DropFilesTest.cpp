@@ -5,7 +5,7 @@
 
 #include "components/DropFiles.h"
 #include "gui/Form.h"
-#include "tests/win32/WindowTesting.h"
+#include "tests/support/WindowTesting.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/SystemTime.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
-#include "tests/win32/WindowTesting.h"
+#include "tests/support/WindowTesting.h"
 #include "ui/sp_main.h"
 
 // A click as the mouse gives it: a disabled button ignores it.

@@ -1,4 +1,4 @@
-#include "tests/win32/ListingRows.h"
+#include "tests/ui/ListingRows.h"
 
 #include <commctrl.h>
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "components/WindowState.h"
-#include "tests/win32/WindowTesting.h"
+#include "tests/support/WindowTesting.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gui/UniqueHandle.h"
 #include "gui/UserLocale.h"
 #include "platform/WideText.h"
-#include "tests/win32/ListHeader.h"
+#include "tests/gui/ListHeader.h"
 #include "windowrules/SmartOrder.h"
 
 namespace {

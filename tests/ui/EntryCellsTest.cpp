@@ -1,7 +1,7 @@
 // The texts of the list's cells, in regional settings made for the test.
 #include <gtest/gtest.h>
 
-#include "tests/win32/WindowTesting.h"
+#include "tests/support/WindowTesting.h"
 #include "ui/EntryCells.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/WideText.h"
-#include "tests/win32/ListingRows.h"
-#include "tests/win32/MainWindowFixture.h"
+#include "tests/ui/ListingRows.h"
+#include "tests/ui/MainWindowFixture.h"
 #include "ui/sp_about.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "gui/TextInk.h"
 #include "platform/WideText.h"
 #include "ui/sp_about.h"
-#include "tests/win32/MainWindowFixture.h"
+#include "tests/ui/MainWindowFixture.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ZipBuilder.h"
-#include "tests/win32/ListHeader.h"
-#include "tests/win32/ListingRows.h"
-#include "tests/win32/MainWindowFixture.h"
+#include "tests/gui/ListHeader.h"
+#include "tests/ui/ListingRows.h"
+#include "tests/ui/MainWindowFixture.h"
 #include "touch/Journal.h"
 #include "windowrules/WorkStatus.h"
 

@@ -1,5 +1,5 @@
 // What the Windows installer leaves on a machine, looked at as Windows and Explorer see it:
-// run by win32/installer-test.sh after each install, upgrade and uninstall, in a prefix
+// run by packaging/installer-test.sh after each install, upgrade and uninstall, in a prefix
 // where nothing else installed Stampora.
 #include <gtest/gtest.h>
 

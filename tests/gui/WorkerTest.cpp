@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gui/Worker.h"
-#include "tests/win32/WindowTesting.h"
+#include "tests/support/WindowTesting.h"
 
 namespace {
 

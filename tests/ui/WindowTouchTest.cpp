@@ -12,8 +12,8 @@
 #include "tests/support/TouchCheck.h"
 #include "tests/support/WriterReference.h"
 #include "tests/support/ZipBuilder.h"
-#include "tests/win32/ListingRows.h"
-#include "tests/win32/MainWindowFixture.h"
+#include "tests/ui/ListingRows.h"
+#include "tests/ui/MainWindowFixture.h"
 #include "touch/MessageTexts.h"
 #include "touch/TouchArchive.h"
 

@@ -1,4 +1,4 @@
-#include "tests/win32/ListHeader.h"
+#include "tests/gui/ListHeader.h"
 
 #include <commctrl.h>
 
