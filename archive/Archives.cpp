@@ -99,7 +99,8 @@ private:
   bool Cancelled = false, HasEntries = false;
 };
 
-int ScanRecords(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options, TReadReport& Report) {
+TReadResult ScanRecords(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOptions& Options,
+                        TReadReport& Report) {
   TRecordWalk Walk(Stream);
   TScanVisitor Scan(Walk, Stream, OnEntry, Options);
   const bool Complete = Walk.Run(Scan);
@@ -107,32 +108,32 @@ int ScanRecords(TFileStream& Stream, const TEntryVisitor& OnEntry, const TScanOp
   Report.Signed = Walk.Signed();
   Report.UnnamedRecords = Walk.UnnamedRecords();
   // An archive of no entries is no archive to the window's listing.
-  if (Complete) return Scan.MetEntries() ? rrOK : rrNotZIP;
-  if (Scan.WasCancelled()) return rrCancelled;
-  return Walk.NotAnArchive() ? rrNotZIP : rrReadFailed;
+  if (Complete) return Scan.MetEntries() ? TReadResult::OK : TReadResult::NotZIP;
+  if (Scan.WasCancelled()) return TReadResult::Cancelled;
+  return Walk.NotAnArchive() ? TReadResult::NotZIP : TReadResult::ReadFailed;
 }
 
 }  // namespace
 
-int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TReadReport* Report,
-                const TScanOptions& Options) {
+TReadResult ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TReadReport* Report,
+                        const TScanOptions& Options) {
   switch (PathKindOf(FileName)) {
-    case TPathKind::Missing: return rrNotFound;
+    case TPathKind::Missing: return TReadResult::NotFound;
     case TPathKind::Folder:
-    case TPathKind::Other: return rrNotRegular;
+    case TPathKind::Other: return TReadResult::NotRegular;
     case TPathKind::RegularFile: break;
   }
   TFileStream Stream;
   TReadReport Found;
-  int Result = rrOpenFailed;
+  TReadResult Result = TReadResult::OpenFailed;
   // What OnEntry throws, or a failed allocation, is no fault of the archive: it goes on to
   // the caller as it was thrown.
   if (Stream.Open(FileName, TOpenMode::Read)) Result = ScanRecords(Stream, OnEntry, Options, Found);
-  if (Result != rrOK) Found.Reason = Stream.Error();
+  if (Result != TReadResult::OK) Found.Reason = Stream.Error();
   if (Report) *Report = std::move(Found);
   return Result;
 }
 
-int ReadZIPFile(const std::string& FileName, TEntryList& List) {
+TReadResult ReadZIPFile(const std::string& FileName, TEntryList& List) {
   return ReadZIPFile(FileName, [&List](TZIPFile&& Entry) { List.push_back(std::move(Entry)); });
 }

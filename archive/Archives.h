@@ -38,19 +38,14 @@ struct TZIPFile : TArchive {
 // without moving the entries it already holds, which counts at 100,000 entries.
 using TEntryList = std::deque<TZIPFile>;
 
-enum TReadResult : int {
-  rrOK = 0,          // every entry the central directory names was read
-  rrOpenFailed = 1,  // exists but cannot be opened
-  rrReadFailed = 2,  // damaged or cut short: TReadReport::Damage names the record, unless the system failed
-  rrNotZIP = 3,      // neither an end record nor a local header at the start, or no entries
-  rrNotFound = 4,    // no such file
-  rrNotRegular = 5,  // a folder, a device or a pipe: nothing is read from it
-  // Told by the front ends' load, which looks for an unfinished touch first:
-  rrUnfinishedTouch = 6,  // its journal could not be read or put back; nothing is read
-  rrJournalMismatch = 7,  // its journal does not fit the archive any more; nothing is read
-  rrCancelled = 8,        // stopped by TScanOptions::Cancel; the entries handed over are not all
-  rrJournalDamaged = 9,   // the file at its journal's name is no sound journal; nothing is read
-  rrJournalStays = 10,    // its unfinished touch was put back, but the journal could not be removed
+enum class TReadResult : uint8_t {
+  OK,          // every entry the central directory names was read
+  OpenFailed,  // exists but cannot be opened
+  ReadFailed,  // damaged or cut short: TReadReport::Damage names the record, unless the system failed
+  NotZIP,      // neither an end record nor a local header at the start, or no entries
+  NotFound,    // no such file
+  NotRegular,  // a folder, a device or a pipe: nothing is read from it
+  Cancelled,   // stopped by TScanOptions::Cancel; the entries handed over are not all
 };
 
 // Where the name part of a shown name starts: after its last Separator or ":", else at 0.
@@ -64,7 +59,7 @@ void AnalyzeName(TZIPFile& Entry, char Separator = '\\');
 struct TScanOptions {
   bool All = false;  // the entries the listing test leaves out too, with Listed false
   TNameForm Names;   // how the names are shown
-  // Set by another thread to stop the scan, which then ends as rrCancelled.
+  // Set by another thread to stop the scan, which then ends as Cancelled.
   const std::atomic<bool>* Cancel = nullptr;
   // Called now and then, on the scanning thread, with the bytes read so far and the file's
   // length.
@@ -89,8 +84,8 @@ struct TReadReport {
 // may move from it. Entries handed over before a failure stay handed over. Report, when
 // given, gets what the scan found beside them. What OnEntry throws leaves the scan as thrown.
 using TEntryVisitor = std::function<void(TZIPFile&& Entry)>;
-int ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TReadReport* Report = nullptr,
-                const TScanOptions& Options = {});
+TReadResult ReadZIPFile(const std::string& FileName, const TEntryVisitor& OnEntry, TReadReport* Report = nullptr,
+                        const TScanOptions& Options = {});
 
 // Appends the archive's listed entries to List; entries appended before a failure stay.
-int ReadZIPFile(const std::string& FileName, TEntryList& List);
+TReadResult ReadZIPFile(const std::string& FileName, TEntryList& List);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <variant>
 
 #include "cli/Report.h"
 
@@ -78,6 +79,29 @@ private:
   char* End = Buffer;
 };
 
+// The numbers docs/json.md gives the results, which scripts compare.
+uint64_t ResultNumber(const TLoadResult& Result) {
+  if (const auto* Refusal = std::get_if<TJournalRefusal>(&Result)) {
+    switch (*Refusal) {
+      case TJournalRefusal::Unfinished: break;
+      case TJournalRefusal::Mismatch: return 7;
+      case TJournalRefusal::Damaged: return 9;
+      case TJournalRefusal::Stays: return 10;
+    }
+    return 6;
+  }
+  switch (std::get<TReadResult>(Result)) {
+    case TReadResult::OK: break;
+    case TReadResult::OpenFailed: return 1;
+    case TReadResult::ReadFailed: return 2;
+    case TReadResult::NotZIP: return 3;
+    case TReadResult::NotFound: return 4;
+    case TReadResult::NotRegular: return 5;
+    case TReadResult::Cancelled: return 8;
+  }
+  return 0;
+}
+
 }  // namespace
 
 TJsonListing::TJsonListing(std::string& Text) : Text(Text) {
@@ -120,14 +144,14 @@ void TJsonListing::AddEntry(const TZIPFile& E) {
   Text += E.Listed ? "\",\n          \"listed\": true\n        }"sv : "\",\n          \"listed\": false\n        }"sv;
 }
 
-void TJsonListing::EndArchive(int ReadResult, const TReadReport& Report) {
+void TJsonListing::EndArchive(const TLoadResult& Result, const TReadReport& Report) {
   Text += FirstEntry ? "]"sv : "\n      ]"sv;
   Text += ",\n      \"result\": "sv;
   char Digits[24];
   const auto Number = [&](uint64_t Value) {
     Text.append(Digits, std::to_chars(Digits, Digits + sizeof Digits, Value).ptr);
   };
-  Number(static_cast<uint64_t>(ReadResult));
+  Number(ResultNumber(Result));
   Text += ",\n      \"detail\": "sv;
   if (Report.Damage.Found()) {
     Text += '"';

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archive/Archives.h"
+#include "touch/ArchiveLoad.h"
 
 class TJsonListing {
 public:
@@ -14,9 +15,9 @@ public:
 
   void BeginArchive(const std::string& Archive);
   void AddEntry(const TZIPFile& Entry);
-  // The scanner's result code and report close the archive: they are known only after its
-  // entries.
-  void EndArchive(int ReadResult, const TReadReport& Report);
+  // The load's result and the scanner's report close the archive: they are known only after
+  // its entries.
+  void EndArchive(const TLoadResult& Result, const TReadReport& Report);
   void Finish();
 
 private:

@@ -49,18 +49,19 @@ int RunList(const TCommandLine& Line, std::ostream& Out, std::ostream& Err) {
       }
       Batch.Spill();
     };
-    const TArchiveLoad Load = IsNoArchiveFile(Archive) ? TArchiveLoad{rrNotRegular} : LoadZIPFile(Archive, Show, Scan);
-    int Result = Load.Result;
+    const TArchiveLoad Load =
+        IsNoArchiveFile(Archive) ? TArchiveLoad{TReadResult::NotRegular} : LoadZIPFile(Archive, Show, Scan);
+    TLoadResult Result = Load.Result;
     if (Load.RolledBack) {
       Batch.Flush();
       Out.flush();
       Err << MessageLine(TArchiveMessage::RolledBack, EscapeControls(Archive)) << "\n";
     }
     // The window tells an archive of no entries as no archive; in a pipeline it is just empty.
-    if (Result == rrNotZIP && IsEmptyArchive(Archive)) Result = rrOK;
+    if (Result == TLoadResult(TReadResult::NotZIP) && IsEmptyArchive(Archive)) Result = TReadResult::OK;
     if (Json) Json->EndArchive(Result, Load.Read);
-    else if (Result == rrOK) Head();
-    if (const TArchiveMessage Message = ScanMessage(Result); Message != TArchiveMessage::None) {
+    else if (Result == TLoadResult(TReadResult::OK)) Head();
+    if (const TArchiveMessage Message = LoadMessage(Result); Message != TArchiveMessage::None) {
       // The entries found before the failure come first.
       Batch.Flush();
       Out.flush();

@@ -21,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static TMemoryFile File;
   File.Fill(TFuzzBytes(Data, Data + Size));
   TEntryList List;
-  const int Code = ReadZIPFile(File.Path(), List);
+  const TReadResult Code = ReadZIPFile(File.Path(), List);
 
-  Check(Code >= rrOK && Code <= rrNotFound);
-  if (Code != rrOK && Code != rrReadFailed) Check(List.empty());
+  Check(Code != TReadResult::NotRegular && Code != TReadResult::Cancelled);
+  if (Code != TReadResult::OK && Code != TReadResult::ReadFailed) Check(List.empty());
   // Every listed header took at least its fixed part from the file.
   Check(List.size() <= Size / (SignatureSize + LocalHeaderSize));
   for (const TZIPFile& E : List) {

@@ -10,13 +10,13 @@ TArchiveLoad LoadZIPFile(const std::string& FileName, const TEntryVisitor& OnEnt
     switch (Recovery.State) {
       case TRecoveryState::Clean: break;
       case TRecoveryState::RolledBack: Load.RolledBack = true; break;
-      case TRecoveryState::Mismatch: return {rrJournalMismatch};
-      case TRecoveryState::Damaged: return {rrJournalDamaged};
+      case TRecoveryState::Mismatch: return {TJournalRefusal::Mismatch};
+      case TRecoveryState::Damaged: return {TJournalRefusal::Damaged};
       // A running touch's journal: the archive is in use, as for any file held open.
-      case TRecoveryState::InUse: return {rrOpenFailed, false, {Recovery.Reason}};
-      case TRecoveryState::JournalStays: return {rrJournalStays, false, {Recovery.Reason}};
+      case TRecoveryState::InUse: return {TReadResult::OpenFailed, false, {Recovery.Reason}};
+      case TRecoveryState::JournalStays: return {TJournalRefusal::Stays, false, {Recovery.Reason}};
       case TRecoveryState::Pending:
-      case TRecoveryState::Failed: return {rrUnfinishedTouch, false, {Recovery.Reason}};
+      case TRecoveryState::Failed: return {TJournalRefusal::Unfinished, false, {Recovery.Reason}};
     }
   }
   Load.Result = ReadZIPFile(FileName, OnEntry, &Load.Read, Options);

@@ -1,5 +1,7 @@
 #include "touch/MessageTexts.h"
 
+#include <variant>
+
 #include "archive/Archives.h"
 #include "platform/FileSystem.h"
 #include "touch/Journal.h"
@@ -34,19 +36,36 @@ TMessageForm MessageForm(TArchiveMessage Message) {
   return {nullptr};
 }
 
-TArchiveMessage ScanMessage(int ReadResult) {
-  switch (ReadResult) {
-    case rrOK: return TArchiveMessage::None;
-    case rrOpenFailed: return TArchiveMessage::OpenError;
-    case rrNotFound: return TArchiveMessage::NotFound;
-    case rrNotRegular: return TArchiveMessage::NotRegular;
-    case rrNotZIP: return TArchiveMessage::NotZIP;
-    case rrUnfinishedTouch: return TArchiveMessage::Unfinished;
-    case rrJournalMismatch: return TArchiveMessage::JournalMismatch;
-    case rrJournalDamaged: return TArchiveMessage::JournalDamaged;
-    case rrJournalStays: return TArchiveMessage::JournalStays;
+namespace {
+
+TArchiveMessage ScanMessage(TReadResult Result) {
+  switch (Result) {
+    case TReadResult::OK: return TArchiveMessage::None;
+    case TReadResult::OpenFailed: return TArchiveMessage::OpenError;
+    case TReadResult::NotFound: return TArchiveMessage::NotFound;
+    case TReadResult::NotRegular: return TArchiveMessage::NotRegular;
+    case TReadResult::NotZIP: return TArchiveMessage::NotZIP;
+    case TReadResult::ReadFailed:
+    case TReadResult::Cancelled: break;
   }
   return TArchiveMessage::ReadError;
+}
+
+TArchiveMessage RefusalMessage(TJournalRefusal Refusal) {
+  switch (Refusal) {
+    case TJournalRefusal::Unfinished: break;
+    case TJournalRefusal::Mismatch: return TArchiveMessage::JournalMismatch;
+    case TJournalRefusal::Damaged: return TArchiveMessage::JournalDamaged;
+    case TJournalRefusal::Stays: return TArchiveMessage::JournalStays;
+  }
+  return TArchiveMessage::Unfinished;
+}
+
+}  // namespace
+
+TArchiveMessage LoadMessage(const TLoadResult& Result) {
+  if (const auto* Refusal = std::get_if<TJournalRefusal>(&Result)) return RefusalMessage(*Refusal);
+  return ScanMessage(std::get<TReadResult>(Result));
 }
 
 TArchiveMessage TouchMessage(TTouchOutcome Outcome) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "archive/ArchiveDamage.h"
+#include "touch/ArchiveLoad.h"
 #include "touch/TouchOutcome.h"
 
 // The boxes' captions name the command the user gave, whatever its failure.
@@ -111,8 +112,8 @@ struct TMessageForm {
 // command's that met it.
 TMessageForm MessageForm(TArchiveMessage Message);
 
-// The message for a scanner result code; None for a complete listing.
-TArchiveMessage ScanMessage(int ReadResult);
+// The message for a load's result; None for a complete listing.
+TArchiveMessage LoadMessage(const TLoadResult& Result);
 // The message for a touch's outcome; None for a completed one.
 TArchiveMessage TouchMessage(TTouchOutcome Outcome);
 // The message for a path that names no file to open: nothing, a folder, a device or a

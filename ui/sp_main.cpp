@@ -118,10 +118,10 @@ TfrmMain::TArchiveRead TfrmMain::ReadArchive(std::string FileName, std::string F
   End.State = ArchiveStateOf(End.FullName);
   // The sort and the columns' measures are most of showing many rows: done here, so that
   // the window's thread only takes the rows over.
-  if (End.Load.Result == rrOK) {
+  if (End.Load.Result == TLoadResult(TReadResult::OK)) {
     Read.Rows = TEntryListRows::Prepare(std::move(Entries), Look.SortColumn, Look.Ascending, Look.Widths);
     // A Cancel while the rows were made ready keeps the listing as it was, as one during the scan does.
-    if (Worker.Cancelled()) End.Load.Result = rrCancelled;
+    if (Worker.Cancelled()) End.Load.Result = TReadResult::Cancelled;
   }
   return Read;
 }

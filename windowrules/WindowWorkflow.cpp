@@ -59,13 +59,13 @@ TWorkSteps TWindowWorkflow::ReadDone(const TReadEnd& Read, const std::string& Sh
   const TArchiveLoad& Load = Read.Load;
   // The journal's rollback came before the scan: it happened, cancelled or not.
   if (Load.RolledBack) Steps.Steps.emplace_back(Notice(OpenArchiveCaption, TArchiveMessage::RolledBack, Read.FileName));
-  if (Load.Result == rrCancelled) {
+  if (Load.Result == TLoadResult(TReadResult::Cancelled)) {
     SetStatus(Steps, ReadCancelledText(After.value_or(Status)));
     return Steps;
   }
   // The boxes and the rows under the wait cursor: showing many rows takes a moment.
   Steps.WaitCursor = true;
-  const TArchiveMessage Failure = ScanMessage(Load.Result);
+  const TArchiveMessage Failure = LoadMessage(Load.Result);
   if (Failure != TArchiveMessage::None) {
     Steps.Steps.emplace_back(::Failure(OpenArchiveCaption, Failure, Read.FileName, Load.Read.Damage));
     // After a touch or an undo, the list stays as it was before them.

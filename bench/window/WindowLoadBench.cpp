@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     // A failing load would wait for its box to be closed: find out first.
     TClock::time_point Start = TClock::now();
     TEntryList List;
-    if (ReadZIPFile(Archive, List) != rrOK) {
+    if (ReadZIPFile(Archive, List) != TReadResult::OK) {
       std::fprintf(stderr, "window_load_bench: %s does not load\n", Archive.c_str());
       return 1;
     }

@@ -20,9 +20,9 @@ TBytes ThreeFiles(TZipLayout* Layout = nullptr) {
       .Build(Layout);
 }
 
-int Scan(const std::string& Path, TEntryList* Out = nullptr) {
+TReadResult Scan(const std::string& Path, TEntryList* Out = nullptr) {
   TEntryList List;
-  const int Code = ReadZIPFile(Path, List);
+  const TReadResult Code = ReadZIPFile(Path, List);
   if (Out) *Out = std::move(List);
   return Code;
 }
@@ -67,7 +67,7 @@ TEST(AnalyzeName, Table) {
 TEST(ReadZIPFile, ListsEntriesInFileOrder) {
   TTempDir Dir;
   TEntryList List;
-  ASSERT_EQ(Scan(Dir.Write("a.zip", ThreeFiles()), &List), 0);
+  ASSERT_EQ(Scan(Dir.Write("a.zip", ThreeFiles()), &List), TReadResult::OK);
   ASSERT_EQ(List.size(), 3u);
   EXPECT_EQ(List[0].FileName, "readme.txt");
   EXPECT_EQ(List[0].Size, 7u);
@@ -96,31 +96,31 @@ TEST(ReadZIPFile, ResultCodes) {
   struct TCase {
     const char* What;
     std::string Path;
-    int Code;
+    TReadResult Code;
     size_t Entries;
   } Cases[] = {
-      {"missing file", Dir.Path("missing.zip"), 4, 0},
-      {"directory", Dir.Path("folder"), 5, 0},  // a folder is named as one, not as missing
-      {"pipe", FixturePath("fifo"), 5, 0},
-      {"null device", NullDevicePath(), 5, 0},
-      {"not a ZIP", Dir.Write("text.zip", BytesOf("just some text here")), 3, 0},
-      {"empty file", Dir.Write("empty.zip", {}), 3, 0},
-      {"3-byte file", Dir.Write("three.zip", BytesOf("PK\3")), 3, 0},
-      {"end record only", Dir.Write("end.zip", EndOnly), 3, 0},
+      {"missing file", Dir.Path("missing.zip"), TReadResult::NotFound, 0},
+      {"directory", Dir.Path("folder"), TReadResult::NotRegular, 0},  // a folder is named as one, not as missing
+      {"pipe", FixturePath("fifo"), TReadResult::NotRegular, 0},
+      {"null device", NullDevicePath(), TReadResult::NotRegular, 0},
+      {"not a ZIP", Dir.Write("text.zip", BytesOf("just some text here")), TReadResult::NotZIP, 0},
+      {"empty file", Dir.Write("empty.zip", {}), TReadResult::NotZIP, 0},
+      {"3-byte file", Dir.Write("three.zip", BytesOf("PK\3")), TReadResult::NotZIP, 0},
+      {"end record only", Dir.Write("end.zip", EndOnly), TReadResult::NotZIP, 0},
       // Data in front: the directory says where the entries are, and the offsets count
       // from the archive's own start.
-      {"self-extractor", Dir.Write("sfx.zip", SelfExtractor), 0, 1},
-      {"ZIP64 end record first", Dir.Write("z64first.zip", WithZip64EndAt(Good, 0)), 0, 3},
+      {"self-extractor", Dir.Write("sfx.zip", SelfExtractor), TReadResult::OK, 1},
+      {"ZIP64 end record first", Dir.Write("z64first.zip", WithZip64EndAt(Good, 0)), TReadResult::OK, 3},
       // Its sizes come from the central directory; without one the skip lands in its data.
-      {"streaming entry", Dir.Write("stream.zip", Streaming), 0, 3},
+      {"streaming entry", Dir.Write("stream.zip", Streaming), TReadResult::OK, 3},
       // Without the end record nothing says what the archive holds.
       {"streaming entry, no end record", Dir.Write("stream-cut.zip", TBytes(Streaming.begin(), Streaming.end() - 22)),
-       2, 0},
-      {"cut in a fixed part", Dir.Write("cut1.zip", CutInHeader), 2, 0},
-      {"cut in a name", Dir.Write("cut2.zip", CutInName), 2, 0},
-      {"cut in a signature", Dir.Write("cut3.zip", CutInSignature), 2, 0},
+       TReadResult::ReadFailed, 0},
+      {"cut in a fixed part", Dir.Write("cut1.zip", CutInHeader), TReadResult::ReadFailed, 0},
+      {"cut in a name", Dir.Write("cut2.zip", CutInName), TReadResult::ReadFailed, 0},
+      {"cut in a signature", Dir.Write("cut3.zip", CutInSignature), TReadResult::ReadFailed, 0},
       {"ZIP64 end record between local headers", Dir.Write("z64between.zip", WithZip64EndAt(Good, GoodLayout.Local[1])),
-       2, 0},
+       TReadResult::ReadFailed, 0},
   };
   for (const auto& C : Cases) {
     TEntryList List;
@@ -135,9 +135,9 @@ TEST(ReadZIPFile, FileHeldOpenForWritingCannotBeOpened) {
   {
     THeldFile Holder(Path);
     ASSERT_TRUE(Holder.Holding());
-    EXPECT_EQ(Scan(Path), 1);
+    EXPECT_EQ(Scan(Path), TReadResult::OpenFailed);
   }
-  EXPECT_EQ(Scan(Path), 0);
+  EXPECT_EQ(Scan(Path), TReadResult::OK);
 }
 
 TEST(ReadZIPFile, ListingTestSkipsAllZeroHeadersUnlessAFlagIsSet) {
@@ -149,7 +149,7 @@ TEST(ReadZIPFile, ListingTestSkipsAllZeroHeadersUnlessAFlagIsSet) {
                                .Add({.Name = "empty.txt", .Flags = Flags})
                                .Add({.Name = "docs/a.txt", .Data = BytesOf("a")})
                                .Build();
-    ASSERT_EQ(Scan(Dir.Write("a.zip", Archive), &List), 0);
+    ASSERT_EQ(Scan(Dir.Write("a.zip", Archive), &List), TReadResult::OK);
     ASSERT_EQ(List.size(), Flags ? 3u : 1u);
     EXPECT_EQ(List.back().FileName, "docs\\a.txt");
     if (Flags) {
@@ -174,7 +174,7 @@ TEST(ReadZIPFile, ExpectsTheDirectorysEntriesBeforeTheFirst) {
   Options.Expect = [&](uint64_t Entries) { Calls.push_back("expect " + std::to_string(Entries)); };
   ASSERT_EQ(ReadZIPFile(
                 Path, [&](TZIPFile&& Entry) { Calls.push_back(Entry.FileName); }, nullptr, Options),
-            rrOK);
+            TReadResult::OK);
   EXPECT_EQ(Calls, (std::vector<std::string>{"expect 3", "docs\\a.txt", "b.txt"}));
 }
 
@@ -196,7 +196,7 @@ TEST(ReadZIPFile, TellsItsProgressAndStopsWhenCancelled) {
   size_t Entries = 0;
   ASSERT_EQ(ReadZIPFile(
                 Path, [&](TZIPFile&&) { ++Entries; }, nullptr, Options),
-            rrOK);
+            TReadResult::OK);
   EXPECT_EQ(Entries, 10000u);
   ASSERT_EQ(Steps.size(), 2u);  // every 4096 headers
   EXPECT_LT(Steps[0], Steps[1]);
@@ -207,7 +207,7 @@ TEST(ReadZIPFile, TellsItsProgressAndStopsWhenCancelled) {
   Entries = 0;
   EXPECT_EQ(ReadZIPFile(
                 Path, [&](TZIPFile&&) { ++Entries; }, nullptr, Options),
-            rrCancelled);
+            TReadResult::Cancelled);
   EXPECT_EQ(Entries, 4095u);
 }
 

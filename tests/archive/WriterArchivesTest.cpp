@@ -28,14 +28,14 @@ void ExpectSame(const TZIPFile& E, const TReference& R) {
 TEST(WriterArchives, NamesBeyondAsciiListAsWritten) {
   for (const std::string& Archive : NameArchives) {
     TEntryList List;
-    ASSERT_EQ(ReadZIPFile(FixturePath(Archive), List), 0) << Archive;
+    ASSERT_EQ(ReadZIPFile(FixturePath(Archive), List), TReadResult::OK) << Archive;
     std::vector<std::string> Listed;
     for (const TZIPFile& E : List) Listed.push_back(E.FileName);
     EXPECT_EQ(FileNamesOf(Listed), NamesBeyondAscii) << Archive;
   }
   TTempDir Dir;
   TEntryList List;
-  ASSERT_EQ(ReadZIPFile(Dir.Write("dos.zip", DosNamesArchive()), List), 0);
+  ASSERT_EQ(ReadZIPFile(Dir.Write("dos.zip", DosNamesArchive()), List), TReadResult::OK);
   ASSERT_EQ(List.size(), DosNames.size());
   for (size_t I = 0; I < List.size(); ++I) EXPECT_EQ(List[I].FileName, DosNames[I]);
 }
@@ -48,7 +48,7 @@ TEST(WriterArchives, ScannerListsWhatTheWritersWrote) {
     const auto Reference = ListedReference(Archive);
     ASSERT_FALSE(Reference.empty());
     TEntryList List;
-    ASSERT_EQ(ReadZIPFile(FixturePath(Archive), List), 0);
+    ASSERT_EQ(ReadZIPFile(FixturePath(Archive), List), TReadResult::OK);
     ASSERT_EQ(List.size(), Reference.size());
     for (size_t I = 0; I < List.size(); ++I) ExpectSame(List[I], Reference[I]);
   }

@@ -114,7 +114,7 @@ TEST(ProgramList, JsonCarriesTheScannersFields) {
     EXPECT_EQ(Listing["archive"], FixturePath(WriterArchives[A]));
     EXPECT_EQ(Listing["result"], 0);
     TEntryList Scanned;
-    ASSERT_EQ(ReadZIPFile(FixturePath(WriterArchives[A]), Scanned), 0);
+    ASSERT_EQ(ReadZIPFile(FixturePath(WriterArchives[A]), Scanned), TReadResult::OK);
     const auto Reference = ListedReference(WriterArchives[A], '/');
     ASSERT_EQ(Listing["entries"].size(), Reference.size());
     ASSERT_EQ(Scanned.size(), Reference.size());
@@ -571,7 +571,7 @@ TEST(ProgramTouch, NowIsTheClock) {
   const double After = NowLocal();
   ASSERT_EQ(Run.ExitStatus, 0) << Run.Err;
   TEntryList Entries;
-  ASSERT_EQ(ReadZIPFile(Archive, Entries), 0);
+  ASSERT_EQ(ReadZIPFile(Archive, Entries), TReadResult::OK);
   ASSERT_EQ(Entries.size(), 4u);
   const double TwoSeconds = 2.0 / 86400;
   for (const auto& E : Entries) {

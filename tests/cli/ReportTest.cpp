@@ -90,7 +90,8 @@ TEST(JsonListing, CarriesTheEntryFields) {
   Listing.BeginArchive("a.zip");
   Listing.AddEntry(Entry("docs\\b\xC3\xA4r.txt", 8, 3, 0x2EEF72D2, 8));
   Listing.AddEntry(Entry("x", 0, 0, 0, 0));
-  Listing.EndArchive(2, {.Damage = {"central header 2", 1234, "bad \"signature\""}, .UnnamedRecords = 3});
+  Listing.EndArchive(TReadResult::ReadFailed,
+                     {.Damage = {"central header 2", 1234, "bad \"signature\""}, .UnnamedRecords = 3});
   Listing.Finish();
   ASSERT_TRUE(nlohmann::ordered_json::accept(Text)) << Text;
   const auto Document = nlohmann::ordered_json::parse(Text)["archives"][0];
@@ -115,6 +116,34 @@ TEST(JsonListing, CarriesTheEntryFields) {
   EXPECT_TRUE(Document["entries"][1]["time"].is_null());
 }
 
+// The numbers scripts compare, as docs/json.md gives them.
+TEST(JsonListing, EachResultHasItsDocumentedNumber) {
+  const struct {
+    TLoadResult Result;
+    int Number;
+  } Cases[] = {
+      {TReadResult::OK, 0},
+      {TReadResult::OpenFailed, 1},
+      {TReadResult::ReadFailed, 2},
+      {TReadResult::NotZIP, 3},
+      {TReadResult::NotFound, 4},
+      {TReadResult::NotRegular, 5},
+      {TJournalRefusal::Unfinished, 6},
+      {TJournalRefusal::Mismatch, 7},
+      {TReadResult::Cancelled, 8},
+      {TJournalRefusal::Damaged, 9},
+      {TJournalRefusal::Stays, 10},
+  };
+  for (const auto& C : Cases) {
+    std::string Text;
+    TJsonListing Listing(Text);
+    Listing.BeginArchive("a.zip");
+    Listing.EndArchive(C.Result, {});
+    Listing.Finish();
+    EXPECT_EQ(nlohmann::ordered_json::parse(Text)["archives"][0]["result"], C.Number);
+  }
+}
+
 TEST(JsonListing, WrittenInPiecesAsTheLibraryLaysOutTheWhole) {
   const struct {
     const char* What;
@@ -133,7 +162,7 @@ TEST(JsonListing, WrittenInPiecesAsTheLibraryLaysOutTheWhole) {
     for (const auto& Entries : C.Archives) {
       Listing.BeginArchive("dir\\a \"b\".zip");
       for (const auto& E : Entries) Listing.AddEntry(E);
-      Listing.EndArchive(0, {});
+      Listing.EndArchive(TReadResult::OK, {});
     }
     Listing.Finish();
     const auto Document = nlohmann::ordered_json::parse(Text);

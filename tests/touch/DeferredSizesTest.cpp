@@ -31,7 +31,7 @@ TZipBuilder Around(TZipEntrySpec Middle) {
   return Builder;
 }
 
-int Scan(const TTempDir& Dir, const TBytes& Archive, TEntryList& List) {
+TReadResult Scan(const TTempDir& Dir, const TBytes& Archive, TEntryList& List) {
   return ReadZIPFile(Dir.Write("a.zip", Archive), List);
 }
 
@@ -73,7 +73,7 @@ TEST(DeferredSizes, ListedCompletely) {
   for (const auto& C : DeferringArchives()) {
     SCOPED_TRACE(C.What);
     TEntryList List;
-    EXPECT_EQ(Scan(Dir, C.Archive, List), 0);
+    EXPECT_EQ(Scan(Dir, C.Archive, List), TReadResult::OK);
     ExpectComplete(List, StreamedData.size(), StreamedData.size());
   }
 }
@@ -104,7 +104,7 @@ TEST(DeferredSizes, Zip64SizesAreTakenWhole) {
       Around({.Name = "docs/stream.txt", .Data = StreamedData, .Method = 8, .Zip64 = true, .Zip64Size = FiveGiB})
           .Zip64End()
           .Build();
-  EXPECT_EQ(Scan(Dir, Archive, List), 0);
+  EXPECT_EQ(Scan(Dir, Archive, List), TReadResult::OK);
   ExpectComplete(List, FiveGiB, StreamedData.size());
 }
 
@@ -132,7 +132,7 @@ TEST(DeferredSizes, TheEndRecordIsFoundBehindCommentsAndTrailingBytes) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.What);
     TEntryList List;
-    EXPECT_EQ(Scan(Dir, C.Archive, List), 0);
+    EXPECT_EQ(Scan(Dir, C.Archive, List), TReadResult::OK);
     ExpectComplete(List, StreamedData.size(), StreamedData.size());
   }
 }
@@ -183,7 +183,7 @@ TEST(DeferredSizes, ADirectoryThatDoesNotFitIsDamageNamed) {
     TReadReport Report;
     EXPECT_EQ(ReadZIPFile(
                   Dir.Write("a.zip", C.Archive), [](TZIPFile&&) {}, &Report),
-              2);
+              TReadResult::ReadFailed);
     EXPECT_EQ(Report.Damage.Record, C.Record);
     EXPECT_EQ(Report.Damage.Offset, C.Offset) << Report.Damage.Text();
     const TTouchCheck Touch = TouchAndCheck(Dir.Write("t.zip", C.Archive), DateOnly(2012, 3, 4));
@@ -202,7 +202,7 @@ TEST(DeferredSizes, TheZip64EndRecordStandsRightBeforeItsLocator) {
   TTempDir Dir;
   for (const TBytes& Archive : {PastTheEnd, OnItself}) {
     TEntryList List;
-    EXPECT_EQ(Scan(Dir, Archive, List), 0);
+    EXPECT_EQ(Scan(Dir, Archive, List), TReadResult::OK);
     ExpectComplete(List, StreamedData.size(), StreamedData.size());
     EXPECT_EQ(TouchAndCheck(Dir.Write("t.zip", Archive), DateOnly(2012, 3, 4)).Changed, "L0 L1 L2 C0 C1 C2");
   }
@@ -225,7 +225,7 @@ TEST(DeferredSizes, ADirectoryInAnotherOrderThanTheHeaders) {
                    Archive.begin() + L.Central[2]);
   TTempDir Dir;
   TEntryList List;
-  ASSERT_EQ(Scan(Dir, Archive, List), 0);
+  ASSERT_EQ(Scan(Dir, Archive, List), TReadResult::OK);
   ASSERT_EQ(List.size(), 3u);
   const uint64_t Sizes[] = {3, 6, 9};
   for (size_t I = 0; I < 3; ++I) EXPECT_EQ(List[I].Size, Sizes[I]);

@@ -55,7 +55,7 @@ bool OpensForWritingAlone(const std::string& Path) {
   return Stream.Open(Path, TOpenMode::ReadWrite);
 }
 
-int ScanWith(TFaultPlan& Plan, const std::string& Path, TEntryList& List) {
+TReadResult ScanWith(TFaultPlan& Plan, const std::string& Path, TEntryList& List) {
   TFaultInjection Injection(Plan);
   return ReadZIPFile(Path, List);
 }
@@ -76,7 +76,7 @@ TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
     const std::string Path = Dir.Write("a.zip", F.Bytes);
     TFaultPlan Clean;
     TEntryList Complete;
-    ASSERT_EQ(ScanWith(Clean, Path, Complete), rrOK);
+    ASSERT_EQ(ScanWith(Clean, Path, Complete), TReadResult::OK);
     ASSERT_GT(Clean.Calls, 4u);
 
     for (const TFaultKind Kind : Kinds) {
@@ -84,7 +84,7 @@ TEST(InjectedFaults, EveryFaultInAScanIsAReadFailureWithTheFileClosed) {
         SCOPED_TRACE(testing::Message() << KindName(Kind) << " at call " << N);
         TFaultPlan Plan{.FaultAt = N, .Kind = Kind};
         TEntryList List;
-        EXPECT_EQ(ScanWith(Plan, Path, List), rrReadFailed);
+        EXPECT_EQ(ScanWith(Plan, Path, List), TReadResult::ReadFailed);
         // What was listed before the fault is the start of the complete listing: no
         // header is listed from bytes that did not arrive.
         ASSERT_LE(List.size(), Complete.size());

@@ -1,25 +1,30 @@
-// The one table from results to messages: each scanner result's box.
+// The one table from results to messages: each load's result's box.
 #include <gtest/gtest.h>
 
 #include "archive/Archives.h"
 #include "touch/MessageTexts.h"
 
-TEST(MessageTexts, ScannerResultsAndTheirBoxes) {
+TEST(MessageTexts, LoadResultsAndTheirBoxes) {
   const struct {
-    int ReadResult;
+    const char* What;
+    TLoadResult Result;
     TArchiveMessage Message;
     const char* Text;
   } Cases[] = {
-      {rrOK, TArchiveMessage::None, nullptr},
-      {rrOpenFailed, TArchiveMessage::OpenError, OpenErrorText},
-      {rrReadFailed, TArchiveMessage::ReadError, ReadErrorText},
-      {rrNotZIP, TArchiveMessage::NotZIP, ReadErrorText},  // the same box
-      {rrNotFound, TArchiveMessage::NotFound, NotFoundText},
-      {rrNotRegular, TArchiveMessage::NotRegular, NotRegularText},
+      {"read", TReadResult::OK, TArchiveMessage::None, nullptr},
+      {"open failed", TReadResult::OpenFailed, TArchiveMessage::OpenError, OpenErrorText},
+      {"read failed", TReadResult::ReadFailed, TArchiveMessage::ReadError, ReadErrorText},
+      {"not a ZIP", TReadResult::NotZIP, TArchiveMessage::NotZIP, ReadErrorText},  // the same box
+      {"not found", TReadResult::NotFound, TArchiveMessage::NotFound, NotFoundText},
+      {"not regular", TReadResult::NotRegular, TArchiveMessage::NotRegular, NotRegularText},
+      {"unfinished touch", TJournalRefusal::Unfinished, TArchiveMessage::Unfinished, UnfinishedText},
+      {"journal mismatch", TJournalRefusal::Mismatch, TArchiveMessage::JournalMismatch, JournalMismatchText},
+      {"journal damaged", TJournalRefusal::Damaged, TArchiveMessage::JournalDamaged, JournalDamagedText},
+      {"journal stays", TJournalRefusal::Stays, TArchiveMessage::JournalStays, JournalStaysText},
   };
   for (const auto& C : Cases) {
-    SCOPED_TRACE(C.ReadResult);
-    EXPECT_EQ(ScanMessage(C.ReadResult), C.Message);
+    SCOPED_TRACE(C.What);
+    EXPECT_EQ(LoadMessage(C.Result), C.Message);
     EXPECT_EQ(MessageForm(C.Message).Text, C.Text);
   }
   EXPECT_EQ(MessageForm(TArchiveMessage::TouchError).Text, TouchErrorText);

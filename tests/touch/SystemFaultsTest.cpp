@@ -123,7 +123,7 @@ TEST(SystemFaults, AScanListsWholeOrAStartOfTheListing) {
     TEntryList Complete;
     {
       TFaultInjection Injection(Clean);
-      ASSERT_EQ(ReadZIPFile(Path, Complete), rrOK);
+      ASSERT_EQ(ReadZIPFile(Path, Complete), TReadResult::OK);
     }
     for (const TFaultKind Kind : Kinds) {
       for (size_t N = 1; N <= Clean.Calls; ++N) {
@@ -131,9 +131,9 @@ TEST(SystemFaults, AScanListsWholeOrAStartOfTheListing) {
         TFaultPlan Plan = SystemFault(N, Kind);
         TEntryList List;
         TFaultInjection Injection(Plan);
-        const int Result = ReadZIPFile(Path, List);
+        const TReadResult Result = ReadZIPFile(Path, List);
         ASSERT_LE(List.size(), Complete.size());
-        if (Result == rrOK) {
+        if (Result == TReadResult::OK) {
           EXPECT_EQ(List.size(), Complete.size());
         }
         for (size_t I = 0; I < List.size(); ++I) {

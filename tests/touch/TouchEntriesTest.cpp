@@ -251,7 +251,7 @@ TEST(TouchEntries, TheDirectoryDecidesWhichHeadersAreEntries) {
   });
   TTempDir Dir;
   TEntryList List;
-  ASSERT_EQ(ReadZIPFile(Dir.Write("comment.zip", InComment), List), rrOK);
+  ASSERT_EQ(ReadZIPFile(Dir.Write("comment.zip", InComment), List), TReadResult::OK);
   ASSERT_EQ(List.size(), 1u);
   EXPECT_EQ(List[0].FileName, "test");
 }

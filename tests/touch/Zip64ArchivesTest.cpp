@@ -147,7 +147,7 @@ TEST(Zip64Archives, EntriesBeyondFourGiB) {
     EXPECT_TRUE(ReadPiece(Path, Piece) == Expected) << "at " << Piece.Offset;
   }
   TEntryList List;
-  ASSERT_EQ(ReadZIPFile(Path, List), rrOK);
+  ASSERT_EQ(ReadZIPFile(Path, List), TReadResult::OK);
   ASSERT_EQ(List.size(), 2u);
   EXPECT_EQ(List[1].FileName, "after.txt");
   EXPECT_EQ(List[1].FileDate, March2012);

@@ -47,7 +47,7 @@ std::string Said(const TWorkSteps& Steps) {
   return Line;
 }
 
-TReadEnd ReadOf(const std::string& FullName, int Result, bool RolledBack = false) {
+TReadEnd ReadOf(const std::string& FullName, TLoadResult Result, bool RolledBack = false) {
   TReadEnd Read{.FileName = Archive, .FullName = FullName};
   Read.Load.Result = Result;
   Read.Load.RolledBack = RolledBack;
@@ -69,7 +69,7 @@ TWindowWorkflow Showing(bool TouchCancelled = false) {
   TWindowWorkflow Flow;
   Flow.Started(TWork::Reading);
   Flow.Finished();
-  Flow.ReadDone(ReadOf(Archive, rrOK), "");
+  Flow.ReadDone(ReadOf(Archive, TReadResult::OK), "");
   if (TouchCancelled) {
     Flow.Started(TWork::Touching);
     Flow.Finished();
@@ -84,20 +84,21 @@ TEST(WindowWorkflow, AReadsEndShowsItsBoxesThenItsRowsOrKeepsTheList) {
   const struct {
     const char* Case;
     std::string FullName;
-    int Result;
+    TLoadResult Result;
     bool RolledBack;
     const char* Steps;
   } Cases[] = {
-      {"another archive", "C:\\Work\\b.zip", rrOK, false, "wait; status ''; shown"},
-      {"the same again", Archive, rrOK, false, "wait; shown, selection kept"},
-      {"rolled back first", "C:\\Work\\b.zip", rrOK, true, "wait; notice Open archive RolledBack; status ''; shown"},
-      {"not found", Archive, rrNotFound, false, "wait; error Open archive NotFound"},
-      {"damaged", Archive, rrReadFailed, false, "wait; error Open archive ReadError"},
-      {"journal mismatch", Archive, rrJournalMismatch, false, "wait; error Open archive JournalMismatch"},
-      {"cancelled", Archive, rrCancelled, false,
+      {"another archive", "C:\\Work\\b.zip", TReadResult::OK, false, "wait; status ''; shown"},
+      {"the same again", Archive, TReadResult::OK, false, "wait; shown, selection kept"},
+      {"rolled back first", "C:\\Work\\b.zip", TReadResult::OK, true,
+       "wait; notice Open archive RolledBack; status ''; shown"},
+      {"not found", Archive, TReadResult::NotFound, false, "wait; error Open archive NotFound"},
+      {"damaged", Archive, TReadResult::ReadFailed, false, "wait; error Open archive ReadError"},
+      {"journal mismatch", Archive, TJournalRefusal::Mismatch, false, "wait; error Open archive JournalMismatch"},
+      {"cancelled", Archive, TReadResult::Cancelled, false,
        "status 'Touch cancelled: the archive is as it was before; reading cancelled: the list is as it was'"},
       // The rollback came before the scan: it happened, cancelled or not.
-      {"cancelled after a rollback", Archive, rrCancelled, true,
+      {"cancelled after a rollback", Archive, TReadResult::Cancelled, true,
        "notice Open archive RolledBack; status 'Touch cancelled: the archive is as it was before; reading cancelled: "
        "the list is as it was'"},
   };
@@ -151,12 +152,12 @@ TEST(WindowWorkflow, TheReloadAfterATouchOrAnUndoSaysWhatItDid) {
   const struct {
     const char* Case;
     bool TimeKept;  // for an undo; the touch's otherwise
-    int Result;
+    TLoadResult Result;
     std::string Status;
   } Touches[] = {
-      {"shown", false, rrOK, Touched},
-      {"cancelled", false, rrCancelled, std::string(Touched) + "; reading cancelled: the list is as it was"},
-      {"failed", false, rrNotFound, std::string(Touched) + "; reading failed: the list is as it was"},
+      {"shown", false, TReadResult::OK, Touched},
+      {"cancelled", false, TReadResult::Cancelled, std::string(Touched) + "; reading cancelled: the list is as it was"},
+      {"failed", false, TReadResult::NotFound, std::string(Touched) + "; reading failed: the list is as it was"},
   };
   for (const auto& C : Touches) {
     TWindowWorkflow Flow = Showing();
@@ -170,7 +171,7 @@ TEST(WindowWorkflow, TheReloadAfterATouchOrAnUndoSaysWhatItDid) {
     // Said once: the next read is a read like any other.
     Flow.Started(TWork::Reading);
     Flow.Finished();
-    EXPECT_EQ(Said(Flow.ReadDone(ReadOf(Archive, rrOK), Archive)), "wait; shown, selection kept") << C.Case;
+    EXPECT_EQ(Said(Flow.ReadDone(ReadOf(Archive, TReadResult::OK), Archive)), "wait; shown, selection kept") << C.Case;
   }
   for (const bool TimeKept : {false, true}) {
     TWindowWorkflow Flow = Showing();
@@ -185,7 +186,7 @@ TEST(WindowWorkflow, TheReloadAfterATouchOrAnUndoSaysWhatItDid) {
     EXPECT_FALSE(Flow.CanUndo(Archive));
     Flow.Started(TWork::Reading);
     Flow.Finished();
-    EXPECT_EQ(Said(Flow.ReadDone(ReadOf(Archive, rrOK), Archive)),
+    EXPECT_EQ(Said(Flow.ReadDone(ReadOf(Archive, TReadResult::OK), Archive)),
               "wait; shown, selection kept; status '" + std::string(TimeKept ? UndoneTimeKeptText : UndoneText) + "'");
   }
 }
@@ -207,7 +208,7 @@ TEST(WindowWorkflow, AnUndoThatDoesNotCompleteKeepsItsRecordForAnotherTry) {
     Flow.Started(TWork::Touching);
     Flow.Finished();
     Flow.TouchDone(TouchOf(TTouchOutcome::Completed), Archive, 77, true, Plain);
-    Flow.ReadDone(ReadOf(Archive, rrOK), Archive);
+    Flow.ReadDone(ReadOf(Archive, TReadResult::OK), Archive);
     Flow.Started(TWork::Undoing);
     Flow.Finished();
     TUndoResult Result;
