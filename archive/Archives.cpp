@@ -9,9 +9,11 @@
 #include "platform/FileSystem.h"
 
 size_t NameStart(std::string_view Name, char Separator) {
-  const char Parts[] = {Separator, ':', 0};
-  const size_t Split = Name.find_last_of(Parts);
-  return Split == std::string_view::npos ? 0 : Split + 1;
+  // A loop of its own: find_last_of asks memchr about each character, and Wine's msvcrt
+  // makes that a call of its own, byte by byte, several times for each entry of a scan.
+  for (size_t End = Name.size(); End > 0; --End)
+    if (Name[End - 1] == Separator || Name[End - 1] == ':') return End;
+  return 0;
 }
 
 void AnalyzeName(TZIPFile& Entry, char Separator) {

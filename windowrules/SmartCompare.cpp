@@ -1,5 +1,6 @@
 #include "windowrules/SmartCompare.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -294,7 +295,9 @@ std::optional<int64_t> TSmartCellReader::ReadDateTime(std::string_view Text) con
 
 TSmartCell TSmartCellReader::Read(std::string_view Text) const {
   // Neither a moment nor a number is written without a digit; most names have none.
-  if (Text.find_first_of("0123456789") == std::string_view::npos) return {};
+  // (Looked for one character at a time: find_first_of asks memchr about each, a call of
+  // its own under Wine.)
+  if (std::none_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; })) return {};
   return {ReadDateTime(Text), ParsePlainNumber(Text, Formats.DecimalSeparator)};
 }
 
