@@ -134,14 +134,24 @@ public:
   // False, and Keys as they were, unless this makes Text's key in the user's locale.
   bool Append(std::string_view Text, std::string& Keys) const {
     if (!Usable || Text.empty() || GetUserDefaultLCID() != Locale) return false;
-    for (const char C : Text)
+    size_t Length = 2 + After.size();
+    for (const char C : Text) {
       if (C < First || C > Last || Weights[Index(C)].Primary.empty()) return false;
-    for (const char C : Text) Keys += Weights[Index(C)].Primary;
-    Keys += "\x01\x01";
+      Length += Weights[Index(C)].Primary.size();
+    }
     size_t Cased = Text.size();
     while (Cased > 0 && Weights[Index(Text[Cased - 1])].Case == DefaultCase) --Cased;
-    for (const char C : Text.substr(0, Cased)) Keys += static_cast<char>(Weights[Index(C)].Case);
-    Keys += After;
+    // Written byte by byte into room made once: an append of each character's weights
+    // would be a call to Wine's memcpy for every character of a million names.
+    const size_t Start = Keys.size();
+    Keys.resize(Start + Length + Cased);
+    char* Out = Keys.data() + Start;
+    for (const char C : Text)
+      for (const char Byte : Weights[Index(C)].Primary) *Out++ = Byte;
+    *Out++ = Separator;
+    *Out++ = Separator;
+    for (const char C : Text.substr(0, Cased)) *Out++ = static_cast<char>(Weights[Index(C)].Case);
+    for (const char Byte : After) *Out++ = Byte;
     return true;
   }
 
