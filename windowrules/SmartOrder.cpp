@@ -71,38 +71,46 @@ public:
     const size_t PieceSize = size_t{1} << PieceBits;
     Pieces.resize((Count + PieceSize - 1) / PieceSize);
     std::vector<std::exception_ptr> Failures(Pieces.size());
-    auto Read = [&](size_t Number) {
+    // Each thread makes a piece's cells and keys in room of its own, kept from piece to
+    // piece, and the piece keeps a copy of just their size (no cells where every text is
+    // plain text). Room made and let go for each piece, a megabyte or more, is memory
+    // mapped and unmapped again by Wine's heap each time, on every thread at once.
+    struct TScratch {
+      std::vector<TSmartCell> Cells;
+      std::string Keys;
+    };
+    auto Read = [&](size_t Number, TScratch& Scratch) {
       try {
         TPiece& Piece = Pieces[Number];
         const size_t First = Number * PieceSize, Size = std::min(Count, First + PieceSize) - First;
-        Piece.Cells.resize(Size);
-        // Room for a key of about two bytes a character: a second step of growth would
-        // hold twice the keys for a moment.
+        Scratch.Cells.resize(Size);
+        Scratch.Keys.clear();
+        // Room for a key of about two bytes a character, made at the first piece.
         size_t Characters = 0;
         for (size_t I = 0; I < Size; ++I) Characters += TextOf(static_cast<uint32_t>(First + I)).size();
-        Piece.Keys.reserve(2 * Characters + 8 * Size);
+        Scratch.Keys.reserve(2 * Characters + 8 * Size);
         Piece.Starts.reserve(Size + 1);
         for (size_t I = 0; I < Size; ++I) {
           const std::string_view Text = TextOf(static_cast<uint32_t>(First + I));
-          const TSmartCell& Cell = Piece.Cells[I] = Reader.Read(Text);
+          const TSmartCell& Cell = Scratch.Cells[I] = Reader.Read(Text);
           Piece.Moments += Cell.Moment.has_value();
           Piece.Numbers += Cell.Number.has_value();
-          Piece.Starts.push_back(static_cast<uint32_t>(Piece.Keys.size()));
-          KeyOf(Text, Piece.Keys);
+          Piece.Starts.push_back(static_cast<uint32_t>(Scratch.Keys.size()));
+          KeyOf(Text, Scratch.Keys);
         }
-        Piece.Starts.push_back(static_cast<uint32_t>(Piece.Keys.size()));
-        // A million keys are the most memory a sort holds: no room to spare, and no cells
-        // where every text is plain text.
-        Piece.Keys.shrink_to_fit();
-        if (Piece.Moments == 0 && Piece.Numbers == 0) std::vector<TSmartCell>().swap(Piece.Cells);
+        Piece.Starts.push_back(static_cast<uint32_t>(Scratch.Keys.size()));
+        // A million keys are the most memory a sort holds: no room to spare.
+        Piece.Keys.assign(Scratch.Keys);
+        if (Piece.Moments != 0 || Piece.Numbers != 0) Piece.Cells.assign(Scratch.Cells.begin(), Scratch.Cells.end());
       } catch (...) {
         Failures[Number] = std::current_exception();
       }
     };
     std::atomic<size_t> Next = 0;
     auto ReadPieces = [&](bool Reports) {
+      TScratch Scratch;
       for (size_t Number; !Watch.Cancelled() && (Number = Next++) < Pieces.size();) {
-        Read(Number);
+        Read(Number, Scratch);
         if (Reports && Watch.Progress) Watch.Progress(std::min(Next.load(), Pieces.size()), Pieces.size());
       }
     };
