@@ -142,6 +142,17 @@ public:
     return std::string_view(Piece.Keys).substr(Piece.Starts[I], Piece.Starts[I + 1] - Piece.Starts[I]);
   }
 
+  // Asks the memory for what Key(Index) reads first: where the key starts, then (once that
+  // came) its bytes from Depth on. A sort that reads the keys in its own order waits on
+  // memory at every key.
+  void PrefetchStart(uint32_t Index) const {
+    __builtin_prefetch(&Pieces[Index >> PieceBits].Starts[Index & PlaceMask()]);
+  }
+  void PrefetchKey(uint32_t Index, size_t Depth) const {
+    const std::string_view Text = Key(Index);
+    if (Depth < Text.size()) __builtin_prefetch(Text.data() + Depth);
+  }
+
   // Negative, zero or positive.
   int Compare(uint32_t A, uint32_t B) const {
     const TPiece &InA = Pieces[A >> PieceBits], &InB = Pieces[B >> PieceBits];
@@ -224,7 +235,14 @@ bool SortByKeys(std::vector<uint32_t>& Order, const TSmartCells& Cells, bool Asc
   const auto SortRange = [&](const TRange& Range, std::vector<TRange>& Pending, size_t Threads) {
     const auto First = Slots.begin() + static_cast<ptrdiff_t>(Range.First),
                Last = Slots.begin() + static_cast<ptrdiff_t>(Range.Last);
+    // Past the first sort the slots' keys lie anywhere: each is asked for in three steps
+    // (its place in Order, where its key starts, its bytes), a few slots ahead of its read.
+    constexpr ptrdiff_t Ahead = 8;
     for (auto Slot = First; Slot != Last; ++Slot) {
+      const ptrdiff_t Left = Last - Slot;
+      if (Left > 3 * Ahead) __builtin_prefetch(&Order[Slot[3 * Ahead].Position]);
+      if (Left > 2 * Ahead) Cells.PrefetchStart(Order[Slot[2 * Ahead].Position]);
+      if (Left > Ahead) Cells.PrefetchKey(Order[Slot[Ahead].Position], Range.Depth);
       const std::string_view Key = Cells.Key(Order[Slot->Position]);
       const size_t Rest = Key.size() > Range.Depth ? Key.size() - Range.Depth : 0;
       uint64_t Chunk = 0;
