@@ -65,8 +65,10 @@ void TEntryRows::Add(const TZIPFile& Entry) {
   if (ShownAsStored(Entry.FileName, Entry.Identity.StoredName)) Row.Flags |= StoredAsShownFlag;
   else Row.Stored = Names.Add(Entry.Identity.StoredName);
   if (Folder) Row.Flags |= FolderFlag;
-  Row.Type =
-      Intern(TypeKeys, TypeKeyIndex, Folder ? std::string("\\") : FileTypeKey(NamePart), Before ? Before->Type : 0);
+  // A folder's type key is "\\", the key of its shown name; a file's, its name part's.
+  const std::string_view Typed = Folder ? std::string_view(Entry.FileName) : NamePart;
+  if (Before && HasFileTypeKey(Typed, TypeKeys[Before->Type])) Row.Type = Before->Type;
+  else Row.Type = Intern(TypeKeys, TypeKeyIndex, FileTypeKey(Typed), 0);
   if (Row.Type == Types.size()) Types.push_back({std::string(NamePart) + (Folder ? "\\" : ""), {}, Entries.size()});
   Entries.push_back(Row);
   Order.push_back(static_cast<uint32_t>(Order.size()));

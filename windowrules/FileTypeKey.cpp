@@ -2,14 +2,32 @@
 
 #include "archive/Archives.h"
 
-std::string FileTypeKey(std::string_view Name) {
+namespace {
+
+char LowerAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// The part of Name its key is made of, as it stands in Name.
+std::string_view KeyPart(std::string_view Name) {
   if (!Name.empty() && Name.back() == '\\') return "\\";
   // The last dot of the name part (NameStart: no find_last_of, which costs a call for each
   // character under Wine).
   const size_t Dot = Name.rfind('.');
   if (Dot == std::string_view::npos || Dot < NameStart(Name)) return {};
-  std::string Key(Name.substr(Dot));
-  for (char& C : Key)
-    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return Name.substr(Dot);
+}
+
+}  // namespace
+
+std::string FileTypeKey(std::string_view Name) {
+  std::string Key(KeyPart(Name));
+  for (char& C : Key) C = LowerAscii(C);
   return Key;
+}
+
+bool HasFileTypeKey(std::string_view Name, std::string_view Key) {
+  const std::string_view Part = KeyPart(Name);
+  if (Part.size() != Key.size()) return false;
+  for (size_t I = 0; I < Part.size(); ++I)
+    if (LowerAscii(Part[I]) != Key[I]) return false;
+  return true;
 }

@@ -76,7 +76,13 @@ TEST(FileTypeCache, KeyIsTheExtension) {
   } Cases[] = {{"a.txt", ".txt"},        {"B.TXT", ".txt"},   {"x.tar.gz", ".gz"}, {"Makefile", ""},
                {".profile", ".profile"}, {"abc.", "."},       {"dir.d\\file", ""}, {"c:name", ""},
                {"META-INF\\", "\\"},     {"a.b\\c.d\\", "\\"}};
-  for (const auto& Case : Cases) EXPECT_EQ(FileTypeKey(Case.Name), Case.Key) << Case.Name;
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(FileTypeKey(Case.Name), Case.Key) << Case.Name;
+    EXPECT_TRUE(HasFileTypeKey(Case.Name, Case.Key)) << Case.Name;
+    EXPECT_FALSE(HasFileTypeKey(Case.Name, std::string(Case.Key) + "x")) << Case.Name;
+  }
+  EXPECT_FALSE(HasFileTypeKey("a.TXT", ".TXT"));
+  EXPECT_FALSE(HasFileTypeKey("a.txt", ".gz"));
 }
 
 TEST(FileTypeCache, OneShellCallPerExtension) {
