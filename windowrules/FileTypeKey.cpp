@@ -1,6 +1,6 @@
 #include "windowrules/FileTypeKey.h"
 
-#include "archive/Archives.h"
+#include <algorithm>
 
 namespace {
 
@@ -9,11 +9,13 @@ char LowerAscii(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A
 // The part of Name its key is made of, as it stands in Name.
 std::string_view KeyPart(std::string_view Name) {
   if (!Name.empty() && Name.back() == '\\') return "\\";
-  // The last dot of the name part (NameStart: no find_last_of, which costs a call for each
-  // character under Wine).
+  // The last dot, unless a folder's: one with a separator after it. (Looked for character
+  // by character: find_last_of costs a call for each under Wine.)
   const size_t Dot = Name.rfind('.');
-  if (Dot == std::string_view::npos || Dot < NameStart(Name)) return {};
-  return Name.substr(Dot);
+  if (Dot == std::string_view::npos) return {};
+  const std::string_view Part = Name.substr(Dot);
+  if (std::any_of(Part.begin(), Part.end(), [](char C) { return C == '\\' || C == ':'; })) return {};
+  return Part;
 }
 
 }  // namespace
