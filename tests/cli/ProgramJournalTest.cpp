@@ -366,29 +366,11 @@ TEST(ProgramJournal, ManyArchivesShareTheirWaitsForTheDisk) {
   std::vector<std::string> Archives;
   for (const char* Name : {"one/a.zip", "one/b.zip", "two/c.zip"})
     Archives.push_back(ResolvedPathName(Dir.Write(Name, ManyEntries(3))));
-  const std::string Trace = Dir.Path("trace");
-  std::vector<std::string> Arguments = {"-E",
-                                        "ASAN_OPTIONS=detect_leaks=0",
-                                        "-f",
-                                        "-qq",
-                                        "-y",
-                                        "-o",
-                                        Trace,
-                                        "-e",
-                                        "trace=fsync,fdatasync,sync_file_range,unlink,unlinkat,write",
-                                        STAMPORA_CLI_PROGRAM,
-                                        "touch",
-                                        "-j",
-                                        "1",
-                                        "--date",
-                                        "2011-02-03",
-                                        "-r",
-                                        Dir.Path("one"),
-                                        Dir.Path("two")};
-  ASSERT_EQ(RunProgram(Strace, Arguments).ExitStatus, 0);
-  const TBytes Traced = ReadBytes(Trace);
+  const std::vector<std::string> Traced =
+      TracedCalls(Dir, "fsync,fdatasync,sync_file_range,unlink,unlinkat,write",
+                  {"touch", "-j", "1", "--date", "2011-02-03", "-r", Dir.Path("one"), Dir.Path("two")});
   std::vector<std::string> Seen;
-  for (const std::string& Line : Lines(std::string(Traced.begin(), Traced.end()))) {
+  for (const std::string& Line : Traced) {
     // What is told: a line on the standard output. Each line of the trace begins with its
     // process's id.
     if (Line.find("write(1<") != std::string::npos) {
